@@ -1,0 +1,26 @@
+find_package(Threads REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(CURL REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(GTest REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(JANSSON REQUIRED IMPORTED_TARGET jansson)
+pkg_check_modules(GSOAPXX REQUIRED IMPORTED_TARGET gsoap++)
+
+find_path(ASIO_INCLUDE_DIR asio.hpp REQUIRED)
+add_library(asio INTERFACE)
+target_include_directories(asio SYSTEM INTERFACE ${ASIO_INCLUDE_DIR})
+target_link_libraries(asio INTERFACE Threads::Threads)
+
+if(WITH_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
+
+if(WITH_GUI)
+  find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Test)
+  set(CMAKE_AUTOMOC ON)
+else()
+  find_package(Qt6 QUIET COMPONENTS Core)
+endif()
+
+find_program(SOAPCPP2 soapcpp2 REQUIRED)

@@ -1,0 +1,17 @@
+# Every target links project_options: language level, warnings, sanitizers, string defines.
+add_library(project_options INTERFACE)
+target_compile_features(project_options INTERFACE cxx_std_20)
+target_compile_options(project_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+target_compile_definitions(project_options INTERFACE
+  QT_NO_CAST_FROM_ASCII QT_NO_KEYWORDS ASIO_STANDALONE ASIO_NO_DEPRECATED)
+
+if(SANITIZE)
+  string(REPLACE "," ";" _sanitizers "${SANITIZE}")
+  foreach(s ${_sanitizers})
+    if(NOT s MATCHES "^(address|undefined|thread)$")
+      message(FATAL_ERROR "SANITIZE takes address, undefined or thread, not '${s}'")
+    endif()
+  endforeach()
+  target_compile_options(project_options INTERFACE -fsanitize=${SANITIZE} -fno-omit-frame-pointer)
+  target_link_options(project_options INTERFACE -fsanitize=${SANITIZE})
+endif()

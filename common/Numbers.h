@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// Numbers travel as decimal texts. Where a value is needed, the longest leading number is read
+// (leading blanks skipped, optional sign, digits, for prices a point and fraction); anything
+// after it is ignored and a text without a number reads as 0. No locale is consulted.
+namespace common {
+
+double leadingNumber(std::string_view text);
+std::int64_t leadingInteger(std::string_view text);
+
+}  // namespace common

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+using WParam = std::uintptr_t;
+using LParam = std::intptr_t;
+using LResult = std::intptr_t;
+
+// What a window is to the code that talks to it: numbered messages with two parameters.
+// send() returns the handler's result once it has run on the window's thread; post() queues.
+// Records passed by address in a send are valid only during the call.
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    virtual LResult send(unsigned message, WParam wParam, LParam lParam) = 0;
+    virtual bool post(unsigned message, WParam wParam, LParam lParam) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,164 @@
+#include "platform/Profile.h"
+
+#include "common/Numbers.h"
+
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <vector>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+// Profile calls of one process are serialised, as the desktop serialises them.
+std::mutex profileMutex;
+
+std::string_view trim(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Case-insensitive on ASCII letters only; the trail byte of a GBK character is compared as is.
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(a[i]);
+        if (byte >= 0x81 && byte <= 0xfe && i + 1 < a.size()) {
+            if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
+            ++i;
+        } else if (asciiLower(a[i]) != asciiLower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct Line {
+    std::string text;  // without its line end
+};
+
+std::vector<Line> readLines(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<Line> lines;
+    std::string text;
+    while (std::getline(in, text)) {
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        lines.push_back({std::move(text)});
+    }
+    return lines;
+}
+
+std::optional<std::string_view> sectionName(std::string_view line) {
+    line = trim(line);
+    if (line.empty() || line.front() != '[') return std::nullopt;
+    const size_t close = line.find(']');
+    if (close == std::string_view::npos) return std::nullopt;
+    return trim(line.substr(1, close - 1));
+}
+
+struct KeyValue {
+    std::string_view key;
+    std::string_view value;
+};
+
+std::optional<KeyValue> keyValue(std::string_view line) {
+    const std::string_view trimmed = trim(line);
+    if (trimmed.empty() || trimmed.front() == ';') return std::nullopt;
+    const size_t eq = trimmed.find('=');
+    if (eq == std::string_view::npos) return std::nullopt;
+    std::string_view value = trim(trimmed.substr(eq + 1));
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return KeyValue{trim(trimmed.substr(0, eq)), value};
+}
+
+struct Found {
+    std::optional<size_t> sectionLine;  // header line of the section
+    size_t sectionEnd = 0;              // one past its last non-empty line
+    std::optional<size_t> keyLine;
+};
+
+Found find(const std::vector<Line>& lines, std::string_view section, std::string_view key) {
+    Found found;
+    bool inside = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (const auto name = sectionName(lines[i].text)) {
+            if (inside) break;  // the section ended; a repeated section later is not merged
+            inside = sameName(*name, section);
+            if (inside) {
+                found.sectionLine = i;
+                found.sectionEnd = i + 1;
+            }
+            continue;
+        }
+        if (!inside) continue;
+        if (!trim(lines[i].text).empty()) found.sectionEnd = i + 1;
+        const auto kv = keyValue(lines[i].text);
+        if (kv && !found.keyLine && sameName(kv->key, key)) found.keyLine = i;
+    }
+    return found;
+}
+
+bool writeAtomically(const std::filesystem::path& file, const std::vector<Line>& lines) {
+    std::filesystem::path temporary = file;
+    temporary += ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        for (const Line& line : lines) out << line.text << "\r\n";
+        out.flush();
+        if (!out) return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, file, error);
+    if (error) std::filesystem::remove(temporary, error);
+    return !error;
+}
+
+std::optional<std::string> lookup(const std::filesystem::path& file, std::string_view section,
+                                  std::string_view key) {
+    std::lock_guard lock(profileMutex);
+    const std::vector<Line> lines = readLines(file);
+    const Found found = find(lines, section, key);
+    if (!found.keyLine) return std::nullopt;
+    return std::string(keyValue(lines[*found.keyLine].text)->value);
+}
+
+}  // namespace
+
+Profile::Profile(std::filesystem::path file) : file_(std::move(file)) {}
+
+std::string Profile::readString(std::string_view section, std::string_view key,
+                                std::string_view fallback) const {
+    return lookup(file_, section, key).value_or(std::string(fallback));
+}
+
+int Profile::readInt(std::string_view section, std::string_view key, int fallback) const {
+    const auto text = lookup(file_, section, key);
+    return text ? static_cast<int>(common::leadingInteger(*text)) : fallback;
+}
+
+bool Profile::writeString(std::string_view section, std::string_view key, std::string_view value) const {
+    std::lock_guard lock(profileMutex);
+    std::vector<Line> lines = readLines(file_);
+    const Found found = find(lines, section, key);
+    std::string entry = std::string(key) + "=" + std::string(value);
+    if (found.keyLine) {  // the key keeps the spelling the file already has
+        const std::string_view stored = keyValue(lines[*found.keyLine].text)->key;
+        lines[*found.keyLine].text = std::string(stored) + "=" + std::string(value);
+    } else if (found.sectionLine) {
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(found.sectionEnd), {std::move(entry)});
+    } else {
+        lines.push_back({"[" + std::string(section) + "]"});
+        lines.push_back({std::move(entry)});
+    }
+    return writeAtomically(file_, lines);
+}
+
+}  // namespace platform

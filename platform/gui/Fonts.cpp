@@ -1,0 +1,42 @@
+#include "platform/gui/Fonts.h"
+
+#include <QFontDatabase>
+
+namespace platform {
+namespace {
+
+const QString kCjkFamily = QStringLiteral("WenQuanYi Zen Hei");
+
+QStringList installedOf(const QStringList& wanted) {
+    const QStringList families = QFontDatabase::families();
+    QStringList found;
+    for (const QString& name : wanted)
+        if (families.contains(name, Qt::CaseInsensitive)) found << name;
+    if (found.isEmpty()) found << QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    return found;
+}
+
+}  // namespace
+
+void installFontSubstitutions() {
+    const QStringList cjk = installedOf({kCjkFamily, QStringLiteral("WenQuanYi Zen Hei Mono"),
+                                         QStringLiteral("Noto Sans CJK SC")});
+    const QStringList latin = installedOf({QStringLiteral("DejaVu Sans"), kCjkFamily});
+    QFont::insertSubstitutions(QStringLiteral("宋体"), cjk);
+    QFont::insertSubstitutions(QStringLiteral("新宋体"), cjk);
+    QFont::insertSubstitutions(QStringLiteral("System"), cjk);
+    QFont::insertSubstitutions(QStringLiteral("Arial"), latin + cjk);
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"), latin + cjk);
+}
+
+QFont desktopFont(const QString& family, int size, bool bold) {
+    QFont font(family);
+    if (size < 0)
+        font.setPixelSize(-size);
+    else if (size > 0)
+        font.setPointSize(size);
+    font.setBold(bold);
+    return font;
+}
+
+}  // namespace platform

@@ -1,0 +1,95 @@
+#include "platform/gui/Fonts.h"
+#include "platform/gui/MsgWindow.h"
+#include "platform/gui/QtMessageBox.h"
+#include "tests/support/OffscreenGrab.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QThread>
+
+#include <future>
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform::LParam;
+using platform::LResult;
+using platform::WParam;
+
+class CounterWindow : public platform::MsgWindow {
+public:
+    std::vector<unsigned> handled;
+    bool onGuiThread = true;
+
+protected:
+    LResult onMessage(unsigned message, WParam w, LParam l) override {
+        onGuiThread = onGuiThread && QThread::currentThread() == qApp->thread();
+        handled.push_back(message);
+        return static_cast<LResult>(w) * l;
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), platform::toQColor(common::kRiseColor));
+    }
+};
+
+bool pumpUntil(const std::function<bool()>& done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > 5000) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+TEST(MsgWindow, WorkerSendsAreHandledOnTheWindowThreadInOrder) {
+    CounterWindow window;
+    auto result = std::async(std::launch::async, [&] {
+        window.post(1, 0, 0);
+        window.post(2, 0, 0);
+        return window.send(3, 6, 7);
+    });
+    ASSERT_TRUE(pumpUntil([&] { return result.wait_for(0s) == std::future_status::ready; }));
+    EXPECT_EQ(result.get(), 42);
+    EXPECT_EQ(window.handled, (std::vector<unsigned>{1, 2, 3}));
+    EXPECT_TRUE(window.onGuiThread);
+}
+
+TEST(MsgWindow, ASendToADestroyedWindowReturnsZero) {
+    auto window = std::make_unique<CounterWindow>();
+    const auto handle = window->channel();
+    auto waiting = std::async(std::launch::async, [&] { return handle->send(5, 1, 1); });
+    std::this_thread::sleep_for(50ms);  // let the worker block in its send
+    window.reset();
+    ASSERT_EQ(waiting.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(waiting.get(), 0);
+    EXPECT_EQ(handle->send(6, 1, 1), 0);
+}
+
+TEST(MsgWindow, GrabsWhatTheWindowPaintsWithColoursStoredBlueGreenRed) {
+    CounterWindow window;
+    window.resize(40, 20);
+    const QImage image = testing_support::grabWidget(window);
+    EXPECT_EQ(image.pixelColor(20, 10), QColor(255, 60, 57));
+    EXPECT_EQ(common::kRiseColor, 0x393CFFu);
+}
+
+TEST(Fonts, DesktopFamiliesResolveToInstalledFonts) {
+    platform::installFontSubstitutions();
+    const QFontInfo song(platform::desktopFont(QStringLiteral("宋体"), 10));
+    EXPECT_FALSE(song.family().isEmpty());
+    EXPECT_NE(song.family(), QStringLiteral("宋体"));
+    EXPECT_EQ(platform::desktopFont(QStringLiteral("Arial"), -12).pixelSize(), 12);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/MessageBox.h"
+#include "platform/MessageSink.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct RecordedMessage {
+    unsigned message;
+    platform::WParam wParam;
+    platform::LParam lParam;
+    bool sent;  // send() rather than post()
+};
+
+// Records every message. An optional inspector runs inside send() so a test can copy a record
+// that is only valid during the call.
+class RecordingSink : public platform::MessageSink {
+public:
+    using Inspector = std::function<platform::LResult(const RecordedMessage&)>;
+    explicit RecordingSink(Inspector inspector = {}) : inspector_(std::move(inspector)) {}
+
+    platform::LResult send(unsigned message, platform::WParam w, platform::LParam l) override;
+    bool post(unsigned message, platform::WParam w, platform::LParam l) override;
+
+    std::vector<RecordedMessage> messages() const;
+    std::vector<RecordedMessage> messagesOf(unsigned message) const;
+    // Waits until `count` messages of the number arrived; false on timeout.
+    bool waitFor(unsigned message, std::size_t count, std::chrono::milliseconds timeout) const;
+
+private:
+    Inspector inspector_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable arrived_;
+    std::vector<RecordedMessage> messages_;
+};
+
+// Records message-box texts instead of showing them, for the life of the object.
+class MessageBoxRecorder {
+public:
+    MessageBoxRecorder(int answer = platform::kIdOk);
+    std::vector<std::string> texts() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> texts_;
+    platform::ScopedMessageBoxPresenter scope_;
+};
+
+}  // namespace testing_support
