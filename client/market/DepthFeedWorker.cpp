@@ -1,0 +1,46 @@
+#include "client/market/DepthFeedWorker.h"
+
+#include "client/market/MarketMessages.h"
+
+namespace market {
+
+DepthFeedWorker::DepthFeedWorker(platform::MessageSink& window) : window_(window) {}
+
+DepthFeedWorker::~DepthFeedWorker() { stop(); }
+
+void DepthFeedWorker::setLink(net::LinkFeed* link) {
+    std::lock_guard lock(linkMutex_);
+    link_ = link;
+}
+
+void DepthFeedWorker::start() {
+    if (thread_.joinable()) return;
+    stopEvent_.reset();
+    thread_ = std::thread([this] { loop(); });
+}
+
+void DepthFeedWorker::stop() {
+    stopEvent_.set();
+    if (thread_.joinable()) thread_.join();
+}
+
+void DepthFeedWorker::loop() {
+    while (!stopEvent_.isSet())
+        if (!runCycle()) stopEvent_.wait(kIdle);
+}
+
+bool DepthFeedWorker::runCycle() {
+    std::vector<net::InboundMessage> messages;
+    {
+        std::lock_guard lock(linkMutex_);
+        if (link_ == nullptr) return false;
+        messages = link_->takeInbound();
+        if (!link_->isConnected()) book_.reset();
+    }
+    if (messages.empty()) return false;
+    for (const net::InboundMessage& message : messages) book_.apply(message.body);
+    window_.send(kDepthBookMessage, 0, reinterpret_cast<platform::LParam>(&book_));
+    return true;
+}
+
+}  // namespace market

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "client/market/DepthBook.h"
+#include "client/net/LinkFeed.h"
+#include "platform/ManualResetEvent.h"
+#include "platform/MessageSink.h"
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace market {
+
+// Keeps the depth book of the selected contract's depth link and sends it to the window (11056)
+// after every cycle that applied messages. The book is reset while the link is not connected.
+class DepthFeedWorker {
+public:
+    static constexpr std::chrono::milliseconds kIdle{100};
+
+    explicit DepthFeedWorker(platform::MessageSink& window);
+    ~DepthFeedWorker();
+    DepthFeedWorker(const DepthFeedWorker&) = delete;
+    DepthFeedWorker& operator=(const DepthFeedWorker&) = delete;
+
+    // The link to follow, or none. Safe from any thread.
+    void setLink(net::LinkFeed* link);
+    void start();
+    void stop();
+
+    // One cycle; true when messages were taken (the loop sleeps otherwise).
+    bool runCycle();
+    const DepthBook& book() const { return book_; }
+
+private:
+    void loop();
+
+    platform::MessageSink& window_;
+    std::mutex linkMutex_;
+    net::LinkFeed* link_ = nullptr;
+    DepthBook book_;
+    platform::ManualResetEvent stopEvent_;
+    std::thread thread_;
+};
+
+}  // namespace market

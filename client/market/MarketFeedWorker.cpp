@@ -1,0 +1,152 @@
+#include "client/market/MarketFeedWorker.h"
+
+#include "client/market/MarketMessages.h"
+#include "client/net/TextSplit.h"
+
+#include <algorithm>
+
+namespace market {
+
+MarketFeedWorker::MarketFeedWorker(platform::MessageSink& window, net::LinkFeed& link)
+    : window_(window), link_(link) {}
+
+MarketFeedWorker::~MarketFeedWorker() { stop(); }
+
+void MarketFeedWorker::start() {
+    if (thread_.joinable()) return;
+    stopEvent_.reset();
+    running_ = true;
+    thread_ = std::thread([this] { loop(); });
+}
+
+void MarketFeedWorker::stop() {
+    stopEvent_.set();
+    if (thread_.joinable()) thread_.join();
+}
+
+void MarketFeedWorker::loop() {
+    while (!stopEvent_.isSet()) {
+        runCycle();
+        stopEvent_.wait(kCycle);
+    }
+    running_ = false;
+}
+
+void MarketFeedWorker::runCycle() {
+    if (!link_.isConnected() && linkDown_ == 0) reportLinkDown();
+
+    std::vector<net::InboundMessage> messages = link_.takeInbound();
+    for (const std::size_t i : withTicks_) entries_[i].block.ticks.clear();
+    withTicks_.clear();
+
+    for (const net::InboundMessage& message : messages) {
+        const std::string_view body = message.body;
+        if (net::contains(body, "status:1")) linkDown_ = 0;
+        if (net::contains(body, "status:-1")) continue;
+        if (net::contains(body, "contractlist"))
+            applyContractList(body);
+        else
+            applyQuoteUpdate(message.stamp, body);
+    }
+    publish();
+}
+
+void MarketFeedWorker::reportLinkDown() {
+    linkDown_ = 1;
+    for (const std::size_t i : tableOrder_) {
+        Entry& entry = entries_[i];
+        {
+            std::lock_guard lock(publishedMutex_);
+            entry.published = entry.quote;
+        }
+        entry.block.linkDown = 1;
+        entry.block.link = &link_;
+        entry.block.quote = entry.quote;
+        entry.block.ticks.clear();
+        window_.send(kQuoteBlockMessage, reinterpret_cast<platform::WParam>(&entry.block), 0);
+    }
+}
+
+void MarketFeedWorker::applyContractList(std::string_view body) {
+    const auto list = net::parseContractList(body);
+    if (!list) return;  // a short group spoils the whole message
+    if (list->productCode) header_.productCode = *list->productCode;
+    if (list->secondAndThird) {
+        header_.secondCode = list->secondAndThird->first;
+        header_.thirdCode = list->secondAndThird->second;
+    }
+    // The window may read published quotes meanwhile: the index and entries change under the lock.
+    std::unique_lock lock(publishedMutex_);
+    for (const net::ContractRecord& contract : list->contracts) {
+        contracts_[contract.code] = contract;
+        const auto found = index_.find(std::string_view(contract.code));
+        if (found != index_.end()) {
+            entries_[found->second].contract = contract;
+            continue;
+        }
+        index_.emplace(contract.code, entries_.size());
+        entries_.emplace_back().contract = contract;
+    }
+    if (contracts_.empty()) return;
+
+    tableOrder_.clear();
+    for (const auto& [code, contract] : contracts_) tableOrder_.push_back(index_.find(code)->second);
+    withTicks_.clear();
+    for (Entry& entry : entries_) {
+        entry.quote = QuoteRecord{};
+        entry.quote.code = entry.contract.code;
+        entry.quote.name = entry.contract.name;
+        entry.block = QuoteBlock{linkDown_, &link_, QuoteRecord{}, {}};
+        entry.hasTicks = false;
+    }
+    lock.unlock();
+    window_.send(kContractListMessage, reinterpret_cast<platform::WParam>(&header_),
+                 reinterpret_cast<platform::LParam>(&contracts_));
+}
+
+void MarketFeedWorker::applyQuoteUpdate(const std::string& stamp, std::string_view body) {
+    net::forEachQuoteAssignment(body, [&](std::string_view code, net::QuoteKey key, std::string_view value) {
+        const auto found = index_.find(code);
+        if (found == index_.end()) return;
+        Entry& entry = entries_[found->second];
+        QuoteRecord& quote = entry.quote;
+        quote.stamp = stamp;
+        if (quote.code != entry.contract.code) quote.code = entry.contract.code;
+        if (quote.name != entry.contract.name) quote.name = entry.contract.name;
+        quote.updated = 1;
+        quote.changeBits = 0;
+        quote.apply(key, value);
+        if (quote.changeBits == 0) return;
+        entry.block.ticks.push_back(quote);
+        if (!entry.hasTicks) {
+            entry.hasTicks = true;
+            withTicks_.push_back(found->second);
+        }
+    });
+}
+
+void MarketFeedWorker::publish() {
+    for (const std::size_t i : withTicks_) entries_[i].hasTicks = false;
+    for (const std::size_t i : tableOrder_) {
+        Entry& entry = entries_[i];
+        if (entry.quote.updated == 0) continue;
+        entry.quote.updated = 0;
+        entry.block.linkDown = linkDown_;
+        entry.block.link = &link_;
+        entry.block.quote = entry.quote;
+        {
+            std::lock_guard lock(publishedMutex_);
+            entry.published = entry.quote;
+        }
+        window_.send(kQuoteBlockMessage, reinterpret_cast<platform::WParam>(&entry.block), 0);
+    }
+}
+
+QuoteRecord MarketFeedWorker::lastPublished(std::string_view code) const {
+    const auto found = index_.find(code);
+    if (found == index_.end()) return {};
+    std::lock_guard lock(publishedMutex_);
+    return entries_[found->second].published;
+}
+
+}  // namespace market

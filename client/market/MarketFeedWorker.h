@@ -1,0 +1,79 @@
+#pragma once
+
+#include "client/market/QuoteRecord.h"
+#include "client/net/LinkFeed.h"
+#include "client/net/MarketGrammar.h"
+#include "platform/ManualResetEvent.h"
+#include "platform/MessageSink.h"
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace market {
+
+// Owns the contract and quote tables of one market link. Every 100 ms it checks the link, takes
+// the whole inbound queue, applies contract lists and quote updates, and sends the window one
+// 11110 per contract updated in the cycle (with all the cycle's ticks), or one per contract
+// when the link went down. It is the only writer of its tables.
+class MarketFeedWorker {
+public:
+    static constexpr std::chrono::milliseconds kCycle{100};
+
+    MarketFeedWorker(platform::MessageSink& window, net::LinkFeed& link);
+    ~MarketFeedWorker();
+    MarketFeedWorker(const MarketFeedWorker&) = delete;
+    MarketFeedWorker& operator=(const MarketFeedWorker&) = delete;
+
+    void start();
+    // Ends the thread after its current cycle.
+    void stop();
+    bool running() const { return running_; }
+
+    // One cycle, on the caller's thread (the worker's thread calls it every 100 ms).
+    void runCycle();
+
+    // The quote last sent to the window for a contract; safe from any thread.
+    QuoteRecord lastPublished(std::string_view code) const;
+    const net::ContractListHeader& header() const { return header_; }
+
+private:
+    struct Entry {
+        net::ContractRecord contract;
+        QuoteRecord quote;
+        QuoteBlock block;
+        QuoteRecord published;  // guarded by publishedMutex_
+        bool hasTicks = false;
+    };
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+
+    void reportLinkDown();
+    void applyContractList(std::string_view body);
+    void applyQuoteUpdate(const std::string& stamp, std::string_view body);
+    void publish();
+    void loop();
+
+    platform::MessageSink& window_;
+    net::LinkFeed& link_;
+    std::int32_t linkDown_ = 0;
+
+    net::ContractTable contracts_;
+    net::ContractListHeader header_;
+    std::vector<Entry> entries_;  // never shrinks: contracts are never removed
+    std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> index_;
+    std::vector<std::size_t> tableOrder_;  // entries in code order
+    std::vector<std::size_t> withTicks_;
+
+    mutable std::mutex publishedMutex_;
+    std::atomic<bool> running_{false};
+    platform::ManualResetEvent stopEvent_;
+    std::thread thread_;
+};
+
+}  // namespace market

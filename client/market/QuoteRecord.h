@@ -1,0 +1,55 @@
+#pragma once
+
+#include "client/net/MarketGrammar.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace market {
+
+inline constexpr std::string_view kDefaultSessionStart = "06:00:00";
+inline constexpr std::string_view kDefaultSessionStop = "24:00:00";
+
+// The live quote of one contract. Every value is kept as the text that arrived; numbers are
+// read only for comparisons and the derived change fields.
+struct QuoteRecord {
+    std::string stamp;
+    std::string code;
+    std::string name;
+    std::string last;
+    std::string bidSize;
+    std::string bid;
+    std::string askSize;
+    std::string ask;
+    std::string volume;
+    std::string tickVolume;
+    std::string high;
+    std::string low;
+    std::string prevClose;
+    std::string change;
+    std::string changePct;
+    std::string sessionStart{kDefaultSessionStart};
+    std::string sessionStop{kDefaultSessionStop};
+    std::uint8_t updated = 0;
+    std::int32_t changeBits = 0;  // bit 0: a trade volume, bit 1: the last price moved
+
+    static constexpr std::int32_t kTradedBit = 1;
+    static constexpr std::int32_t kLastMovedBit = 2;
+
+    // Applies one field assignment and then the derived change fields.
+    void apply(net::QuoteKey key, std::string_view value);
+    void deriveChange();
+};
+
+// What the window gets for a contract with message 11110: the link state, the quote, and this
+// cycle's ticks (copies made by updates that set a change bit), in arrival order.
+struct QuoteBlock {
+    std::int32_t linkDown = 0;
+    const void* link = nullptr;
+    QuoteRecord quote;
+    std::vector<QuoteRecord> ticks;
+};
+
+}  // namespace market

@@ -1,0 +1,103 @@
+#include "client/net/Deframer.h"
+
+#include <cstring>
+#include <utility>
+
+namespace net {
+namespace {
+constexpr std::size_t kKeptCapacity = 1u << 20;
+}
+
+Deframer::Deframer() = default;
+Deframer::~Deframer() = default;
+Deframer::Deframer(Deframer&&) noexcept = default;
+Deframer& Deframer::operator=(Deframer&&) noexcept = default;
+
+void Deframer::clear() {
+    buffer_.reset();
+    capacity_ = begin_ = end_ = 0;
+}
+
+void Deframer::append(const char* data, std::size_t length) {
+    const std::size_t live = end_ - begin_;
+    if (end_ + length > capacity_) {
+        if (live + length <= capacity_) {
+            std::memmove(buffer_.get(), buffer_.get() + begin_, live);
+        } else {
+            std::size_t grown = capacity_ == 0 ? kInitialCapacity : capacity_;
+            while (grown < live + length) grown *= 2;
+            auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+            if (live > 0) std::memcpy(bigger.get(), buffer_.get() + begin_, live);
+            buffer_ = std::move(bigger);
+            capacity_ = grown;
+        }
+        begin_ = 0;
+        end_ = live;
+    }
+    std::memcpy(buffer_.get() + end_, data, length);
+    end_ += length;
+}
+
+void Deframer::feed(const char* data, std::size_t length, const BodySink& sink) {
+    if (length == 0) return;
+    append(data, length);
+    for (;;) {
+        const std::string_view bytes = view();
+        const size_t start = bytes.find("^^");
+        if (start == std::string_view::npos) {
+            // Keep a lone "^" at the very end: it may be the first half of the next start mark.
+            const bool halfMark = bytes.back() == '^';
+            if (bytes.size() > (halfMark ? 1u : 0u)) ++discards_;
+            if (halfMark) {
+                begin_ = end_ - 1;
+            } else {
+                clear();
+            }
+            return;
+        }
+        if (start > 0) {
+            ++discards_;
+            begin_ += start;
+            continue;
+        }
+        const size_t lengthEnd = bytes.find("~~");
+        if (lengthEnd == std::string_view::npos) {
+            // Header incomplete; a length text that is already too long cannot become valid.
+            if (bytes.size() > 2 + kMaxLengthText + 1) {
+                ++discards_;
+                clear();
+            }
+            return;
+        }
+        const std::string_view lengthText = bytes.substr(2, lengthEnd < 2 ? 0 : lengthEnd - 2);
+        std::size_t bodyLength = 0;
+        bool corrupt = lengthEnd < 2 || lengthText.size() > kMaxLengthText;
+        for (const char c : lengthText) {
+            if (corrupt) break;
+            if (c < '0' || c > '9') {
+                corrupt = true;
+                break;
+            }
+            bodyLength = bodyLength * 10 + static_cast<std::size_t>(c - '0');
+            corrupt = bodyLength > kMaxBody;
+        }
+        if (corrupt) {
+            ++discards_;
+            clear();
+            return;
+        }
+        const std::size_t frameLength = lengthEnd + 2 + bodyLength;
+        if (bytes.size() < frameLength) return;
+        sink(bytes.substr(lengthEnd + 2, bodyLength));
+        begin_ += frameLength;
+        if (begin_ == end_) {
+            // Nothing left: the next read starts an empty buffer. The storage is kept for it
+            // unless one huge frame made it large.
+            begin_ = end_ = 0;
+            if (capacity_ > kKeptCapacity) clear();
+            return;
+        }
+    }
+}
+
+}  // namespace net

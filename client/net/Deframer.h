@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+namespace net {
+
+// Cuts the byte stream of a typed link into frames "^^" length "~~" body. Bytes before the first
+// "^^" are dropped; a stream with a misplaced "~~", a length text longer than 32 characters, a
+// length text that is not a decimal number or one above kMaxBody is corrupt and everything
+// buffered is dropped. The buffer starts at 256 bytes and doubles; consumed frames are taken
+// off the front without moving the rest until the buffer must grow.
+class Deframer {
+public:
+    static constexpr std::size_t kInitialCapacity = 256;
+    static constexpr std::size_t kMaxLengthText = 32;
+    static constexpr std::size_t kMaxBody = 64u << 20;  // 64 MiB
+
+    // Called for every complete body, in order; the view is valid during the call only.
+    using BodySink = std::function<void(std::string_view body)>;
+
+    Deframer();
+    ~Deframer();
+    Deframer(Deframer&&) noexcept;
+    Deframer& operator=(Deframer&&) noexcept;
+
+    void feed(const char* data, std::size_t length, const BodySink& sink);
+    std::size_t buffered() const { return end_ - begin_; }
+    std::size_t capacity() const { return capacity_; }
+    // Count of times buffered bytes were dropped as corrupt or as leading garbage.
+    std::size_t discards() const { return discards_; }
+
+private:
+    void append(const char* data, std::size_t length);
+    void clear();
+    std::string_view view() const { return {buffer_.get() + begin_, end_ - begin_}; }
+
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    std::size_t discards_ = 0;
+};
+
+}  // namespace net

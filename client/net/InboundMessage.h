@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace net {
+
+// One deframed server message: the receipt stamp ("yyyymmdd hh:mm:ss", server time of day) and
+// the body bytes.
+struct InboundMessage {
+    std::string stamp;
+    std::string body;
+};
+
+}  // namespace net

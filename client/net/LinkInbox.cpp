@@ -1,0 +1,35 @@
+#include "client/net/LinkInbox.h"
+
+#include "client/net/TextSplit.h"
+
+namespace net {
+
+void LinkInbox::receive(const char* data, std::size_t length, const std::string& stamp) {
+    std::lock_guard lock(receiveMutex_);
+    deframer_.feed(data, length, [&](std::string_view body) {
+        if (contains(body, "loginresult@status:1")) {
+            std::lock_guard replyLock(replyMutex_);
+            lastReply_.assign(body);
+            replyFlag_ = true;
+        }
+        batch_.push_back({stamp, std::string(body)});
+    });
+    queue_.pushAll(batch_);
+}
+
+bool LinkInbox::replyArrived() const {
+    std::lock_guard lock(replyMutex_);
+    return replyFlag_;
+}
+
+void LinkInbox::clearReplyFlag() {
+    std::lock_guard lock(replyMutex_);
+    replyFlag_ = false;
+}
+
+std::string LinkInbox::lastLoginReply() const {
+    std::lock_guard lock(replyMutex_);
+    return lastReply_;
+}
+
+}  // namespace net

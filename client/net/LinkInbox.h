@@ -1,0 +1,33 @@
+#pragma once
+
+#include "client/net/Deframer.h"
+#include "client/net/InboundQueue.h"
+
+#include <mutex>
+#include <string>
+
+namespace net {
+
+// The receive side of a typed link: deframes what the transport delivers, queues the bodies
+// with the read's stamp, and keeps the last link-login reply for the connect thread.
+class LinkInbox {
+public:
+    // Runs on the transport's thread. `stamp` is computed once per read.
+    void receive(const char* data, std::size_t length, const std::string& stamp);
+
+    std::vector<InboundMessage> takeAll() { return queue_.takeAll(); }
+    bool replyArrived() const;
+    void clearReplyFlag();
+    std::string lastLoginReply() const;
+
+private:
+    std::mutex receiveMutex_;
+    Deframer deframer_;
+    std::vector<InboundMessage> batch_;
+    InboundQueue queue_;
+    mutable std::mutex replyMutex_;
+    std::string lastReply_;
+    bool replyFlag_ = false;
+};
+
+}  // namespace net

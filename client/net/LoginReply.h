@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace net {
+
+// One server of a login reply: twelve texts. 0 name, 3 host, 4 port, 6 link type (1 market,
+// 2 depth, 3 TRADE, 4 QUERY), 9 entry key, 10 and 11 the session ("06:00", "24:00" for market
+// entries); the others are carried as they came.
+struct ServerEntry {
+    std::array<std::string, 12> fields;
+    int fieldCount = 0;  // fields 0..9 actually present in the reply
+
+    const std::string& name() const { return fields[0]; }
+    const std::string& host() const { return fields[3]; }
+    const std::string& port() const { return fields[4]; }
+    const std::string& type() const { return fields[6]; }
+    const std::string& key() const { return fields[9]; }
+};
+
+// The pieces of a login reply (the account login on the login link, or a link login / link
+// re-login reply on a typed link).
+struct LoginReply {
+    std::string mark;
+    std::string code;
+    std::string trademark;
+    std::string loginRange;
+    std::string serverListText;
+    std::vector<ServerEntry> entries;
+    std::size_t pieceCount = 0;  // pieces of the "#" cut
+};
+
+enum class ReplyLink { Login, Typed };
+
+// Cuts a reply body "loginresult@status:1#mark:M#code:C#trademark:T#loginrange:R#markserver:
+// E1&E2&...&#@". On the login link the pieces are cut keeping the tail, on a typed link the
+// tail is dropped. Every "&"-piece but the last is an entry, so the list must end in "&".
+LoginReply parseLoginReply(std::string_view body, ReplyLink link);
+
+// One server entry: every "&" removed, then fields 0..9 of the "|" lead-keeping cut.
+ServerEntry parseServerEntry(std::string_view text);
+
+}  // namespace net

@@ -1,0 +1,112 @@
+#include "client/net/MarketGrammar.h"
+
+#include "client/net/TextSplit.h"
+#include "common/Numbers.h"
+
+#include <array>
+
+namespace net {
+namespace {
+
+struct KeyText {
+    std::string_view text;
+    QuoteKey key;
+};
+
+// In the order the keys are tested: the first one contained anywhere in an assignment decides.
+constexpr std::array<KeyText, 16> kKeys{{
+    {"lP=", QuoteKey::Last},           {"bS=", QuoteKey::BidSize},
+    {"bP=", QuoteKey::Bid},            {"aS=", QuoteKey::AskSize},
+    {"aP=", QuoteKey::Ask},            {"volume=", QuoteKey::Volume},
+    {"highPrice=", QuoteKey::High},    {"lowPrice=", QuoteKey::Low},
+    {"closePrice=", QuoteKey::PrevClose}, {"startTime=", QuoteKey::SessionStart},
+    {"stopTime=", QuoteKey::SessionStop}, {"markPrice", QuoteKey::Ignored},
+    {"openPrice", QuoteKey::Ignored},  {"OptionPutVolume", QuoteKey::Ignored},
+    {"OptionCallVolume", QuoteKey::Ignored}, {"lS", QuoteKey::Ignored},
+}};
+
+bool plainValue(std::string_view value) {
+    for (const char c : value)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == ':' || c == ' '))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+namespace detail {
+
+bool quickAssignment(std::string_view assignment, QuoteKey& key, std::string_view& value) {
+    const size_t eq = assignment.find('=');
+    if (eq == std::string_view::npos) return false;
+    const std::string_view head = assignment.substr(0, eq + 1);
+    for (size_t i = 0; i < 11; ++i) {  // the keys that carry a value
+        if (kKeys[i].text != head) continue;
+        value = assignment.substr(eq + 1);
+        if (!plainValue(value)) return false;
+        key = kKeys[i].key;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace detail
+
+QuoteKey quoteKeyOf(std::string_view assignment) {
+    for (const KeyText& k : kKeys)
+        if (contains(assignment, k.text)) return k.key;
+    return QuoteKey::Unknown;
+}
+
+std::string_view quoteKeyText(QuoteKey key) {
+    for (const KeyText& k : kKeys)
+        if (k.key == key) return k.text;
+    return {};
+}
+
+std::string assignmentValue(std::string_view assignment, QuoteKey key) {
+    if (key == QuoteKey::Unknown || key == QuoteKey::Ignored) return std::string(assignment);
+    return removeAll(assignment, quoteKeyText(key));
+}
+
+std::optional<ContractListMessage> parseContractList(std::string_view body) {
+    ContractListMessage message;
+    for (const std::string_view group : extractBrackets(body)) {
+        const auto fields = cleanSplit(group, "|");
+        if (fields[0] == "contractlist") {
+            if (fields.size() < 2) return std::nullopt;
+            message.productCode = std::string(fields[1]);
+            if (fields.size() > 2) {
+                const size_t dash = fields[2].find('-');
+                if (dash != std::string_view::npos && dash > 0)
+                    message.secondAndThird.emplace(fields[2].substr(0, dash), fields[2].substr(dash + 1));
+            }
+            continue;
+        }
+        if (fields.size() < 3) return std::nullopt;
+        ContractRecord contract;
+        contract.code = fields[0];
+        contract.name = fields[1];
+        contract.number = static_cast<std::int32_t>(common::leadingInteger(fields[2]));
+        if (fields.size() > 3) contract.extra = fields[3];
+        message.contracts.push_back(std::move(contract));
+    }
+    return message;
+}
+
+std::vector<DepthItem> parseDepthItems(std::string_view body) {
+    std::vector<DepthItem> items;
+    while (!body.empty()) {
+        const size_t at = body.find('@');
+        const std::string_view item = body.substr(0, at);
+        body = at == std::string_view::npos ? std::string_view() : body.substr(at + 1);
+        const auto groups = extractBrackets(item);
+        if (groups.size() < 5) continue;
+        items.push_back({static_cast<int>(common::leadingInteger(groups[0])),
+                         static_cast<int>(common::leadingInteger(groups[1])),
+                         static_cast<int>(common::leadingInteger(groups[2])), groups[3], groups[4]});
+    }
+    return items;
+}
+
+}  // namespace net

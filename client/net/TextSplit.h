@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The cutting rules of the wire grammar. Their behaviour at the first and the last piece is part
+// of the protocol: it decides which trailing separators a server must send. Pieces are views
+// into the cut text.
+namespace net {
+
+// Cuts at every separator; the text after the last one is kept (empty when the text ends in it).
+std::vector<std::string_view> cleanSplit(std::string_view text, std::string_view separator);
+
+// Searches for the separator from one character after the previous cut; the first piece has no
+// separator, every later piece begins with it, and the last piece is kept.
+std::vector<std::string_view> leadSplit(std::string_view text, std::string_view separator);
+// As leadSplit, but the text after the last separator is never delivered.
+std::vector<std::string_view> leadSplitTailDropped(std::string_view text, std::string_view separator);
+// As leadSplit, but the last piece loses the first character of its separator.
+std::vector<std::string_view> leadSplitTailTrimmed(std::string_view text, std::string_view separator);
+
+// Repeatedly the text between the first "[" and the first "]" after it, going on after that "]".
+std::vector<std::string_view> extractBrackets(std::string_view text);
+
+// The text between the first and the second "@", or to the end when there is no second one;
+// empty when there is no "@" at all.
+std::string_view afterAtSign(std::string_view text);
+
+// The text with every occurrence of `what` removed.
+std::string removeAll(std::string_view text, std::string_view what);
+// The text with every character of `characters` removed.
+std::string removeChars(std::string_view text, std::string_view characters);
+
+inline bool contains(std::string_view text, std::string_view what) {
+    return text.find(what) != std::string_view::npos;
+}
+
+}  // namespace net

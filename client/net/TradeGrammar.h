@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The TRADE and QUERY links' messages: order states, positions, order lists, executions,
+// account summaries and the password change result.
+namespace net {
+
+// cid, fnum, oid, st, mg, ps.
+struct OrderInfoRecord {
+    std::string cid;
+    std::string fnum;
+    std::string oid;
+    std::string st;
+    std::string mg;
+    std::string ps;
+};
+
+// 0 code, 1 name, 2 unused, 3 side ("0" long, "1" short), 4 quantity, 5 average price,
+// 6 multiplier (at least "1"), 7 currency.
+struct PositionRecord {
+    std::array<std::string, 8> texts;
+};
+
+// 0 code, 1 name, 2 unused, 3 order id, 4 side, 5 price, 6 quantity, 7 date, 8 time,
+// 9 traded value, 10 fee, 11 order type, 12 filled quantity, 13 state.
+struct OrderListRecord {
+    std::array<std::string, 14> texts;
+};
+
+// Date, time, then fields 1 to 3.
+struct ExecOrderRecord {
+    std::array<std::string, 5> texts;
+};
+
+// Net liquidation, initial margin, maintenance margin, available funds, excess liquidity,
+// day-trade count.
+struct SummaryRecord {
+    std::array<std::string, 6> texts;
+};
+
+// The pushes of one TRADE body, cut at "#@" with the tail trimmed; each piece is tested for
+// every kind independently.
+struct TradePushes {
+    std::vector<OrderInfoRecord> orderInfos;
+    std::vector<PositionRecord> positions;
+    std::vector<SummaryRecord> summaries;
+};
+TradePushes parseTradePushes(std::string_view body);
+
+OrderInfoRecord parseOrderInfo(std::string_view piece);
+std::optional<PositionRecord> parsePositionPush(std::string_view piece);
+std::optional<SummaryRecord> parseSummaryPush(std::string_view piece);
+
+struct PositionList {
+    std::vector<PositionRecord> rows;
+    bool endMark = false;  // the "#" end piece came, or the list is empty
+};
+PositionList parsePositionList(std::string_view body);
+
+// Rows of an order list; a piece that is empty or short keeps its row with empty texts. nullopt
+// means "no orders" (the text after the at-sign is exactly "#").
+std::optional<std::vector<OrderListRecord>> parseOrderList(std::string_view body);
+
+std::vector<ExecOrderRecord> parseExecOrders(std::string_view body);
+std::optional<SummaryRecord> parseSummaryResult(std::string_view body);
+// The text between the first "@" and the first "#" after it.
+std::string parseEditPwdResult(std::string_view body);
+
+}  // namespace net
