@@ -1,0 +1,90 @@
+#include "client/market/QuoteRecord.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using market::QuoteRecord;
+using net::QuoteKey;
+
+TEST(QuoteRecord, LastPriceMovesHighLowAndSetsTheBit) {
+    QuoteRecord q;
+    q.apply(QuoteKey::High, "10");
+    q.apply(QuoteKey::Low, "9");
+    q.changeBits = 0;
+    q.apply(QuoteKey::Last, "11");
+    EXPECT_EQ(q.last, "11");
+    EXPECT_EQ(q.high, "11");
+    EXPECT_EQ(q.low, "9");
+    EXPECT_EQ(q.changeBits, QuoteRecord::kLastMovedBit);
+    q.apply(QuoteKey::Last, "8.5");
+    EXPECT_EQ(q.low, "8.5");
+    q.changeBits = 0;
+    q.apply(QuoteKey::Last, "8.50");  // same number: no move
+    EXPECT_EQ(q.changeBits, 0);
+
+    QuoteRecord fresh;  // an empty low reads as 0 and is never lowered by a trade
+    fresh.apply(QuoteKey::Last, "5");
+    EXPECT_EQ(fresh.low, "");
+    EXPECT_EQ(fresh.high, "5");
+    fresh.apply(QuoteKey::Last, "");
+    EXPECT_EQ(fresh.last, "");
+}
+
+TEST(QuoteRecord, FieldRules) {
+    const struct {
+        QuoteKey key;
+        const char* value;
+        std::string QuoteRecord::*field;
+        const char* expected;
+    } cases[] = {
+        {QuoteKey::BidSize, "-1", &QuoteRecord::bidSize, ""},   {QuoteKey::BidSize, "0", &QuoteRecord::bidSize, "0"},
+        {QuoteKey::AskSize, "", &QuoteRecord::askSize, ""},     {QuoteKey::Bid, "0", &QuoteRecord::bid, ""},
+        {QuoteKey::Ask, "1.5", &QuoteRecord::ask, "1.5"},       {QuoteKey::High, "-2", &QuoteRecord::high, ""},
+        {QuoteKey::PrevClose, "0", &QuoteRecord::prevClose, "0"}, {QuoteKey::PrevClose, "-1", &QuoteRecord::prevClose, ""},
+        {QuoteKey::PrevClose, "", &QuoteRecord::prevClose, ""}, {QuoteKey::SessionStart, "", &QuoteRecord::sessionStart, "06:00:00"},
+        {QuoteKey::SessionStop, "", &QuoteRecord::sessionStop, "24:00:00"},
+        {QuoteKey::SessionStart, "21:30:00", &QuoteRecord::sessionStart, "21:30:00"},
+    };
+    for (const auto& c : cases) {
+        QuoteRecord q;
+        q.apply(c.key, c.value);
+        EXPECT_EQ(q.*c.field, c.expected) << c.value;
+    }
+}
+
+TEST(QuoteRecord, TickVolumeFromCumulativeVolume) {
+    const struct {
+        const char* before;
+        const char* after;
+        const char* tick;
+        bool traded;
+    } cases[] = {{"100", "130", "30", true}, {"0", "130", "0", false}, {"130", "100", "0", false},
+                 {"100", "-5", "0", false},  {"100", "0", "0", false}};
+    for (const auto& c : cases) {
+        QuoteRecord q;
+        q.volume = c.before;
+        q.apply(QuoteKey::Volume, c.after);
+        EXPECT_EQ(q.tickVolume, c.tick) << c.before << "->" << c.after;
+        EXPECT_EQ((q.changeBits & QuoteRecord::kTradedBit) != 0, c.traded);
+    }
+}
+
+TEST(QuoteRecord, ChangeAndPercentAgainstThePreviousClose) {
+    QuoteRecord q;
+    q.apply(QuoteKey::Last, "11");
+    EXPECT_EQ(q.change, "");
+    EXPECT_EQ(q.changePct, "0");
+    q.apply(QuoteKey::PrevClose, "10");
+    EXPECT_EQ(q.change, "1.000000");
+    EXPECT_EQ(q.changePct, "10.000000");
+    q.apply(QuoteKey::PrevClose, "0");
+    EXPECT_EQ(q.prevClose, "0");
+    EXPECT_EQ(q.change, "11.000000");
+    EXPECT_EQ(q.changePct, "0");
+    q.apply(QuoteKey::PrevClose, "12");
+    EXPECT_EQ(q.change, "-1.000000");
+    EXPECT_EQ(q.changePct, "-8.333333");
+}
+
+}  // namespace

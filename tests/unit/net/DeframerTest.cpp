@@ -1,0 +1,89 @@
+#include "client/net/Deframer.h"
+#include "client/net/LinkInbox.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using net::Deframer;
+
+// Feeds the reads in order and returns every body delivered, with the read that completed it.
+std::vector<std::pair<int, std::string>> deframe(const std::vector<std::string>& reads, Deframer& deframer) {
+    std::vector<std::pair<int, std::string>> bodies;
+    for (size_t i = 0; i < reads.size(); ++i)
+        deframer.feed(reads[i].data(), reads[i].size(),
+                      [&](std::string_view body) { bodies.emplace_back(static_cast<int>(i), body); });
+    return bodies;
+}
+
+TEST(Deframer, CutsFramesAcrossAndWithinReads) {
+    using Bodies = std::vector<std::pair<int, std::string>>;
+    const std::string thirtyThree(33, '1');
+    const struct {
+        const char* name;
+        std::vector<std::string> reads;
+        Bodies bodies;
+        size_t leftBuffered;
+    } cases[] = {
+        {"one frame", {"^^5~~hello"}, {{0, "hello"}}, 0},
+        {"two frames in one read", {"^^2~~ab^^3~~cde"}, {{0, "ab"}, {0, "cde"}}, 0},
+        {"split over three reads", {"^^1", "1~~hello", " world"}, {{2, "hello world"}}, 0},
+        {"length zero", {"^^0~~^^1~~x"}, {{0, ""}, {0, "x"}}, 0},
+        {"empty length text", {"^^~~^^1~~x"}, {{0, ""}, {0, "x"}}, 0},
+        {"garbage before the start mark", {"junk^^2~~ok"}, {{0, "ok"}}, 0},
+        {"no start mark at all", {"junk", "^^2~~ok"}, {{1, "ok"}}, 0},
+        {"start mark split over reads", {"^^1~~a^", "^1~~b"}, {{0, "a"}, {1, "b"}}, 0},
+        {"33-character length drops everything", {"^^" + thirtyThree + "~~x", "^^1~~y"}, {{1, "y"}}, 0},
+        {"non-digit length is corrupt", {"^^1a~~xyz^^1~~y"}, {}, 0},
+        {"huge length is corrupt", {"^^99999999999999999999~~x", "^^1~~y"}, {{1, "y"}}, 0},
+        {"header without end waits", {"^^12"}, {}, 4},
+        {"body incomplete waits", {"^^5~~hel"}, {}, 8},
+    };
+    for (const auto& c : cases) {
+        Deframer deframer;
+        EXPECT_EQ(deframe(c.reads, deframer), c.bodies) << c.name;
+        EXPECT_EQ(deframer.buffered(), c.leftBuffered) << c.name;
+    }
+}
+
+TEST(Deframer, BufferDoublesFrom256AndStaysBoundedOnGarbage) {
+    Deframer deframer;
+    const std::string body(1000, 'q');
+    const std::string frame = "^^1000~~" + body;
+    std::vector<std::string> got;
+    deframer.feed(frame.data(), 100, [&](std::string_view b) { got.emplace_back(b); });
+    EXPECT_EQ(deframer.capacity(), 256u);
+    deframer.feed(frame.data() + 100, frame.size() - 100, [&](std::string_view b) { got.emplace_back(b); });
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], body);
+    EXPECT_EQ(deframer.capacity(), 1024u);
+
+    // A start mark followed by endless bytes without "~~" cannot grow the buffer without bound.
+    Deframer garbage;
+    const std::string junk(4096, 'z');
+    garbage.feed("^^", 2, [](std::string_view) {});
+    for (int i = 0; i < 100; ++i) garbage.feed(junk.data(), junk.size(), [](std::string_view) {});
+    EXPECT_LT(garbage.buffered(), 64u);
+}
+
+TEST(LinkInbox, QueuesBodiesWithTheReadsStampAndKeepsTheLoginReply) {
+    net::LinkInbox inbox;
+    const std::string read = "^^20~~loginresult@status:1^^3~~abc";
+    inbox.receive(read.data(), read.size(), "20160701 09:30:05");
+    EXPECT_TRUE(inbox.replyArrived());
+    EXPECT_EQ(inbox.lastLoginReply(), "loginresult@status:1");
+    const auto messages = inbox.takeAll();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].body, "loginresult@status:1");
+    EXPECT_EQ(messages[1].body, "abc");
+    EXPECT_EQ(messages[0].stamp, "20160701 09:30:05");
+    EXPECT_EQ(messages[1].stamp, "20160701 09:30:05");
+    EXPECT_TRUE(inbox.takeAll().empty());
+    inbox.clearReplyFlag();
+    EXPECT_FALSE(inbox.replyArrived());
+}
+
+}  // namespace

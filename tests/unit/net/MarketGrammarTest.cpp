@@ -1,0 +1,109 @@
+#include "client/net/MarketGrammar.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using net::QuoteKey;
+
+struct Seen {
+    std::string code;
+    QuoteKey key;
+    std::string value;
+    bool operator==(const Seen&) const = default;
+};
+
+std::vector<Seen> quoteGroups(std::string_view body) {
+    std::vector<Seen> seen;
+    net::forEachQuoteAssignment(body, [&](std::string_view code, QuoteKey key, std::string_view value) {
+        seen.push_back({std::string(code), key, std::string(value)});
+    });
+    return seen;
+}
+
+TEST(QuoteGrammar, EveryGroupMustBeFollowedByAnAtSign) {
+    EXPECT_TRUE(quoteGroups("[CL1612][lP=45.53]").empty());
+    EXPECT_EQ(quoteGroups("[CL1612][lP=45.53]@"), (std::vector<Seen>{{"CL1612", QuoteKey::Last, "45.53"}}));
+    EXPECT_EQ(quoteGroups("[A][bS=3]@[B][volume=12]@[C][aP=1.5]"),
+              (std::vector<Seen>{{"A", QuoteKey::BidSize, "3"}, {"B", QuoteKey::Volume, "12"}}));
+    EXPECT_EQ(quoteGroups("[A]@[A][lP=1]@"), (std::vector<Seen>{{"A", QuoteKey::Last, "1"}}));
+}
+
+TEST(QuoteGrammar, KeysAreTestedInOrderAndRemovedFromTheValue) {
+    const struct {
+        const char* assignment;
+        QuoteKey key;
+        const char* value;
+    } cases[] = {
+        {"lP=1.25", QuoteKey::Last, "1.25"},          {"bS=10", QuoteKey::BidSize, "10"},
+        {"bP=1.2", QuoteKey::Bid, "1.2"},             {"aS=7", QuoteKey::AskSize, "7"},
+        {"aP=1.3", QuoteKey::Ask, "1.3"},             {"volume=100", QuoteKey::Volume, "100"},
+        {"highPrice=2", QuoteKey::High, "2"},         {"lowPrice=1", QuoteKey::Low, "1"},
+        {"closePrice=1.1", QuoteKey::PrevClose, "1.1"}, {"startTime=06:00:00", QuoteKey::SessionStart, "06:00:00"},
+        {"stopTime=", QuoteKey::SessionStop, ""},     {"openPrice=5", QuoteKey::Ignored, "openPrice=5"},
+        {"lS=4", QuoteKey::Ignored, "lS=4"},          {"OptionPutVolume=3", QuoteKey::Ignored, "OptionPutVolume=3"},
+        {"foo=1", QuoteKey::Unknown, "foo=1"},
+        // an earlier key hidden in the value decides, and every occurrence of it goes
+        {"bS=lP=5", QuoteKey::Last, "bS=5"},         {"lP=1lP=2", QuoteKey::Last, "12"},
+        {"xvolume=9", QuoteKey::Volume, "x9"},
+    };
+    for (const auto& c : cases) {
+        const std::string body = std::string("[X][") + c.assignment + "]@";
+        EXPECT_EQ(quoteGroups(body), (std::vector<Seen>{{"X", c.key, c.value}})) << c.assignment;
+    }
+}
+
+TEST(QuoteGrammar, QuickPathAgreesWithTheGeneralRule) {
+    // Random assignments built from key fragments and value characters must give the same key and
+    // value as testing every key in order and removing it.
+    const char* fragments[] = {"lP=", "bS=", "aP=", "volume=", "highPrice=", "lS", "open", "Price=", "1",
+                               ".", "-", ":", "5", "=", "l", "P"};
+    std::mt19937 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        std::string assignment;
+        const int parts = 1 + static_cast<int>(random() % 5);
+        for (int p = 0; p < parts; ++p) assignment += fragments[random() % std::size(fragments)];
+        const auto seen = quoteGroups("[C][" + assignment + "]@");
+        ASSERT_EQ(seen.size(), 1u);
+        const QuoteKey key = net::quoteKeyOf(assignment);
+        EXPECT_EQ(seen[0].key, key) << assignment;
+        EXPECT_EQ(seen[0].value, net::assignmentValue(assignment, key)) << assignment;
+    }
+}
+
+TEST(ContractListGrammar, HeaderAndContracts) {
+    const auto list = net::parseContractList("[contractlist|CL|原油-NYMEX][CL1612|Crude(主力)|1|x][CL1701|Crude|2]");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(*list->productCode, "CL");
+    ASSERT_TRUE(list->secondAndThird);
+    EXPECT_EQ(list->secondAndThird->first, "原油");
+    EXPECT_EQ(list->secondAndThird->second, "NYMEX");
+    ASSERT_EQ(list->contracts.size(), 2u);
+    EXPECT_EQ(list->contracts[0].code, "CL1612");
+    EXPECT_EQ(list->contracts[0].extra, "x");
+    EXPECT_EQ(list->contracts[1].number, 2);
+    EXPECT_EQ(list->contracts[1].extra, "NULL");
+
+    const auto leadingDash = net::parseContractList("[contractlist|GC|-X]");
+    ASSERT_TRUE(leadingDash);
+    EXPECT_FALSE(leadingDash->secondAndThird);
+    EXPECT_FALSE(net::parseContractList("[contractlist][A|a|1]"));
+    EXPECT_FALSE(net::parseContractList("[contractlist|CL|a-b][A|a]"));
+}
+
+TEST(DepthGrammar, ItemsUpToEachAtSign) {
+    const auto items = net::parseDepthItems("[0][1][1][45.50][10]@[1][2][2][0][0]@[7][1][1][1][1]@[0][1]@");
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].level, 0);
+    EXPECT_EQ(items[0].op, 1);
+    EXPECT_EQ(items[0].side, 1);
+    EXPECT_EQ(items[0].price, "45.50");
+    EXPECT_EQ(items[0].size, "10");
+    EXPECT_EQ(items[1].op, 2);
+    EXPECT_EQ(items[2].level, 7);  // the book skips it
+    EXPECT_EQ(net::parseDepthItems("[0][1][1][2][3]").size(), 1u);  // the last item needs no "@"
+}
+
+}  // namespace
