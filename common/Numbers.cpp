@@ -1,5 +1,6 @@
 #include "common/Numbers.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace common {
@@ -53,6 +54,34 @@ double leadingNumber(std::string_view text) {
         value = scale <= 22 ? value * kPowersOf10[scale] : value * std::pow(10.0, scale);
     }
     return negative ? -value : value;
+}
+
+// "%f": six decimals, fixed, rounded as the C library rounds the exact binary value. Prices fit
+// a scaled 64-bit integer; a value near a rounding tie or out of range takes the exact path.
+void formatFixed6(double value, std::string& out) {
+    char text[64];
+    const double scaled = value * 1e6;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (std::fabs(scaled) < 9e15 && std::fabs(fraction - 0.5) > 1e-3) {
+        long long units = static_cast<long long>(whole) + (fraction > 0.5 ? 1 : 0);
+        const bool negative = units < 0 || (units == 0 && std::signbit(value));
+        if (units < 0) units = -units;
+        char* end = text + sizeof text;
+        char* p = end;
+        for (int i = 0; i < 6; ++i, units /= 10) *--p = static_cast<char>('0' + units % 10);
+        *--p = '.';
+        do {
+            *--p = static_cast<char>('0' + units % 10);
+            units /= 10;
+        } while (units > 0);
+        if (negative) *--p = '-';
+        out.assign(p, end);
+        return;
+    }
+    char exact[400];  // the largest double has 309 integer digits
+    const auto result = std::to_chars(exact, exact + sizeof exact, value, std::chars_format::fixed, 6);
+    out.assign(exact, result.ptr);
 }
 
 std::int64_t leadingInteger(std::string_view text) {

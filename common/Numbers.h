@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // Numbers travel as decimal texts. Where a value is needed, the longest leading number is read
@@ -10,5 +11,8 @@ namespace common {
 
 double leadingNumber(std::string_view text);
 std::int64_t leadingInteger(std::string_view text);
+
+// printf's "%f" (six decimals) without the C library's locale or its cost.
+void formatFixed6(double value, std::string& out);
 
 }  // namespace common

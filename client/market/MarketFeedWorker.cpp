@@ -104,7 +104,7 @@ void MarketFeedWorker::applyContractList(std::string_view body) {
                  reinterpret_cast<platform::LParam>(&contracts_));
 }
 
-void MarketFeedWorker::applyQuoteUpdate(const std::string& stamp, std::string_view body) {
+void MarketFeedWorker::applyQuoteUpdate(const net::Stamp& stamp, std::string_view body) {
     net::forEachQuoteAssignment(body, [&](std::string_view code, net::QuoteKey key, std::string_view value) {
         const auto found = index_.find(code);
         if (found == index_.end()) return;

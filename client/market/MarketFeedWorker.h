@@ -55,7 +55,7 @@ private:
 
     void reportLinkDown();
     void applyContractList(std::string_view body);
-    void applyQuoteUpdate(const std::string& stamp, std::string_view body);
+    void applyQuoteUpdate(const net::Stamp& stamp, std::string_view body);
     void publish();
     void loop();
 

@@ -2,19 +2,11 @@
 
 #include "common/Numbers.h"
 
-#include <charconv>
 
 namespace market {
 namespace {
 
 using common::leadingNumber;
-
-// "%f" without the C library's locale: six decimals, fixed.
-std::string fixed6(double value) {
-    char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
-    return std::string(text, result.ptr);
-}
 
 void setSize(std::string& field, std::string_view value) {
     if (value.empty() || leadingNumber(value) < 0)
@@ -36,13 +28,13 @@ void QuoteRecord::apply(net::QuoteKey key, std::string_view value) {
     using net::QuoteKey;
     switch (key) {
         case QuoteKey::Last: {
-            if (leadingNumber(value) != leadingNumber(last)) changeBits |= kLastMovedBit;
+            const double price = leadingNumber(value);
+            if (price != leadingNumber(last)) changeBits |= kLastMovedBit;
             if (value.empty()) {
                 last.clear();
                 break;
             }
             last.assign(value);
-            const double price = leadingNumber(last);
             if (leadingNumber(high) < price) high = last;
             if (leadingNumber(low) > price) low = last;
             break;
@@ -77,10 +69,11 @@ void QuoteRecord::apply(net::QuoteKey key, std::string_view value) {
         case QuoteKey::Ignored:
         case QuoteKey::Unknown: break;
     }
-    deriveChange();
+    if (!derived || key == QuoteKey::Last || key == QuoteKey::PrevClose) deriveChange();
 }
 
 void QuoteRecord::deriveChange() {
+    derived = true;
     if (last.empty() || prevClose.empty()) {
         change.clear();
         changePct = "0";
@@ -88,8 +81,11 @@ void QuoteRecord::deriveChange() {
     }
     const double close = leadingNumber(prevClose);
     const double difference = leadingNumber(last) - close;
-    change = fixed6(difference);
-    changePct = close == 0 ? "0" : fixed6(difference * 100 / close);
+    common::formatFixed6(difference, change);
+    if (close == 0)
+        changePct = "0";
+    else
+        common::formatFixed6(difference * 100 / close, changePct);
 }
 
 }  // namespace market

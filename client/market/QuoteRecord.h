@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/net/MarketGrammar.h"
+#include "client/net/Stamp.h"
 
 #include <cstdint>
 #include <string>
@@ -15,7 +16,7 @@ inline constexpr std::string_view kDefaultSessionStop = "24:00:00";
 // The live quote of one contract. Every value is kept as the text that arrived; numbers are
 // read only for comparisons and the derived change fields.
 struct QuoteRecord {
-    std::string stamp;
+    net::Stamp stamp;
     std::string code;
     std::string name;
     std::string last;
@@ -38,9 +39,11 @@ struct QuoteRecord {
     static constexpr std::int32_t kTradedBit = 1;
     static constexpr std::int32_t kLastMovedBit = 2;
 
-    // Applies one field assignment and then the derived change fields.
+    // Applies one field assignment and then the derived change fields (which depend on the last
+    // price and the previous close alone).
     void apply(net::QuoteKey key, std::string_view value);
     void deriveChange();
+    bool derived = false;  // the change fields are current
 };
 
 // What the window gets for a contract with message 11110: the link state, the quote, and this

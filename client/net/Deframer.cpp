@@ -19,6 +19,10 @@ void Deframer::clear() {
 }
 
 void Deframer::append(const char* data, std::size_t length) {
+    if (pendingRelease_) {
+        pendingRelease_ = false;
+        if (begin_ == end_) clear();
+    }
     const std::size_t live = end_ - begin_;
     if (end_ + length > capacity_) {
         if (live + length <= capacity_) {
@@ -38,10 +42,8 @@ void Deframer::append(const char* data, std::size_t length) {
     end_ += length;
 }
 
-void Deframer::feed(const char* data, std::size_t length, const BodySink& sink) {
-    if (length == 0) return;
-    append(data, length);
-    for (;;) {
+bool Deframer::next(std::string_view& body) {
+    while (begin_ < end_) {
         const std::string_view bytes = view();
         const size_t start = bytes.find("^^");
         if (start == std::string_view::npos) {
@@ -53,7 +55,7 @@ void Deframer::feed(const char* data, std::size_t length, const BodySink& sink) 
             } else {
                 clear();
             }
-            return;
+            return false;
         }
         if (start > 0) {
             ++discards_;
@@ -67,7 +69,7 @@ void Deframer::feed(const char* data, std::size_t length, const BodySink& sink) 
                 ++discards_;
                 clear();
             }
-            return;
+            return false;
         }
         const std::string_view lengthText = bytes.substr(2, lengthEnd < 2 ? 0 : lengthEnd - 2);
         std::size_t bodyLength = 0;
@@ -84,20 +86,21 @@ void Deframer::feed(const char* data, std::size_t length, const BodySink& sink) 
         if (corrupt) {
             ++discards_;
             clear();
-            return;
+            return false;
         }
         const std::size_t frameLength = lengthEnd + 2 + bodyLength;
-        if (bytes.size() < frameLength) return;
-        sink(bytes.substr(lengthEnd + 2, bodyLength));
+        if (bytes.size() < frameLength) return false;
+        body = bytes.substr(lengthEnd + 2, bodyLength);
         begin_ += frameLength;
         if (begin_ == end_) {
             // Nothing left: the next read starts an empty buffer. The storage is kept for it
-            // unless one huge frame made it large.
+            // (the body stays readable until the next append) unless one huge frame made it large.
             begin_ = end_ = 0;
-            if (capacity_ > kKeptCapacity) clear();
-            return;
+            if (capacity_ > kKeptCapacity) pendingRelease_ = true;
         }
+        return true;
     }
+    return false;
 }
 
 }  // namespace net

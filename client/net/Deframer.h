@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -18,22 +17,31 @@ public:
     static constexpr std::size_t kMaxLengthText = 32;
     static constexpr std::size_t kMaxBody = 64u << 20;  // 64 MiB
 
-    // Called for every complete body, in order; the view is valid during the call only.
-    using BodySink = std::function<void(std::string_view body)>;
-
     Deframer();
     ~Deframer();
     Deframer(Deframer&&) noexcept;
     Deframer& operator=(Deframer&&) noexcept;
 
-    void feed(const char* data, std::size_t length, const BodySink& sink);
+    // Appends one read's bytes; then next() hands out the complete bodies in order.
+    void append(const char* data, std::size_t length);
+    // The next complete body, valid until the next call; false when none is complete.
+    bool next(std::string_view& body);
+
+    // Both steps at once: sink(body) for every body the read completes.
+    template <typename Sink>
+    void feed(const char* data, std::size_t length, Sink&& sink) {
+        if (length == 0) return;
+        append(data, length);
+        std::string_view body;
+        while (next(body)) sink(body);
+    }
+
     std::size_t buffered() const { return end_ - begin_; }
     std::size_t capacity() const { return capacity_; }
     // Count of times buffered bytes were dropped as corrupt or as leading garbage.
     std::size_t discards() const { return discards_; }
 
 private:
-    void append(const char* data, std::size_t length);
     void clear();
     std::string_view view() const { return {buffer_.get() + begin_, end_ - begin_}; }
 
@@ -42,6 +50,7 @@ private:
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     std::size_t discards_ = 0;
+    bool pendingRelease_ = false;
 };
 
 }  // namespace net

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/net/Stamp.h"
+
 #include <string>
 
 namespace net {
@@ -7,7 +9,7 @@ namespace net {
 // One deframed server message: the receipt stamp ("yyyymmdd hh:mm:ss", server time of day) and
 // the body bytes.
 struct InboundMessage {
-    std::string stamp;
+    Stamp stamp;
     std::string body;
 };
 

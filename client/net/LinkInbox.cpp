@@ -4,7 +4,7 @@
 
 namespace net {
 
-void LinkInbox::receive(const char* data, std::size_t length, const std::string& stamp) {
+void LinkInbox::receive(const char* data, std::size_t length, const Stamp& stamp) {
     std::lock_guard lock(receiveMutex_);
     deframer_.feed(data, length, [&](std::string_view body) {
         if (contains(body, "loginresult@status:1")) {

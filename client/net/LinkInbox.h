@@ -13,7 +13,7 @@ namespace net {
 class LinkInbox {
 public:
     // Runs on the transport's thread. `stamp` is computed once per read.
-    void receive(const char* data, std::size_t length, const std::string& stamp);
+    void receive(const char* data, std::size_t length, const Stamp& stamp);
 
     std::vector<InboundMessage> takeAll() { return queue_.takeAll(); }
     bool replyArrived() const;

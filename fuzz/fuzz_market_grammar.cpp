@@ -1,0 +1,46 @@
+// Contract lists, quote updates and depth updates, decoded and applied as the feed workers do.
+#include "client/market/DepthBook.h"
+#include "client/market/MarketFeedWorker.h"
+#include "client/net/MarketGrammar.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+namespace {
+
+class NullWindow : public platform::MessageSink {
+public:
+    platform::LResult send(unsigned, platform::WParam, platform::LParam) override { return 0; }
+    bool post(unsigned, platform::WParam, platform::LParam) override { return true; }
+};
+
+class OneShotLink : public net::LinkFeed {
+public:
+    std::vector<net::InboundMessage> messages;
+    std::vector<net::InboundMessage> takeInbound() override { return std::exchange(messages, {}); }
+    bool isConnected() const override { return true; }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string body(reinterpret_cast<const char*>(data), size);
+
+    net::forEachQuoteAssignment(body, [&](std::string_view code, net::QuoteKey key, std::string_view value) {
+        if (code.size() > size || value.size() > size) std::abort();
+        (void)key;
+    });
+    (void)net::parseContractList(body);
+    market::DepthBook book;
+    book.apply(body);
+
+    NullWindow window;
+    OneShotLink link;
+    market::MarketFeedWorker worker(window, link);
+    link.messages.push_back({"20161201 09:30:00", "[contractlist|CL|a-b][CL1612|x|1][A|y|2]"});
+    link.messages.push_back({"20161201 09:30:00", body});
+    worker.runCycle();
+    return 0;
+}
