@@ -1,0 +1,532 @@
+#include "sim/Exchange.h"
+
+#include "client/net/TextSplit.h"
+#include "common/Md5.h"
+#include "common/TextCodec.h"
+#include "sim/HttpService.h"
+#include "sim/MarketModel.h"
+#include "sim/Store.h"
+#include "sim/TradingDesk.h"
+
+#include <asio.hpp>
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <ctime>
+#include <future>
+#include <map>
+#include <random>
+#include <set>
+#include <thread>
+
+namespace sim {
+
+using asio::ip::tcp;
+using common::gbk;
+using common::md5hex;
+
+namespace {
+
+constexpr std::size_t kMaxInbox = 64 * 1024;
+constexpr std::size_t kMaxOutbox = 64u << 20;
+constexpr auto kMarketTick = std::chrono::milliseconds(10);
+
+const std::array<std::string_view, 8> kCommands = {"login@",           "neworder@",       "cancleorder@",
+                                                   "querystateorders@", "querydateorders@", "queryposition@",
+                                                   "querysummary@",     "editpwd@"};
+
+void log(const std::string& text) { std::fprintf(stderr, "demo_exchange: %s\n", text.c_str()); }
+
+std::string frame(const std::string& body) { return "^^" + std::to_string(body.size()) + "~~" + body; }
+
+std::string field(std::string_view text, std::string_view key) {
+    const size_t at = text.find(key);
+    if (at == std::string_view::npos) return {};
+    const size_t start = at + key.size();
+    const size_t end = text.find('#', start);
+    return std::string(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+}
+
+// A command whose text ends in a known terminator is complete; the others are complete per read.
+bool complete(std::string_view command) {
+    if (command.starts_with("login@")) return command.ends_with("#@");
+    if (command.starts_with("neworder@") || command.starts_with("cancleorder@")) return true;
+    return command.ends_with("#") || command == "queryposition@" || command == "querysummary@";
+}
+
+std::string localDate() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y%m%d", &tm);
+    return text;
+}
+
+std::string localTime() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char text[16];
+    std::strftime(text, sizeof text, "%H:%M:%S", &tm);
+    return text;
+}
+
+}  // namespace
+
+struct Entry {
+    std::string name;
+    int type;
+    std::string key;
+    std::size_t group = 0;     // market entries
+    std::size_t contract = 0;  // depth entries
+};
+
+struct Session {
+    std::string user;
+    std::string digest;
+    std::string mark;
+    std::string code;
+    std::string loginRange = "1";
+    std::vector<Entry> entries;
+};
+
+struct Connection : std::enable_shared_from_this<Connection> {
+    explicit Connection(tcp::socket s, int k) : socket(std::move(s)), kind(k) {}
+    tcp::socket socket;
+    int kind;
+    std::array<char, 16384> buffer{};
+    std::string inbox;
+    std::string outbox;
+    std::string writing;
+    bool closed = false;
+    std::shared_ptr<Session> session;
+    const Entry* entry = nullptr;
+};
+
+struct Exchange::Impl {
+    ExchangeOptions options;
+    asio::io_context io;
+    Store store;
+    MarketModel market;
+    TradingDesk desk;
+    std::mt19937_64 random;
+    std::vector<std::unique_ptr<tcp::acceptor>> acceptors;
+    std::unique_ptr<HttpService> http;
+    asio::steady_timer marketTimer{io};
+    asio::steady_timer stallTimer{io};
+    std::set<std::shared_ptr<Connection>> connections;
+    std::map<std::string, std::shared_ptr<Session>> sessionsByMark;
+    std::map<std::string, std::shared_ptr<Connection>> tradeByUser;
+    double pendingSteps = 0;
+    bool failLinkLogins = false;
+    std::chrono::steady_clock::time_point refuseUntil{};
+    bool stalled = false;
+    std::thread thread;
+
+    explicit Impl(ExchangeOptions o)
+        : options(std::move(o)), store(options.database), market(options.seed),
+          desk(store, market, {&localDate, &localTime}), random(options.seed ^ 0x5eed) {
+        seedRealAccount();
+        listen(options.loginSimulatedPort(), LoginLink, false);
+        listen(options.loginRealPort(), LoginLink, true);
+        listen(options.marketPort(), MarketLink, false);
+        listen(options.depthPort(), DepthLink, false);
+        listen(options.tradePort(), TradeLink, false);
+        listen(options.queryPort(), QueryLink, false);
+        http = std::make_unique<HttpService>(io, options);
+        scheduleMarket();
+        thread = std::thread([this] { io.run(); });
+    }
+
+    ~Impl() {
+        asio::post(io, [this] {
+            for (auto& acceptor : acceptors) acceptor->close();
+            for (const auto& c : connections) closeQuietly(*c);
+            http.reset();
+            io.stop();
+        });
+        thread.join();
+    }
+
+    void seedRealAccount() {
+        if (store.account(options.realUser)) return;
+        store.putAccount({options.realUser, md5hex(options.realPassword), true, TradingDesk::kStartingCash});
+    }
+
+    std::string randomHex(int bytes) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        std::string text;
+        for (int i = 0; i < bytes * 2; ++i) text += kHex[random() % 16];
+        return text;
+    }
+
+    void listen(std::uint16_t port, int kind, bool real) {
+        auto acceptor = std::make_unique<tcp::acceptor>(io);
+        const tcp::endpoint endpoint(asio::ip::make_address(options.host), port);
+        acceptor->open(endpoint.protocol());
+        acceptor->set_option(tcp::acceptor::reuse_address(true));
+        acceptor->bind(endpoint);
+        acceptor->listen();
+        accept(*acceptor, kind, real);
+        acceptors.push_back(std::move(acceptor));
+    }
+
+    void accept(tcp::acceptor& acceptor, int kind, bool real) {
+        acceptor.async_accept([this, &acceptor, kind, real](const asio::error_code& error, tcp::socket socket) {
+            if (error) return;
+            if (kind != LoginLink && std::chrono::steady_clock::now() < refuseUntil) {
+                asio::error_code ignored;
+                socket.close(ignored);
+            } else {
+                auto connection = std::make_shared<Connection>(std::move(socket), kind);
+                connections.insert(connection);
+                read(connection, real);
+            }
+            accept(acceptor, kind, real);
+        });
+    }
+
+    void read(const std::shared_ptr<Connection>& c, bool real) {
+        c->socket.async_read_some(asio::buffer(c->buffer), [this, c, real](const asio::error_code& error, std::size_t n) {
+            if (error) {
+                close(c);
+                return;
+            }
+            c->inbox.append(c->buffer.data(), n);
+            handleInbox(c, real);
+            if (c->closed) return;
+            if (c->inbox.size() > kMaxInbox) {
+                log("dropping a connection that sent " + std::to_string(c->inbox.size()) + " bytes without a command");
+                close(c);
+                return;
+            }
+            read(c, real);
+        });
+    }
+
+    void handleInbox(const std::shared_ptr<Connection>& c, bool real) {
+        std::vector<size_t> starts;
+        for (size_t at = 0; at < c->inbox.size(); ++at)
+            for (const std::string_view keyword : kCommands)
+                if (std::string_view(c->inbox).substr(at).starts_with(keyword)) {
+                    starts.push_back(at);
+                    break;
+                }
+        if (starts.empty()) return;
+        if (starts.front() > 0) log("ignoring bytes that are no command: " + c->inbox.substr(0, std::min<size_t>(starts.front(), 40)));
+        for (size_t i = 0; i < starts.size(); ++i) {
+            const size_t end = i + 1 < starts.size() ? starts[i + 1] : c->inbox.size();
+            const std::string command = c->inbox.substr(starts[i], end - starts[i]);
+            if (i + 1 == starts.size() && !complete(command)) {
+                c->inbox.erase(0, starts[i]);  // wait for the rest of it
+                return;
+            }
+            handleCommand(c, command, real);
+            if (c->closed) return;
+        }
+        c->inbox.clear();
+    }
+
+    void handleCommand(const std::shared_ptr<Connection>& c, const std::string& command, bool real) {
+        if (command.starts_with("login@")) {
+            if (c->kind == LoginLink)
+                accountLogin(c, command, real);
+            else
+                linkLogin(c, command);
+            return;
+        }
+        if (!c->session) {
+            log("refusing a command before the link logged in");
+            send(c, "loginresult@status:-1");
+            return;
+        }
+        const std::string& user = c->session->user;
+        const std::string_view args = std::string_view(command).substr(command.find('@') + 1);
+        if (c->kind == TradeLink && command.starts_with("neworder@")) {
+            deliver(desk.newOrder(user, std::string(args)));
+        } else if (c->kind == TradeLink && command.starts_with("cancleorder@")) {
+            deliver(desk.cancelOrder(user, std::string(args)));
+        } else if (c->kind == QueryLink) {
+            const auto parts = net::cleanSplit(args, "#");
+            const auto number = [&](size_t i) { return i < parts.size() ? std::atoi(std::string(parts[i]).c_str()) : 0; };
+            if (command.starts_with("querystateorders@"))
+                send(c, desk.ordersByState(user, number(0), number(1)));
+            else if (command.starts_with("querydateorders@") && parts.size() >= 4)
+                send(c, desk.ordersByDate(user, number(0), std::string(parts[1]), std::string(parts[2]), number(3)));
+            else if (command.starts_with("queryposition@"))
+                send(c, desk.positionList(user));
+            else if (command.starts_with("querysummary@"))
+                send(c, desk.summary(user));
+            else if (command.starts_with("editpwd@") && parts.size() >= 2)
+                send(c, desk.changePassword(user, std::string(parts[0]), std::string(parts[1])));
+            else
+                log("ignoring a malformed query: " + command.substr(0, 60));
+        } else {
+            log("ignoring a command on the wrong link: " + command.substr(0, 60));
+        }
+    }
+
+    // Account login on a login server, or a link's re-login with "uContract:".
+    void accountLogin(const std::shared_ptr<Connection>& c, const std::string& command, bool real) {
+        const std::string user = field(command, "uName:");
+        const std::string hash = field(command, "uPwd:");
+        const std::string contract = field(command, "uContract:");
+        auto account = store.account(user);
+        if (!account && !real && !user.empty() && hash == md5hex(user + md5hex(options.simulatedPassword))) {
+            account = Account{user, md5hex(options.simulatedPassword), false, TradingDesk::kStartingCash};
+            store.putAccount(*account);
+            log("opened a simulated account");
+        }
+        if (!account || account->real != real || hash != md5hex(user + account->digest)) {
+            send(c, "loginresult@status:-1");
+            return;
+        }
+        if (!contract.empty()) {
+            relogin(c, *account, contract);
+            return;
+        }
+        auto session = std::make_shared<Session>();
+        session->user = user;
+        session->digest = account->digest;
+        session->mark = randomHex(16);
+        session->code = "C" + randomHex(4);
+        for (std::size_t g = 0; g < market.groups().size(); ++g)
+            session->entries.push_back({market.groups()[g].product, MarketLink, randomHex(8), g, 0});
+        for (std::size_t i = 0; i < market.contracts().size(); ++i)
+            session->entries.push_back({market.contracts()[i].code, DepthLink, randomHex(8), market.contracts()[i].group, i});
+        session->entries.push_back({"TRADE", TradeLink, randomHex(8)});
+        session->entries.push_back({"QUERY", QueryLink, randomHex(8)});
+        sessionsByMark[session->mark] = session;
+        send(c, loginReply(*session, session->entries));
+    }
+
+    void relogin(const std::shared_ptr<Connection>& c, const Account& account, const std::string& name) {
+        std::shared_ptr<Session> latest;
+        for (const auto& [mark, session] : sessionsByMark)
+            if (session->user == account.user) latest = session;
+        if (!latest) {
+            send(c, "loginresult@status:-1");
+            return;
+        }
+        for (const Entry& entry : latest->entries)
+            if (entry.name == name) {
+                send(c, loginReply(*latest, {entry}));
+                return;
+            }
+        send(c, "loginresult@status:-1");
+    }
+
+    std::string entryText(const Entry& e) const {
+        const std::uint16_t port = e.type == MarketLink  ? options.marketPort()
+                                   : e.type == DepthLink ? options.depthPort()
+                                   : e.type == TradeLink ? options.tradePort()
+                                                         : options.queryPort();
+        return e.name + "|" + std::to_string(e.type) + "|-|" + options.host + "|" + std::to_string(port) + "|-|" +
+               std::to_string(e.type) + "|-|-|" + e.key;
+    }
+
+    std::string loginReply(const Session& s, const std::vector<Entry>& entries) const {
+        std::string body = "loginresult@status:1#mark:" + s.mark + "#code:" + s.code + "#trademark:T" +
+                           "#loginrange:" + s.loginRange + "#markserver:";
+        for (const Entry& e : entries) body += entryText(e) + "&";
+        return body + "#@";
+    }
+
+    void linkLogin(const std::shared_ptr<Connection>& c, const std::string& command) {
+        const std::string key = field(command, "mark:");
+        const std::string user = field(command, "name:");
+        if (!failLinkLogins) {
+            for (const auto& [mark, session] : sessionsByMark) {
+                if (session->user != user) continue;
+                for (const Entry& entry : session->entries) {
+                    if (entry.type != c->kind || key != md5hex(session->digest + mark + entry.key)) continue;
+                    bindLink(c, session, entry);
+                    return;
+                }
+            }
+        }
+        send(c, "loginresult@status:-1");
+    }
+
+    void bindLink(const std::shared_ptr<Connection>& c, const std::shared_ptr<Session>& session, const Entry& entry) {
+        c->session = session;
+        c->entry = &entry;
+        send(c, loginReply(*session, {entry}));
+        switch (c->kind) {
+            case MarketLink: {
+                send(c, common::utf8ToGbk(market.contractListBody(entry.group)));
+                for (const std::size_t i : market.contractsOf(entry.group))
+                    send(c, market.snapshotBody(market.contracts()[i]));
+                break;
+            }
+            case DepthLink: send(c, market.depthBody(market.contracts()[entry.contract])); break;
+            case TradeLink: {
+                const auto older = tradeByUser.find(session->user);
+                if (older != tradeByUser.end() && older->second != c && older->second->session != session) {
+                    send(older->second, "SameLogin");
+                    older->second->session.reset();
+                }
+                tradeByUser[session->user] = c;
+                break;
+            }
+            default: break;
+        }
+    }
+
+    void deliver(const std::vector<AccountPush>& pushes) {
+        for (const AccountPush& push : pushes) {
+            const auto found = tradeByUser.find(push.user);
+            if (found != tradeByUser.end() && found->second->session) send(found->second, push.body);
+        }
+    }
+
+    void send(const std::shared_ptr<Connection>& c, const std::string& body) { sendRaw(c, frame(body)); }
+
+    void sendRaw(const std::shared_ptr<Connection>& c, const std::string& bytes) {
+        if (c->closed) return;
+        if (c->outbox.size() + bytes.size() > kMaxOutbox) {
+            log("dropping a client that does not read");
+            close(c);
+            return;
+        }
+        c->outbox += bytes;
+        flush(c);
+    }
+
+    void flush(const std::shared_ptr<Connection>& c) {
+        if (stalled || c->closed || !c->writing.empty() || c->outbox.empty()) return;
+        c->writing.swap(c->outbox);
+        asio::async_write(c->socket, asio::buffer(c->writing), [this, c](const asio::error_code& error, std::size_t) {
+            c->writing.clear();
+            if (error) {
+                close(c);
+                return;
+            }
+            flush(c);
+        });
+    }
+
+    void closeQuietly(Connection& c) {
+        c.closed = true;
+        asio::error_code ignored;
+        c.socket.shutdown(tcp::socket::shutdown_both, ignored);
+        c.socket.close(ignored);
+    }
+
+    void close(const std::shared_ptr<Connection>& c) {
+        if (c->closed) return;
+        closeQuietly(*c);
+        connections.erase(c);
+        for (auto it = tradeByUser.begin(); it != tradeByUser.end();)
+            it = it->second == c ? tradeByUser.erase(it) : std::next(it);
+    }
+
+    void scheduleMarket() {
+        marketTimer.expires_after(kMarketTick);
+        marketTimer.async_wait([this](const asio::error_code& error) {
+            if (error) return;
+            pendingSteps += options.quoteRate * std::chrono::duration<double>(kMarketTick).count();
+            while (pendingSteps >= 1) {
+                pendingSteps -= 1;
+                publish(market.step());
+            }
+            scheduleMarket();
+        });
+    }
+
+    void publish(std::size_t index) {
+        const ContractState& contract = market.contracts()[index];
+        std::string quote, depth;
+        for (const auto& c : connections) {
+            if (!c->session || c->entry == nullptr) continue;
+            if (c->kind == MarketLink && c->entry->group == contract.group) {
+                if (quote.empty()) quote = frame(market.tradeBody(contract) + market.quoteBody(contract));
+                sendRaw(c, quote);
+            } else if (c->kind == DepthLink && c->entry->contract == index) {
+                if (depth.empty()) depth = frame(market.depthBody(contract));
+                sendRaw(c, depth);
+            }
+        }
+        deliver(desk.onPriceMoved(index));
+    }
+
+    template <typename Action>
+    void forKind(LinkKind kind, Action action) {
+        std::vector<std::shared_ptr<Connection>> matching;
+        for (const auto& c : connections)
+            if (c->kind == kind) matching.push_back(c);
+        for (const auto& c : matching) action(c);
+    }
+
+    template <typename Result, typename Work>
+    Result onIoThread(Work work) {
+        std::promise<Result> done;
+        asio::post(io, [&] {
+            if constexpr (std::is_void_v<Result>) {
+                work();
+                done.set_value();
+            } else {
+                done.set_value(work());
+            }
+        });
+        return done.get_future().get();
+    }
+};
+
+Exchange::Exchange(ExchangeOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+Exchange::~Exchange() = default;
+
+const ExchangeOptions& Exchange::options() const { return impl_->options; }
+
+void Exchange::dropLinks(LinkKind kind) {
+    impl_->onIoThread<void>([&] { impl_->forKind(kind, [&](const auto& c) { impl_->close(c); }); });
+}
+
+void Exchange::refuseConnections(std::chrono::milliseconds duration) {
+    impl_->onIoThread<void>([&] { impl_->refuseUntil = std::chrono::steady_clock::now() + duration; });
+}
+
+void Exchange::stallReplies(std::chrono::milliseconds duration) {
+    impl_->onIoThread<void>([&] {
+        impl_->stalled = true;
+        impl_->stallTimer.expires_after(duration);
+        impl_->stallTimer.async_wait([this](const asio::error_code& error) {
+            if (error) return;
+            impl_->stalled = false;
+            for (const auto& c : impl_->connections) impl_->flush(c);
+        });
+    });
+}
+
+void Exchange::sendGarbage(LinkKind kind) {
+    impl_->onIoThread<void>([&] { impl_->forKind(kind, [&](const auto& c) { impl_->sendRaw(c, "garbage~~[x]@^^"); }); });
+}
+
+void Exchange::sendOversizedLength(LinkKind kind) {
+    impl_->onIoThread<void>(
+        [&] { impl_->forKind(kind, [&](const auto& c) { impl_->sendRaw(c, "^^99999999999999999999999999999999~~"); }); });
+}
+
+void Exchange::failLinkLogins(bool fail) {
+    impl_->onIoThread<void>([&] { impl_->failLinkLogins = fail; });
+}
+
+std::size_t Exchange::connections(LinkKind kind) const {
+    return impl_->onIoThread<std::size_t>([&] {
+        std::size_t n = 0;
+        for (const auto& c : impl_->connections) n += c->kind == kind;
+        return n;
+    });
+}
+
+std::size_t Exchange::loggedInLinks(LinkKind kind) const {
+    return impl_->onIoThread<std::size_t>([&] {
+        std::size_t n = 0;
+        for (const auto& c : impl_->connections) n += c->kind == kind && c->session != nullptr;
+        return n;
+    });
+}
+
+}  // namespace sim

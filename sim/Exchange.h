@@ -1,0 +1,44 @@
+#pragma once
+
+#include "sim/ExchangeOptions.h"
+
+#include <chrono>
+#include <memory>
+
+namespace sim {
+
+enum LinkKind : int { LoginLink = 0, MarketLink = 1, DepthLink = 2, TradeLink = 3, QueryLink = 4 };
+
+// Every server the client talks to, on loopback: login servers, market, depth, TRADE and QUERY
+// links, and the calendar, statistics and update-list HTTP service. One thread serves them all.
+// The fault controls are for tests and the control port; they are safe from any thread.
+class Exchange {
+public:
+    explicit Exchange(ExchangeOptions options);
+    ~Exchange();
+    Exchange(const Exchange&) = delete;
+    Exchange& operator=(const Exchange&) = delete;
+
+    const ExchangeOptions& options() const;
+
+    // Closes every connection of a link kind (the clients see the server close).
+    void dropLinks(LinkKind kind);
+    // Accepts and at once closes new connections of the typed links for a while.
+    void refuseConnections(std::chrono::milliseconds duration);
+    // Holds back everything the exchange would send for a while.
+    void stallReplies(std::chrono::milliseconds duration);
+    // Sends bytes that are not a frame, or a frame header with an absurd length.
+    void sendGarbage(LinkKind kind);
+    void sendOversizedLength(LinkKind kind);
+    // Answers link logins with "loginresult@status:-1" while set.
+    void failLinkLogins(bool fail);
+
+    std::size_t connections(LinkKind kind) const;
+    std::size_t loggedInLinks(LinkKind kind) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sim

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace sim {
+
+// Where the exchange listens and how it behaves. Every port is its default plus `portBase`.
+struct ExchangeOptions {
+    std::string host = "127.0.0.1";
+    int portBase = 0;
+    std::string database = "exchange.sqlite";
+    std::uint64_t seed = 20161201;
+    double quoteRate = 200;  // quote updates per second, all contracts together
+
+    // The seeded real account, and the password that opens a new simulated account on first
+    // login (any user name). Only their md5 digests are kept.
+    std::string realUser = "demo";
+    std::string realPassword = "demo123";
+    std::string simulatedPassword = "analog123";
+    std::string calendarKey = "VelmoraCal26";
+
+    std::uint16_t loginSimulatedPort() const { return port(5001); }
+    std::uint16_t loginRealPort() const { return port(5002); }
+    std::uint16_t marketPort() const { return port(7001); }
+    std::uint16_t depthPort() const { return port(7002); }
+    std::uint16_t tradePort() const { return port(7003); }
+    std::uint16_t queryPort() const { return port(7004); }
+    std::uint16_t httpPort() const { return port(8090); }
+    std::uint16_t controlPort() const { return port(8099); }
+    std::uint16_t barHistoryPort() const { return port(10689); }
+    std::uint16_t timePort() const { return port(10700); }
+
+    std::uint16_t port(int base) const { return static_cast<std::uint16_t>(base + portBase); }
+};
+
+}  // namespace sim

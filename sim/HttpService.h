@@ -1,0 +1,34 @@
+#pragma once
+
+#include "sim/ExchangeOptions.h"
+
+#include <asio.hpp>
+
+#include <memory>
+#include <string>
+
+namespace sim {
+
+// The exchange's HTTP side: the market calendar ("/services/validateMarketDay",
+// "/services/marketCalendar", requests sealed with the shared key), the usage statistics hit
+// ("/Statistic/insertStatistic") and the update list ("/UpdateList.ini"). One request per
+// connection.
+class HttpService {
+public:
+    HttpService(asio::io_context& io, const ExchangeOptions& options);
+    ~HttpService();
+
+    struct Reply {
+        int status;
+        std::string body;
+    };
+    // The answer to one request; pure, so that the rules are tested without sockets.
+    static Reply answer(const std::string& method, const std::string& target, const std::string& body,
+                        const std::string& calendarKey);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sim

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace sim {
+
+struct Account {
+    std::string user;    // GBK bytes as the client sends them
+    std::string digest;  // md5hex of the password; the password itself is never stored
+    bool real = false;
+    double cash = 0;
+};
+
+struct OrderRow {
+    std::string oid;
+    std::string user;
+    std::string cid;
+    std::string code;
+    std::string side;  // "B" or "S"
+    std::string type;  // "M", "L" or "S"
+    double price = 0;  // limit or stop price; the reference price for market orders
+    int quantity = 0;
+    int filled = 0;
+    double averagePrice = 0;
+    std::string state;
+    std::string date;  // yyyymmdd
+    std::string time;  // hh:mm:ss
+    double fee = 0;
+    std::int64_t sequence = 0;
+};
+
+struct PositionRow {
+    std::string user;
+    std::string code;
+    int quantity = 0;  // negative when short
+    double averagePrice = 0;
+};
+
+struct FillRow {
+    std::string user;
+    std::string oid;
+    std::string code;
+    std::string side;
+    int quantity = 0;
+    double price = 0;
+    std::string date;
+    std::string time;
+};
+
+// Accounts, orders, fills and positions in one SQLite file, so that a restart loses nothing.
+// Every statement binds its values; nothing from a client is ever spliced into SQL text.
+class Store {
+public:
+    explicit Store(const std::string& path);
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    std::optional<Account> account(const std::string& user);
+    void putAccount(const Account& account);
+
+    void putOrder(const OrderRow& order);
+    std::optional<OrderRow> order(const std::string& oid);
+    std::vector<OrderRow> orders(const std::string& user);
+    std::vector<OrderRow> ordersInState(const std::string& state);
+    std::int64_t nextOrderSequence();
+
+    std::vector<PositionRow> positions(const std::string& user);
+    void putPosition(const PositionRow& position);
+
+    void addFill(const FillRow& fill);
+    std::vector<FillRow> fills(const std::string& user);
+
+private:
+    class Statement;
+    void execute(const char* sql);
+
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace sim

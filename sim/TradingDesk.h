@@ -1,0 +1,66 @@
+#pragma once
+
+#include "sim/MarketModel.h"
+#include "sim/Store.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// A message for one account's TRADE link (GBK body, framed by the caller).
+struct AccountPush {
+    std::string user;
+    std::string body;
+};
+
+// The exchange's account side: order entry and matching against the simulated market, positions,
+// funds, and the QUERY answers. Every answer body is GBK text in the grammar the client reads.
+// Order kinds of the list queries: 1 filled, 2 all, 3 working (cancellable).
+class TradingDesk {
+public:
+    static constexpr std::size_t kPageSize = 20;
+    static constexpr double kStartingCash = 1'000'000;
+    static constexpr double kFeePerLot = 2.0;
+
+    struct Clock {
+        std::function<std::string()> date;  // yyyymmdd
+        std::function<std::string()> time;  // hh:mm:ss
+    };
+
+    TradingDesk(Store& store, MarketModel& market, Clock clock);
+
+    std::vector<AccountPush> newOrder(const std::string& user, const std::string& fields);
+    std::vector<AccountPush> cancelOrder(const std::string& user, const std::string& oid);
+    // Triggers and fills working orders of the contract after its price moved.
+    std::vector<AccountPush> onPriceMoved(std::size_t contractIndex);
+
+    std::string ordersByState(const std::string& user, int kind, int requestNumber);
+    std::string ordersByDate(const std::string& user, int kind, const std::string& startDate, const std::string& endDate,
+                             int requestNumber);
+    std::string positionList(const std::string& user);
+    std::string summary(const std::string& user);
+    // "1" changed, "-1" the current password is wrong, "-2" the new one is not a digest or is unchanged.
+    std::string changePassword(const std::string& user, const std::string& currentDigest, const std::string& newDigest);
+
+    std::size_t workingOrders() const { return working_.size(); }
+
+private:
+    std::string orderInfo(const OrderRow& order, const std::string& message) const;
+    std::string positionText(const PositionRow& position) const;
+    std::string summaryFields(const std::string& user);
+    std::string orderRowText(const OrderRow& order) const;
+    std::string pageOf(const std::vector<OrderRow>& rows, int requestNumber) const;
+    bool matches(const OrderRow& order, int kind) const;
+    void fill(OrderRow& order, double price, std::vector<AccountPush>& pushes);
+    std::vector<AccountPush> reject(OrderRow order, const std::string& message);
+
+    Store& store_;
+    MarketModel& market_;
+    Clock clock_;
+    std::map<std::string, OrderRow> working_;  // by order id
+};
+
+}  // namespace sim

@@ -1,0 +1,73 @@
+// demo_exchange: every server the client talks to, on loopback, for development and tests.
+#include "sim/ControlPort.h"
+#include "sim/Exchange.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void usage(const sim::ExchangeOptions& o) {
+    std::printf(
+        "usage: demo_exchange [--port-base N] [--db PATH] [--seed N] [--quote-rate N]\n"
+        "  --port-base N   added to every port below (default 0)\n"
+        "  --db PATH       SQLite file of accounts, orders, fills, positions (default %s)\n"
+        "  --seed N        seed of the simulated market (default %llu)\n"
+        "  --quote-rate N  quote updates per second, all contracts together (default %.0f)\n"
+        "ports on %s: login %u (simulated accounts), %u (real accounts); market %u; depth %u;\n"
+        "  TRADE %u; QUERY %u; HTTP calendar, statistics and update list %u; control %u\n"
+        "accounts: real account \"%s\" with password \"%s\"; a simulated account is opened on its\n"
+        "  first login with any user name and the password \"%s\".\n",
+        o.database.c_str(), static_cast<unsigned long long>(o.seed), o.quoteRate, o.host.c_str(),
+        o.loginSimulatedPort(), o.loginRealPort(), o.marketPort(), o.depthPort(), o.tradePort(), o.queryPort(),
+        o.httpPort(), o.controlPort(), o.realUser.c_str(), o.realPassword.c_str(), o.simulatedPassword.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    sim::ExchangeOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string flag = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (flag == "--help" || flag == "-h") {
+            usage(options);
+            return 0;
+        } else if (flag == "--port-base" && hasValue) {
+            options.portBase = std::atoi(argv[++i]);
+        } else if (flag == "--db" && hasValue) {
+            options.database = argv[++i];
+        } else if (flag == "--seed" && hasValue) {
+            options.seed = std::strtoull(argv[++i], nullptr, 10);
+        } else if (flag == "--quote-rate" && hasValue) {
+            options.quoteRate = std::atof(argv[++i]);
+        } else {
+            std::fprintf(stderr, "demo_exchange: unknown or incomplete flag %s\n", flag.c_str());
+            usage(options);
+            return 2;
+        }
+    }
+    if (options.portBase < 0 || options.portBase > 50000 || options.quoteRate < 0) {
+        std::fprintf(stderr, "demo_exchange: --port-base must be 0..50000 and --quote-rate not negative\n");
+        return 2;
+    }
+    std::signal(SIGINT, [](int) { stopRequested = 1; });
+    std::signal(SIGTERM, [](int) { stopRequested = 1; });
+    std::signal(SIGPIPE, SIG_IGN);
+    try {
+        sim::Exchange exchange(options);
+        sim::ControlPort control(exchange);
+        std::fprintf(stderr, "demo_exchange: serving on %s with port base %d\n", options.host.c_str(), options.portBase);
+        while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "demo_exchange: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
