@@ -1,0 +1,56 @@
+#include "sim/ControlPort.h"
+#include "sim/HttpService.h"
+#include "sim/MarketModel.h"
+#include "sim/TradingCalendar.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TradingCalendar, WeekendsAndHolidaysAreClosed) {
+    EXPECT_TRUE(sim::isMarketDay("20160705"));
+    EXPECT_FALSE(sim::isMarketDay("20160704"));
+    EXPECT_FALSE(sim::isMarketDay("20160703"));
+    EXPECT_FALSE(sim::isMarketDay("2016070"));
+    EXPECT_FALSE(sim::isMarketDay("20161301"));
+    EXPECT_EQ(sim::marketDaysBefore("20160706", 2), (std::vector<std::string>{"2016-07-05", "2016-07-01"}));
+    EXPECT_TRUE(sim::marketDaysBefore("20160706", 0).empty());
+    EXPECT_TRUE(sim::marketDaysBefore("junk", 3).empty());
+}
+
+TEST(HttpService, StatisticsUpdateListAndUnknownPaths) {
+    EXPECT_EQ(sim::HttpService::answer("GET", "/Statistic/insertStatistic?mode=p&mark=0011AA", "", "k").status, 200);
+    EXPECT_NE(sim::HttpService::answer("GET", "/UpdateList.ini", "", "k").body.find("Version="), std::string::npos);
+    EXPECT_EQ(sim::HttpService::answer("GET", "/../etc/passwd", "", "k").status, 404);
+    EXPECT_NE(sim::HttpService::answer("POST", "/services/validateMarketDay", "code=garbage", "k").body.find("\"N\""),
+              std::string::npos);
+}
+
+TEST(MarketModel, TheSameSeedGivesTheSameMarket) {
+    sim::MarketModel a(7), b(7), c(8);
+    std::string walkA, walkB, walkC;
+    for (int i = 0; i < 200; ++i) {
+        walkA += a.tradeBody(a.contracts()[a.step()]);
+        walkB += b.tradeBody(b.contracts()[b.step()]);
+        walkC += c.tradeBody(c.contracts()[c.step()]);
+    }
+    EXPECT_EQ(walkA, walkB);
+    EXPECT_NE(walkA, walkC);
+    EXPECT_EQ(a.barHistory("CL", 15, 20160705, 20160705), b.barHistory("CL", 15, 20160705, 20160705));
+    EXPECT_EQ(a.barHistory("CL", 0, 20160401, 20160705).size() > 0, true);
+    EXPECT_TRUE(a.barHistory("CL", 5, 20160709, 20160710).empty());  // a weekend has no bars
+}
+
+TEST(ControlPort, RefusesUnknownCommands) {
+    sim::ExchangeOptions options;
+    options.portBase = 41000;
+    options.database = ":memory:";
+    sim::Exchange exchange(options);
+    EXPECT_EQ(sim::ControlPort::execute(exchange, "drop 9"), "error: unknown command");
+    EXPECT_EQ(sim::ControlPort::execute(exchange, "launch missiles"), "error: unknown command");
+    EXPECT_EQ(sim::ControlPort::execute(exchange, "links 3"), "0");
+    EXPECT_EQ(sim::ControlPort::execute(exchange, "linklogin fail"), "ok");
+    EXPECT_EQ(sim::ControlPort::execute(exchange, "stall 10"), "ok");
+}
+
+}  // namespace

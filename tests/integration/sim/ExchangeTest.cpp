@@ -1,0 +1,322 @@
+#include "sim/Exchange.h"
+
+#include "client/market/DepthBook.h"
+#include "client/market/MarketFeedWorker.h"
+#include "client/market/MarketMessages.h"
+#include "client/net/Commands.h"
+#include "client/net/LoginReply.h"
+#include "client/net/TradeGrammar.h"
+#include "client/services/MarketCalendarClient.h"
+#include "common/Md5.h"
+#include "common/Numbers.h"
+#include "common/TextCodec.h"
+#include "tests/support/RecordingSink.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestLink.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using namespace std::chrono_literals;
+using common::md5hex;
+using testing_support::TestLink;
+
+int freshPortBase() {
+    static int next = [] {
+        std::random_device device;
+        return 20000 + static_cast<int>(device() % 300) * 100;
+    }();
+    return next += 100;
+}
+
+class ExchangeFixture : public ::testing::Test {
+protected:
+    void SetUp() override { start(); }
+
+    void start() {
+        options.portBase = freshPortBase();
+        options.database = (folder / "exchange.sqlite").string();
+        options.quoteRate = 400;
+        exchange = std::make_unique<sim::Exchange>(options);
+    }
+
+    // Logs in on a login server and returns the parsed reply ("" body when refused).
+    net::LoginReply login(const std::string& user, const std::string& password, bool real, std::string* body = nullptr) {
+        TestLink link;
+        EXPECT_TRUE(link.connect(real ? options.loginRealPort() : options.loginSimulatedPort()));
+        link.send(net::commands::accountLogin(user, md5hex(password)));
+        const std::string reply = link.waitFor("loginresult");
+        if (body) *body = reply;
+        return net::parseLoginReply(reply, net::ReplyLink::Login);
+    }
+
+    const net::ServerEntry& entry(const net::LoginReply& reply, const std::string& name) {
+        for (const auto& e : reply.entries)
+            if (e.name() == name) return e;
+        ADD_FAILURE() << "no entry " << name;
+        return reply.entries.front();
+    }
+
+    // Connects a typed link and logs it in; true when the server accepted.
+    bool linkLogin(TestLink& link, const net::LoginReply& reply, const std::string& name, const std::string& user,
+                   const std::string& password) {
+        const net::ServerEntry& e = entry(reply, name);
+        if (!link.connect(static_cast<std::uint16_t>(std::stoi(e.port())))) return false;
+        link.send(net::commands::linkLogin(md5hex(password), reply.mark, e.key(), user, reply.loginRange));
+        return link.waitFor("loginresult", 3s).find("loginresult@status:1") != std::string::npos;
+    }
+
+    testing_support::TempFolder folder;
+    sim::ExchangeOptions options;
+    std::unique_ptr<sim::Exchange> exchange;
+};
+
+TEST_F(ExchangeFixture, AccountLoginAcceptsRefusesAndOpensSimulatedAccounts) {
+    const auto real = login("demo", "demo123", true);
+    EXPECT_EQ(real.mark.size(), 32u);
+    EXPECT_EQ(real.loginRange, "1");
+    ASSERT_EQ(real.entries.size(), 5u + 15u + 2u);
+    EXPECT_EQ(entry(real, "CL").type(), "1");
+    EXPECT_EQ(entry(real, "CL").fields[10], "06:00");
+    EXPECT_EQ(entry(real, "GC1701").type(), "2");
+    EXPECT_EQ(entry(real, "TRADE").type(), "3");
+    EXPECT_EQ(entry(real, "QUERY").type(), "4");
+
+    std::string refused;
+    EXPECT_TRUE(login("demo", "wrong", true, &refused).entries.empty());
+    EXPECT_NE(refused.find("loginresult@status:-1"), std::string::npos);
+    EXPECT_TRUE(login("demo", "demo123", false).entries.empty());  // a real account on the simulated server
+    EXPECT_TRUE(login("nobody", "x", true).entries.empty());
+
+    EXPECT_EQ(login("张三", "analog123", false).entries.size(), 22u);  // opened on first login
+    EXPECT_EQ(login("张三", "analog123", false).entries.size(), 22u);
+    EXPECT_TRUE(login("李四", "guess", false).entries.empty());
+}
+
+TEST_F(ExchangeFixture, LinkLoginChecksTheKeyOfEachEntry) {
+    const auto reply = login("demo", "demo123", true);
+    TestLink good, wrongPassword, failing;
+    EXPECT_TRUE(linkLogin(good, reply, "TRADE", "demo", "demo123"));
+    EXPECT_FALSE(linkLogin(wrongPassword, reply, "QUERY", "demo", "nope"));
+    exchange->failLinkLogins(true);
+    EXPECT_FALSE(linkLogin(failing, reply, "QUERY", "demo", "demo123"));
+
+    // A link re-login through the login server gives the entry again.
+    TestLink relogin;
+    ASSERT_TRUE(relogin.connect(options.loginRealPort()));
+    relogin.send(net::commands::linkRelogin("demo", md5hex("demo123"), "TRADE"));
+    const auto again = net::parseLoginReply(relogin.waitFor("loginresult"), net::ReplyLink::Typed);
+    ASSERT_EQ(again.entries.size(), 1u);
+    EXPECT_EQ(again.entries[0].key(), entry(reply, "TRADE").key());
+}
+
+TEST_F(ExchangeFixture, MarketLinkFeedsTheClientsWorker) {
+    const auto reply = login("demo", "demo123", true);
+    TestLink market;
+    ASSERT_TRUE(linkLogin(market, reply, "GC", "demo", "demo123"));
+    std::vector<std::string> codes;
+    std::string lastPrice;
+    testing_support::RecordingSink window([&](const testing_support::RecordedMessage& m) -> platform::LResult {
+        if (m.message == market::kContractListMessage)
+            for (const auto& [code, contract] : *reinterpret_cast<const net::ContractTable*>(m.lParam)) codes.push_back(code);
+        if (m.message == market::kQuoteBlockMessage)
+            lastPrice = reinterpret_cast<const market::QuoteBlock*>(m.wParam)->quote.last;
+        return 0;
+    });
+    market::MarketFeedWorker worker(window, market);
+    worker.start();
+    ASSERT_TRUE(window.waitFor(market::kQuoteBlockMessage, 3, 5s));
+    worker.stop();
+    EXPECT_EQ(codes, (std::vector<std::string>{"GC1612", "GC1701", "GC1702"}));
+    EXPECT_EQ(worker.header().productCode, "GC");
+    EXPECT_EQ(worker.header().secondCode, common::gbk("黄金"));
+    EXPECT_GT(common::leadingNumber(lastPrice), 1000);
+    EXPECT_EQ(lastPrice.find('.'), lastPrice.size() - 2);  // one decimal for gold
+}
+
+TEST_F(ExchangeFixture, DepthLinkGivesFiveLevelsAroundTheQuote) {
+    const auto reply = login("demo", "demo123", true);
+    TestLink depth;
+    ASSERT_TRUE(linkLogin(depth, reply, "CL1612", "demo", "demo123"));
+    market::DepthBook book;
+    book.apply(depth.waitFor("[4][1][2]"));
+    for (int level = 0; level < 5; ++level) {
+        EXPECT_FALSE(book.bids[level].price.empty());
+        EXPECT_FALSE(book.asks[level].size.empty());
+    }
+    EXPECT_LT(common::leadingNumber(book.bids[0].price), common::leadingNumber(book.asks[0].price));
+    EXPECT_GT(common::leadingNumber(book.bids[0].price), common::leadingNumber(book.bids[4].price));
+}
+
+TEST_F(ExchangeFixture, OrdersFillCancelAndRejectWithTheirStates) {
+    const auto reply = login("demo", "demo123", true);
+    TestLink trade;
+    ASSERT_TRUE(linkLogin(trade, reply, "TRADE", "demo", "demo123"));
+
+    trade.send(net::commands::newOrder("CL1612", "0", "2", "B", "M", "1001"));
+    const auto filled = net::parseTradePushes(trade.waitFor("Filled"));
+    ASSERT_EQ(filled.orderInfos.size(), 1u);
+    EXPECT_EQ(filled.orderInfos[0].cid, "1001");
+    EXPECT_EQ(filled.orderInfos[0].fnum, "2");
+    const auto position = net::parseTradePushes(trade.waitFor("PositionResult"));
+    ASSERT_EQ(position.positions.size(), 1u);
+    EXPECT_EQ(position.positions[0].texts[0], "CL1612");
+    EXPECT_EQ(position.positions[0].texts[4], "2");
+    EXPECT_EQ(net::parseTradePushes(trade.waitFor("SummaryResult")).summaries.size(), 1u);
+
+    trade.send(net::commands::newOrder("CL1612", "1.00", "1", "B", "L", "1002"));
+    const auto working = net::parseTradePushes(trade.waitFor("st:Submitted"));
+    ASSERT_EQ(working.orderInfos.size(), 1u);
+    trade.send(net::commands::cancelOrder(working.orderInfos[0].oid));
+    EXPECT_EQ(net::parseTradePushes(trade.waitFor("Cancelled")).orderInfos[0].oid, working.orderInfos[0].oid);
+
+    for (const std::string bad : {"neworder@XX9999|1|1|B|L|1003", "neworder@CL1612|1|0|B|L|1004",
+                                  "neworder@CL1612|1|1|Q|L|1005", "neworder@CL1612|1|1"}) {
+        trade.send(bad);
+        EXPECT_FALSE(trade.waitFor("st:Inactive").empty()) << bad;
+    }
+    trade.send("nonsense@1");
+    trade.send(net::commands::newOrder("CL1612", "0", "1", "S", "M", "1006"));
+    EXPECT_NE(trade.waitFor("cid:1006#fnum:1").find("Filled"), std::string::npos);  // still serving
+}
+
+TEST_F(ExchangeFixture, QueriesPageOrdersAndAnswerPositionsSummaryAndPassword) {
+    const auto reply = login("demo", "demo123", true);
+    TestLink trade, query;
+    ASSERT_TRUE(linkLogin(trade, reply, "TRADE", "demo", "demo123"));
+    ASSERT_TRUE(linkLogin(query, reply, "QUERY", "demo", "demo123"));
+    for (int i = 0; i < 25; ++i) {
+        trade.send(net::commands::newOrder("SI1612", "1.000", "1", "B", "L", std::to_string(2000 + i)));
+        ASSERT_FALSE(trade.waitFor("cid:" + std::to_string(2000 + i) + "#fnum:0#mg:#oid:O" + std::to_string(i + 1) + "#ps:1#st:Submitted").empty());
+    }
+    query.send(net::commands::ordersByState(3, 1));
+    auto page = net::parseOrderList(query.waitFor("SubmittedOrdersResult"));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->size(), 20u);
+    EXPECT_EQ((*page)[0].texts[0], "SI1612");
+    EXPECT_EQ((*page)[0].texts[3], "O1");
+    EXPECT_EQ((*page)[0].texts[13], "Submitted");
+    query.send(net::commands::ordersByState(3, 2));
+    page = net::parseOrderList(query.waitFor("SubmittedOrdersResult"));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->size(), 5u);
+    query.send(net::commands::ordersByState(3, 3));
+    EXPECT_FALSE(net::parseOrderList(query.waitFor("SubmittedOrdersResult")));  // the empty page ends
+    query.send(net::commands::ordersByState(1, 1));
+    EXPECT_FALSE(net::parseOrderList(query.waitFor("SubmittedOrdersResult")));  // nothing filled yet
+
+    query.send(net::commands::position());
+    const auto empty = net::parsePositionList(query.waitFor("PositionResult"));
+    EXPECT_TRUE(empty.endMark);
+    EXPECT_TRUE(empty.rows.empty());
+    trade.send(net::commands::newOrder("SI1612", "0", "3", "S", "M", "2100"));
+    trade.waitFor("Filled");
+    query.send(net::commands::position());
+    const auto held = net::parsePositionList(query.waitFor("PositionResult"));
+    EXPECT_TRUE(held.endMark);
+    ASSERT_EQ(held.rows.size(), 1u);
+    EXPECT_EQ(held.rows[0].texts[3], "1");  // short
+    EXPECT_EQ(held.rows[0].texts[4], "3");
+
+    query.send(net::commands::summary());
+    EXPECT_TRUE(net::parseSummaryResult(query.waitFor("SummaryResult")));
+
+    query.send(net::commands::changePassword(md5hex("wrong"), md5hex("newpass1")));
+    EXPECT_EQ(net::parseEditPwdResult(query.waitFor("EditPwdResult")), "-1");
+    query.send(net::commands::changePassword(md5hex("demo123"), md5hex("demo123")));
+    EXPECT_EQ(net::parseEditPwdResult(query.waitFor("EditPwdResult")), "-2");
+    query.send(net::commands::changePassword(md5hex("demo123"), md5hex("newpass1")));
+    EXPECT_EQ(net::parseEditPwdResult(query.waitFor("EditPwdResult")), "1");
+    EXPECT_EQ(login("demo", "newpass1", true).entries.size(), 22u);
+}
+
+TEST_F(ExchangeFixture, ASecondLoginForcesTheOlderTradeLinkOut) {
+    const auto first = login("demo", "demo123", true);
+    TestLink older;
+    ASSERT_TRUE(linkLogin(older, first, "TRADE", "demo", "demo123"));
+    const auto second = login("demo", "demo123", true);
+    TestLink newer;
+    ASSERT_TRUE(linkLogin(newer, second, "TRADE", "demo", "demo123"));
+    EXPECT_EQ(older.waitFor("SameLogin"), "SameLogin");
+    newer.send(net::commands::newOrder("GC1612", "0", "1", "B", "M", "3000"));
+    EXPECT_FALSE(newer.waitFor("Filled").empty());
+    EXPECT_TRUE(older.waitFor("Filled", 300ms).empty());
+}
+
+TEST_F(ExchangeFixture, EverythingSurvivesARestart) {
+    {
+        const auto reply = login("demo", "demo123", true);
+        TestLink trade;
+        ASSERT_TRUE(linkLogin(trade, reply, "TRADE", "demo", "demo123"));
+        trade.send(net::commands::newOrder("ASM1612", "0", "10", "B", "M", "4000"));
+        trade.waitFor("Filled");
+        trade.send(net::commands::newOrder("ASM1612", "1.00", "1", "B", "L", "4001"));
+        trade.waitFor("Submitted");
+    }
+    exchange.reset();
+    start();
+    const auto reply = login("demo", "demo123", true);
+    TestLink query;
+    ASSERT_TRUE(linkLogin(query, reply, "QUERY", "demo", "demo123"));
+    query.send(net::commands::position());
+    const auto positions = net::parsePositionList(query.waitFor("PositionResult"));
+    ASSERT_EQ(positions.rows.size(), 1u);
+    EXPECT_EQ(positions.rows[0].texts[4], "10");
+    query.send(net::commands::ordersByState(3, 1));
+    const auto working = net::parseOrderList(query.waitFor("SubmittedOrdersResult"));
+    ASSERT_TRUE(working);
+    ASSERT_EQ(working->size(), 1u);
+    EXPECT_EQ((*working)[0].texts[13], "Submitted");
+}
+
+TEST_F(ExchangeFixture, FaultsReachTheClientAndTheServerKeepsServing) {
+    const auto reply = login("demo", "demo123", true);
+    TestLink trade, query;
+    ASSERT_TRUE(linkLogin(trade, reply, "TRADE", "demo", "demo123"));
+    ASSERT_TRUE(linkLogin(query, reply, "QUERY", "demo", "demo123"));
+
+    // Garbage and an absurd length are dropped by the client's deframer; later replies arrive.
+    exchange->sendGarbage(sim::QueryLink);
+    exchange->sendOversizedLength(sim::QueryLink);
+    std::this_thread::sleep_for(50ms);
+    query.send(net::commands::summary());
+    EXPECT_FALSE(query.waitFor("SummaryResult").empty());
+
+    exchange->dropLinks(sim::TradeLink);
+    for (int i = 0; i < 100 && !trade.closedByPeer(); ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(trade.closedByPeer());
+    EXPECT_EQ(exchange->loggedInLinks(sim::TradeLink), 0u);
+
+    exchange->refuseConnections(300ms);
+    TestLink refused;
+    ASSERT_TRUE(linkLogin(refused, reply, "TRADE", "demo", "demo123") == false);
+    std::this_thread::sleep_for(350ms);
+    TestLink again;
+    EXPECT_TRUE(linkLogin(again, reply, "TRADE", "demo", "demo123"));
+
+    // A huge line without a command is dropped; others are still served.
+    TestLink flood;
+    ASSERT_TRUE(flood.connect(options.tradePort()));
+    flood.send(std::string(100000, 'x'));
+    for (int i = 0; i < 100 && !flood.closedByPeer(); ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(flood.closedByPeer());
+    again.send(net::commands::newOrder("FEC1612", "0", "1", "B", "M", "5000"));
+    EXPECT_FALSE(again.waitFor("Filled").empty());
+}
+
+TEST_F(ExchangeFixture, CalendarAnswersWithTheSharedKey) {
+    services::MarketCalendarClient client({"http://127.0.0.1:" + std::to_string(options.httpPort()), options.calendarKey});
+    EXPECT_TRUE(client.isMarketDay("20160705", ""));
+    EXPECT_FALSE(client.isMarketDay("20160704", ""));  // a holiday
+    EXPECT_FALSE(client.isMarketDay("20160709", ""));  // a Saturday
+    EXPECT_EQ(client.marketDaysBefore("20160705", 3, ""),
+              (std::vector<std::string>{"2016-07-01", "2016-06-30", "2016-06-29"}));
+    services::MarketCalendarClient wrongKey({"http://127.0.0.1:" + std::to_string(options.httpPort()), "SomeOtherKey"});
+    EXPECT_FALSE(wrongKey.isMarketDay("20160705", ""));
+    EXPECT_TRUE(wrongKey.marketDaysBefore("20160705", 3, "").empty());
+}
+
+}  // namespace
