@@ -5,6 +5,7 @@
 #include "common/TextCodec.h"
 #include "sim/HttpService.h"
 #include "sim/MarketModel.h"
+#include "sim/SoapServers.h"
 #include "sim/Store.h"
 #include "sim/TradingDesk.h"
 
@@ -114,6 +115,7 @@ struct Exchange::Impl {
     std::mt19937_64 random;
     std::vector<std::unique_ptr<tcp::acceptor>> acceptors;
     std::unique_ptr<HttpService> http;
+    std::unique_ptr<SoapServers> soap;
     asio::steady_timer marketTimer{io};
     asio::steady_timer stallTimer{io};
     std::set<std::shared_ptr<Connection>> connections;
@@ -136,6 +138,7 @@ struct Exchange::Impl {
         listen(options.tradePort(), TradeLink, false);
         listen(options.queryPort(), QueryLink, false);
         http = std::make_unique<HttpService>(io, options);
+        soap = std::make_unique<SoapServers>(options, market);
         scheduleMarket();
         thread = std::thread([this] { io.run(); });
     }

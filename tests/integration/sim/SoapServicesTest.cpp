@@ -1,0 +1,89 @@
+#include "sim/Exchange.h"
+
+#include "BarHistoryKChartDataProxy.h"
+#include "TimeSvcTimeServiceProxy.h"
+#include "client/services/soap/SoapNamespaces.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace {
+
+// Calls every period of the bar history service and the time service through the generated
+// proxies, as the client does: UTF-8 strings, endpoint with the WSDL path, empty SOAPAction.
+class SoapServices : public ::testing::Test {
+protected:
+    void SetUp() override {
+        options.portBase = 42000;
+        options.database = (folder / "exchange.sqlite").string();
+        exchange = std::make_unique<sim::Exchange>(options);
+    }
+    std::string barsEndpoint() const { return "http://127.0.0.1:" + std::to_string(options.barHistoryPort()) + "/server.wsdl"; }
+
+    template <typename Request, typename Response>
+    std::string call(int (BarHistory::KChartDataProxy::*method)(const char*, const char*, Request*, Response*)) {
+        BarHistory::KChartDataProxy proxy;
+        services::SoapNamespaces namespaces(barsEndpoint());
+        soap_set_namespaces(proxy.soap, namespaces.table());
+        soap_set_mode(proxy.soap, SOAP_C_UTFSTRING);
+        Request request;
+        request.sdate = 20160705;
+        request.edate = 20160705;
+        std::string type = "CL@原油@NYMEX";
+        request.type = &type;
+        Response response;
+        const int rc = (proxy.*method)(barsEndpoint().c_str(), "", &request, &response);
+        if (rc != SOAP_OK) proxy.soap_print_fault(stderr);
+        EXPECT_EQ(rc, SOAP_OK);
+        std::string result = response.result ? *response.result : std::string();
+        proxy.destroy();
+        return result;
+    }
+
+    testing_support::TempFolder folder;
+    sim::ExchangeOptions options;
+    std::unique_ptr<sim::Exchange> exchange;
+};
+
+using namespace BarHistory;
+
+TEST_F(SoapServices, EveryPeriodAnswersBarLinesInTheResultGrammar) {
+    const std::regex minuteLine(R"(\d{8}  \d{2}:\d{2}:\d{2}( [\d.]+){4} \d+)");
+    const struct {
+        int period;
+        std::string bars;
+    } results[] = {
+        {1, call<_ns1__onemin, _ns1__oneminResponse>(&KChartDataProxy::onemin)},
+        {3, call<_ns1__threemin, _ns1__threeminResponse>(&KChartDataProxy::threemin)},
+        {5, call<_ns1__fivemin, _ns1__fiveminResponse>(&KChartDataProxy::fivemin)},
+        {15, call<_ns1__fifteenmin, _ns1__fifteenminResponse>(&KChartDataProxy::fifteenmin)},
+        {30, call<_ns1__thirtymin, _ns1__thirtyminResponse>(&KChartDataProxy::thirtymin)},
+        {60, call<_ns1__sixtymin, _ns1__sixtyminResponse>(&KChartDataProxy::sixtymin)},
+    };
+    for (const auto& r : results) {
+        ASSERT_FALSE(r.bars.empty()) << r.period;
+        EXPECT_EQ(r.bars.back(), '\n');
+        const std::string first = r.bars.substr(0, r.bars.find('\n'));
+        EXPECT_TRUE(std::regex_match(first, minuteLine)) << first;
+        EXPECT_EQ(std::count(r.bars.begin(), r.bars.end(), '\n'), 18 * 60 / r.period) << r.period;
+    }
+    const std::string daily = call<_ns1__oneday, _ns1__onedayResponse>(&KChartDataProxy::oneday);
+    EXPECT_TRUE(std::regex_match(daily.substr(0, daily.find('\n')), std::regex(R"(20160705( [\d.]+){4} \d+)"))) << daily;
+}
+
+TEST_F(SoapServices, TimeServiceAnswersTheLocalDateAndTime) {
+    TimeSvc::TimeServiceProxy proxy;
+    const std::string endpoint = "http://127.0.0.1:" + std::to_string(options.timePort()) + "/time.wsdl";
+    services::SoapNamespaces namespaces(endpoint);
+    soap_set_namespaces(proxy.soap, namespaces.table());
+    TimeSvc::_ns1__current request;
+    TimeSvc::_ns1__currentResponse response;
+    ASSERT_EQ(proxy.current(endpoint.c_str(), "", &request, &response), SOAP_OK);
+    ASSERT_TRUE(response.result);
+    EXPECT_TRUE(std::regex_match(*response.result, std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})"))) << *response.result;
+    proxy.destroy();
+}
+
+}  // namespace
