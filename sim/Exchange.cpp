@@ -56,21 +56,12 @@ bool complete(std::string_view command) {
     return command.ends_with("#") || command == "queryposition@" || command == "querysummary@";
 }
 
-std::string localDate() {
+std::string localNow(const char* format) {
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y%m%d", &tm);
-    return text;
-}
-
-std::string localTime() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char text[16];
-    std::strftime(text, sizeof text, "%H:%M:%S", &tm);
+    char text[32];
+    std::strftime(text, sizeof text, format, &tm);
     return text;
 }
 
@@ -129,7 +120,7 @@ struct Exchange::Impl {
 
     explicit Impl(ExchangeOptions o)
         : options(std::move(o)), store(options.database), market(options.seed),
-          desk(store, market, {&localDate, &localTime}), random(options.seed ^ 0x5eed) {
+          desk(store, market, {[] { return localNow("%Y%m%d"); }, [] { return localNow("%H:%M:%S"); }}), random(options.seed ^ 0x5eed) {
         seedRealAccount();
         listen(options.loginSimulatedPort(), LoginLink, false);
         listen(options.loginRealPort(), LoginLink, true);

@@ -139,21 +139,17 @@ std::optional<OrderRow> Store::order(const std::string& oid) {
     return orderFrom(s);
 }
 
-std::vector<OrderRow> Store::orders(const std::string& user) {
-    Statement s(db_, (std::string("SELECT ") + kOrderColumns + " FROM orders WHERE user = ? ORDER BY sequence").c_str());
-    s.bind(user);
+std::vector<OrderRow> Store::ordersWhere(const char* column, const std::string& value) {
+    Statement s(db_, (std::string("SELECT ") + kOrderColumns + " FROM orders WHERE " + column + " = ? ORDER BY sequence").c_str());
+    s.bind(value);
     std::vector<OrderRow> rows;
     while (s.step()) rows.push_back(orderFrom(s));
     return rows;
 }
 
-std::vector<OrderRow> Store::ordersInState(const std::string& state) {
-    Statement s(db_, (std::string("SELECT ") + kOrderColumns + " FROM orders WHERE state = ? ORDER BY sequence").c_str());
-    s.bind(state);
-    std::vector<OrderRow> rows;
-    while (s.step()) rows.push_back(orderFrom(s));
-    return rows;
-}
+std::vector<OrderRow> Store::orders(const std::string& user) { return ordersWhere("user", user); }
+
+std::vector<OrderRow> Store::ordersInState(const std::string& state) { return ordersWhere("state", state); }
 
 std::int64_t Store::nextOrderSequence() {
     Statement s(db_, "SELECT COALESCE(MAX(sequence), 0) + 1 FROM orders");

@@ -81,6 +81,8 @@ public:
 private:
     class Statement;
     void execute(const char* sql);
+    // `column` is one of our own column names, never client text.
+    std::vector<OrderRow> ordersWhere(const char* column, const std::string& value);
 
     sqlite3* db_ = nullptr;
 };
