@@ -108,11 +108,17 @@ struct TcpClient::Impl {
             if (session != expected) return;
             setKeepAlive();
             state = Started;
-            connectFinished = true;
-            connectSucceeded = true;
+        }
+        // The connect report comes before a synchronous start returns, as callers rely on.
+        listener.onConnect(owner);
+        {
+            std::lock_guard lock(mutex);
+            if (session == expected) {
+                connectFinished = true;
+                connectSucceeded = true;
+            }
             connectDone.notify_all();
         }
-        listener.onConnect(owner);
         readNext(expected);
     }
 

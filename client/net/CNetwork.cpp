@@ -1,0 +1,173 @@
+#include "client/net/CNetwork.h"
+
+#include "client/net/Commands.h"
+#include "client/net/TextSplit.h"
+#include "common/Numbers.h"
+
+namespace net {
+
+CNetwork::CNetwork(ServerEntry entry, LinkCredentials credentials, StampSource stamp, Timing timing)
+    : entry_(std::move(entry)), credentials_(std::move(credentials)), stamp_(std::move(stamp)), timing_(timing),
+      transport_(*this) {}
+
+CNetwork::~CNetwork() {
+    stop();
+    std::thread finished;
+    {
+        std::lock_guard lock(threadMutex_);
+        finished = std::move(thread_);
+    }
+    if (finished.joinable()) finished.join();
+}
+
+ServerEntry CNetwork::entry() const {
+    std::lock_guard lock(entryMutex_);
+    return entry_;
+}
+
+LinkCredentials CNetwork::credentials() const {
+    std::lock_guard lock(entryMutex_);
+    return credentials_;
+}
+
+void CNetwork::start() {
+    if (started_) return;
+    stopEvent_.reset();
+    started_ = true;
+    mayStart_ = true;
+    running_ = true;
+    std::lock_guard lock(threadMutex_);
+    if (!threadActive_ && mayStart_) launchConnectThread();
+}
+
+void CNetwork::launchConnectThread() {
+    mayStart_ = false;
+    if (thread_.joinable()) thread_.join();  // a thread that ended by itself
+    threadActive_ = true;
+    thread_ = std::thread([this] { connectAndLogin(); });
+}
+
+void CNetwork::stop() {
+    if (started_.exchange(false)) {
+        mayStart_ = false;
+        running_ = false;
+        std::thread ending;
+        {
+            std::unique_lock lock(threadMutex_);
+            if (threadActive_) {
+                stopEvent_.set();
+                transport_.stop();  // also ends a connection attempt the thread is waiting on
+                threadEnded_.wait_for(lock, timing_.stopWait, [this] { return !threadActive_; });
+            }
+            ending = std::move(thread_);
+        }
+        // Every wait of the thread is on the stop event, so it ends within one step if it has not.
+        if (ending.joinable()) ending.join();
+    }
+    transport_.stop();
+}
+
+bool CNetwork::send(const std::string& text) { return send(text.data(), text.size()); }
+
+bool CNetwork::send(const char* data, std::size_t length) { return transport_.send(data, length); }
+
+void CNetwork::onReceive(platform::TcpClient&, const char* data, std::size_t length) {
+    inbox_.receive(data, length, stamp_ ? stamp_() : Stamp());
+}
+
+void CNetwork::onClose(platform::TcpClient&) {
+    std::lock_guard lock(threadMutex_);
+    if (!threadActive_ && mayStart_ && running_) launchConnectThread();
+}
+
+void CNetwork::onError(platform::TcpClient& client, platform::SocketOperation, int) { onClose(client); }
+
+bool CNetwork::waitUntilTransportStopped() {
+    while (transport_.state() != platform::TcpClient::Stopped)
+        if (stopped(timing_.step)) return false;
+    return true;
+}
+
+bool CNetwork::waitForReply() {
+    const auto deadline = std::chrono::steady_clock::now() + timing_.replyWait;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (inbox_.replyArrived() && isConnected()) return true;
+        if (stopped(timing_.replyStep)) return false;
+    }
+    return false;
+}
+
+CNetwork::Attempt CNetwork::loginHere() {
+    transport_.stop();
+    if (!firstAttempt_.exchange(false) && stopped(timing_.retry)) return Attempt::Stopped;
+    if (!waitUntilTransportStopped()) return Attempt::Stopped;
+    const ServerEntry target = entry();
+    ++attempts_;
+    if (!transport_.start(target.host(), static_cast<std::uint16_t>(common::leadingInteger(target.port())), false))
+        return Attempt::Retry;
+    for (int i = 0; i < timing_.connectChecks; ++i)
+        if (stopped(timing_.step)) return Attempt::Stopped;
+    if (!isConnected()) return Attempt::Retry;
+    const LinkCredentials c = credentials();
+    inbox_.clearReplyFlag();
+    send(commands::linkLogin(c.passwordDigest, c.mark, target.key(), c.user, c.loginRange));
+    if (waitForReply()) return Attempt::LoggedIn;
+    return stopEvent_.isSet() ? Attempt::Stopped : Attempt::NoReply;
+}
+
+bool CNetwork::reloginThroughLoginServer() {
+    while (running_) {
+        transport_.stop();
+        if (stopped(timing_.step) || !waitUntilTransportStopped()) return false;
+        const LinkCredentials c = credentials();
+        if (!transport_.start(c.loginHost, c.loginPort, false)) continue;
+        for (int i = 0; i < timing_.connectChecks; ++i)
+            if (stopped(timing_.step)) return false;
+        inbox_.clearReplyFlag();
+        send(commands::linkRelogin(c.user, c.passwordDigest, entry().name()));
+        if (!waitForReply()) {
+            if (stopEvent_.isSet()) return false;
+            continue;
+        }
+        ServerEntry refreshed = entry();
+        LinkCredentials updated = credentials();
+        if (!applyRelogin(inbox_.lastLoginReply(), refreshed, updated)) continue;
+        std::lock_guard lock(entryMutex_);
+        entry_ = refreshed;
+        credentials_ = updated;
+        return true;
+    }
+    return false;
+}
+
+void CNetwork::connectAndLogin() {
+    for (bool going = true; going && running_;) {
+        switch (loginHere()) {
+            case Attempt::LoggedIn:
+            case Attempt::Stopped: going = false; break;
+            case Attempt::Retry: break;
+            case Attempt::NoReply: going = reloginThroughLoginServer(); break;
+        }
+    }
+    std::lock_guard lock(threadMutex_);
+    threadActive_ = false;
+    mayStart_ = started_.load();
+    threadEnded_.notify_all();
+}
+
+bool CNetwork::applyRelogin(const std::string& reply, ServerEntry& entry, LinkCredentials& credentials) {
+    const auto pieces = leadSplitTailDropped(afterAtSign(reply), "#");
+    if (pieces.size() < 6) return false;
+    const ServerEntry fresh = parseServerEntry(removeAll(pieces[5], "#markserver:"));
+    if (fresh.fieldCount < 10) return false;
+    credentials.mark = removeAll(pieces[1], "#mark:");
+    credentials.loginRange = removeAll(pieces[4], "#loginrange:");
+    for (int i = 2; i <= 9; ++i) entry.fields[static_cast<std::size_t>(i)] = fresh.fields[static_cast<std::size_t>(i)];
+    if (entry.fields[6] == "1") {
+        entry.fields[10] = "06:00";
+        entry.fields[11] = "24:00";
+    }
+    return true;
+}
+
+}  // namespace net

@@ -1,0 +1,34 @@
+#include "client/net/UserFile.h"
+
+#include "common/TextCodec.h"
+
+#include <fstream>
+
+namespace net {
+
+std::string scramble(std::string bytes) {
+    for (char& c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        c = static_cast<char>(static_cast<unsigned char>((b << 1) | (b >> 7)));
+    }
+    return bytes;
+}
+
+std::string unscramble(std::string bytes) {
+    for (char& c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        c = static_cast<char>(static_cast<unsigned char>((b >> 1) | (b << 7)));
+    }
+    return bytes;
+}
+
+bool writeUserFile(const std::string& path, const std::string& user, const std::string& lineName,
+                   const std::string& address) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out << scramble(common::gbk("用户名:") + user) << '\n';
+    out << scramble(common::gbk("服务器地址:") + lineName + "(" + address + ")\n");
+    return static_cast<bool>(out.flush());
+}
+
+}  // namespace net
