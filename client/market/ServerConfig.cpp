@@ -1,0 +1,115 @@
+#include "client/market/ServerConfig.h"
+
+#include "client/net/UserFile.h"
+#include "platform/Process.h"
+
+#include <fstream>
+
+namespace market {
+namespace {
+
+std::vector<std::string> nonEmptyLines(const std::string& path, bool& opened) {
+    std::ifstream in(path, std::ios::binary);
+    opened = static_cast<bool>(in);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) lines.push_back(line);
+    }
+    return lines;
+}
+
+}  // namespace
+
+ServerConfig::ServerConfig(platform::Folders folders, std::string speedTestProgram)
+    : folders_(std::move(folders)), speedTestProgram_(std::move(speedTestProgram)),
+      config_(folders_.program + "Config.ini") {}
+
+bool ServerConfig::simulatedMode() const {
+    return simulatedChosen_ || config_.readString("trade", "market", "analog") != "real";
+}
+
+void ServerConfig::setMode(int real) { config_.writeString("trade", "market", real == 1 ? "real" : "analog"); }
+
+std::string ServerConfig::shippedListPath() const { return folders_.program + "ServerList_" + modeSuffix() + ".ini"; }
+
+std::string ServerConfig::arrangedListPath() const {
+    return folders_.test + "ArrangeServerList_" + modeSuffix() + ".ini";
+}
+
+std::string ServerConfig::fastestAddress() {
+    std::ifstream in(arrangedListPath(), std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line != "[ArrangeNetwork]") continue;
+        if (!std::getline(in, line)) return {};
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t comma = line.find(',');
+        if (comma != std::string::npos) line.erase(0, comma + 1);
+        const size_t colon = line.find(':');
+        if (colon != std::string::npos) line.erase(0, colon + 1);
+        return line;
+    }
+    return {};
+}
+
+ServerLinesResult ServerConfig::readServerLines(std::vector<ServerLine>& lines) const {
+    lines.clear();
+    bool opened = false;
+    const auto text = nonEmptyLines(arrangedListPath(), opened);
+    if (!opened) {
+        std::ifstream shipped(shippedListPath(), std::ios::binary);
+        return shipped ? ServerLinesResult::ArrangedMissing : ServerLinesResult::ListsMissing;
+    }
+    if (text.empty() || text.front() != "[ArrangeNetwork]") return ServerLinesResult::WrongHeader;
+    for (size_t i = 1; i < text.size(); ++i) {
+        const std::string& line = text[i];
+        const size_t comma = line.find(',');
+        ServerLine server;
+        server.key = line.substr(0, comma);
+        const std::string rest = comma == std::string::npos ? std::string() : line.substr(comma + 1);
+        const size_t colon = rest.find(':');
+        server.name = rest.substr(0, colon);
+        server.address = colon == std::string::npos ? std::string() : rest.substr(colon + 1);
+        server.count = static_cast<int>(text.size()) - 1;
+        lines.push_back(server);
+    }
+    return ServerLinesResult::Ok;
+}
+
+bool ServerConfig::needsSpeedTest() const {
+    return config_.readInt("testnet", simulatedMode() ? "analog_needtest" : "true_needtest", 1) == 1;
+}
+
+void ServerConfig::clearNeedsSpeedTest() {
+    config_.writeString("testnet", simulatedMode() ? "analog_needtest" : "true_needtest", "0");
+}
+
+std::string ServerConfig::speedTestCommandLine(bool checked) const {
+    const std::string arranged = "ArrangeServerList_" + modeSuffix() + ".ini";
+    return folders_.test + speedTestProgram_ + (checked ? " 1;" : " 0;") + shippedListPath() + ";" + folders_.test +
+           arranged;
+}
+
+bool ServerConfig::runSpeedTestAndWait(bool checked) {
+    auto process = platform::Process::start(speedTestCommandLine(checked),
+                                            checked ? platform::WindowMode::Shown : platform::WindowMode::Hidden);
+    if (!process) return false;
+    process->wait();
+    return true;
+}
+
+std::optional<std::pair<std::string, std::string>> ServerConfig::serverLine(int index) {
+    std::vector<ServerLine> lines;
+    if (readServerLines(lines) != ServerLinesResult::Ok || index < 0 || index >= static_cast<int>(lines.size()))
+        return std::nullopt;
+    return std::make_pair(lines[static_cast<size_t>(index)].name, lines[static_cast<size_t>(index)].address);
+}
+
+void ServerConfig::writeUserFile(const std::string& user, const std::string& lineName, const std::string& address) {
+    net::writeUserFile(folders_.user + "usrcfg.ini", user, lineName, address);
+}
+
+}  // namespace market

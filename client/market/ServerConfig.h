@@ -1,0 +1,66 @@
+#pragma once
+
+#include "client/net/LoginFlow.h"
+#include "client/net/SessionInfo.h"
+#include "platform/Folders.h"
+#include "platform/Profile.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace market {
+
+// One server of the arranged list, in file order.
+struct ServerLine {
+    std::string key;
+    std::string name;
+    std::string address;
+    int count = 0;  // servers in the list
+};
+
+enum class ServerLinesResult { Ok, ArrangedMissing, ListsMissing, WrongHeader };
+
+// The server lists and "Config.ini": which kind of account is in use, which list files go with it,
+// the fastest server, the server lines of the login window, and the speed test that arranges them.
+class ServerConfig : public net::ServerBook {
+public:
+    ServerConfig(platform::Folders folders, std::string speedTestProgram = "Latendo.exe");
+
+    // Simulated when the simulated account was chosen during this run, or when "trade"/"market"
+    // is anything but "real" (missing included).
+    bool simulatedMode() const;
+    // 1 real, anything else simulated: writes "real" or "analog".
+    void setMode(int real);
+
+    std::string shippedListPath() const;
+    std::string arrangedListPath() const;
+    std::string fastestAddress() override;
+    ServerLinesResult readServerLines(std::vector<ServerLine>& lines) const;
+
+    // The "testnet" flag of the current mode, default 1; cleared with "0".
+    bool needsSpeedTest() const;
+    void clearNeedsSpeedTest();
+    // `checked` chooses "1;" (window shown) over "0;" (hidden).
+    std::string speedTestCommandLine(bool checked) const;
+    bool runSpeedTestAndWait(bool checked);
+
+    // The login's view.
+    void forceSimulated() override { simulatedChosen_ = true; }
+    bool realConfiguration() override { return !simulatedMode(); }
+    bool runSpeedTestAndWait() override { return runSpeedTestAndWait(true); }
+    std::optional<std::pair<std::string, std::string>> serverLine(int index) override;
+    void writeUserFile(const std::string& user, const std::string& lineName, const std::string& address) override;
+
+    const platform::Profile& config() const { return config_; }
+
+private:
+    std::string modeSuffix() const { return simulatedMode() ? "analog" : "real"; }
+
+    platform::Folders folders_;
+    std::string speedTestProgram_;
+    platform::Profile config_;
+    bool simulatedChosen_ = false;
+};
+
+}  // namespace market
