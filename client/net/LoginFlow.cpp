@@ -60,7 +60,11 @@ int LoginFlow::run(const LoginRequest& request) {
         case 1: break;
         case -2: return fail("用户名或密码错误！");
         case -1: return fail("网络错误！");
-        case -4: return fail("服务器数据错误！");
+        case -4: {
+            // The reply's own reason when it has one ("程序错误！" for a reply without servers).
+            const std::string reason = process_.message();
+            return fail(reason.empty() ? "服务器数据错误！" : reason);
+        }
         default: return fail("服务器超时！");
     }
     window_.showStatus("登录成功!");

@@ -1,0 +1,303 @@
+#include "client/net/AccountState.h"
+#include "client/net/CLoginProcess.h"
+#include "client/net/LinkRegistry.h"
+#include "client/net/LoginFlow.h"
+#include "client/net/QueryFeedWorker.h"
+#include "client/net/TradeCommands.h"
+#include "client/net/TradeFeedWorker.h"
+#include "client/net/TradeGrammar.h"
+#include "client/net/UserFile.h"
+#include "common/Md5.h"
+#include "common/TextCodec.h"
+#include "sim/Exchange.h"
+#include "tests/support/LoopbackPeer.h"
+#include "tests/support/RecordingSink.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::RecordedMessage;
+using testing_support::RecordingSink;
+
+int freshPortBase() {
+    static int next = [] { return 20000 + static_cast<int>(std::random_device{}() % 300) * 100; }();
+    return next += 100;
+}
+
+// The login window as the test sees it: the texts it was shown and how it ended.
+struct FakeLoginWindow : net::LoginWindow {
+    std::vector<std::string> texts;
+    bool over = false;
+    int restored = 0;
+    void setControlsEnabled(bool) override {}
+    void showStatus(const std::string& text) override { texts.push_back(text); }
+    void loginOver() override { over = true; }
+    void controlsRestored() override { ++restored; }
+};
+
+// One server line pointing at a login server; the user file goes to a temporary folder.
+struct OneServer : net::ServerBook {
+    std::string address;
+    std::string userFile;
+    void forceSimulated() override {}
+    bool realConfiguration() override { return true; }
+    std::string fastestAddress() override { return address; }
+    bool runSpeedTestAndWait() override { return false; }
+    std::optional<std::pair<std::string, std::string>> serverLine(int index) override {
+        if (index != 0) return std::nullopt;
+        return std::make_pair(common::gbk("实盘"), address);
+    }
+    void writeUserFile(const std::string& user, const std::string& name, const std::string& a) override {
+        net::writeUserFile(userFile, user, name, a);
+    }
+};
+
+constexpr net::LinkTiming kFast{300ms, 20ms, 5, 1000ms, 10ms, 2000ms};
+
+class Links : public ::testing::Test {
+protected:
+    void SetUp() override {
+        options.portBase = freshPortBase();
+        options.database = (folder / "exchange.sqlite").string();
+        exchange = std::make_unique<sim::Exchange>(options);
+        servers.address = "127.0.0.1:" + std::to_string(options.loginRealPort());
+        servers.userFile = (folder / "usrcfg.ini").string();
+    }
+
+    int login(const std::string& password, FakeLoginWindow& window, net::SessionInfo& session) {
+        net::CLoginProcess process(session, 10ms);
+        net::LoginFlow flow(session, process, servers, window, loginResult);
+        flow.setTiming({300, 10ms, 10ms});
+        return flow.run({"demo", password, 0});
+    }
+
+    static bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 8s) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(5ms);
+        }
+        return true;
+    }
+
+    static bool hasEvent(const RecordingSink& sink, int link, int state) {
+        for (const auto& m : sink.messagesOf(net::kLinkEventMessage))
+            if (m.wParam == static_cast<platform::WParam>(link) && m.lParam == state) return true;
+        return false;
+    }
+
+    testing_support::TempFolder folder;
+    sim::ExchangeOptions options;
+    std::unique_ptr<sim::Exchange> exchange;
+    OneServer servers;
+    std::atomic<int> loginResult{-2};
+};
+
+TEST_F(Links, LoginAcceptedWritesTheUserFileAndRefusedSaysWhy) {
+    FakeLoginWindow window;
+    net::SessionInfo session;
+    EXPECT_EQ(login("demo123", window, session), 1);
+    EXPECT_EQ(loginResult, 1);
+    EXPECT_TRUE(window.over);
+    EXPECT_EQ(window.texts.back(), "登录成功!");
+    EXPECT_EQ(session.servers(3).size(), 1u);
+    EXPECT_EQ(session.accountMode(), 1);
+    EXPECT_EQ(net::unscramble(folder.read("usrcfg.ini").substr(0, folder.read("usrcfg.ini").find('\n'))),
+              common::gbk("用户名:demo"));
+
+    FakeLoginWindow refused;
+    net::SessionInfo other;
+    EXPECT_EQ(login("wrong", refused, other), -2);
+    EXPECT_EQ(refused.texts.back(), "用户名或密码错误！");
+    EXPECT_EQ(refused.restored, 1);
+}
+
+TEST_F(Links, BadRepliesAndSilenceFromTheLoginServer) {
+    const struct {
+        std::string reply;  // empty: the server never answers
+        std::string text;
+    } cases[] = {
+        {"loginresult@status:1#mark:M#code:C#trademark:T#loginrange:R#markserver:X|a|b|h|1|c|5|d|e|K&#@", "服务器数据错误！"},
+        {"loginresult@status:1#mark:M#code:C#trademark:T#loginrange:R#markserver:#@&#@", "程序错误！"},
+        {"", "服务器超时！"},
+    };
+    for (const auto& c : cases) {
+        testing_support::LoopbackPeer peer;
+        const std::string reply = c.reply;
+        // The reply comes in two reads: a split reply is still read whole.
+        peer.setScript([reply](testing_support::LoopbackPeer& p, std::string_view) {
+            if (reply.empty()) return;
+            p.sendToClient(reply.substr(0, 20));
+            std::this_thread::sleep_for(30ms);
+            p.sendToClient(reply.substr(20));
+        });
+        servers.address = "127.0.0.1:" + std::to_string(peer.port());
+        FakeLoginWindow window;
+        net::SessionInfo session;
+        EXPECT_EQ(login("x", window, session), -2);
+        EXPECT_EQ(window.texts.back(), c.text);
+    }
+}
+
+TEST_F(Links, TradeLinkLossIsReportedAndTheLinkComesBack) {
+    FakeLoginWindow window;
+    net::SessionInfo session;
+    ASSERT_EQ(login("demo123", window, session), 1);
+    net::LinkRegistry registry([] { return net::Stamp("20161201 09:30:00"); }, kFast);
+    registry.build(session);
+    EXPECT_EQ(registry.size(), 22u);
+    EXPECT_EQ(registry.find("2", "CL1612")->connectThreadRunning(), false);  // depth links wait
+
+    RecordingSink sink;
+    net::AccountState state;
+    state.tradeState = -1;
+    net::CNetwork* trade = registry.find("3", "TRADE");
+    net::CNetwork* query = registry.find("4", "QUERY");
+    ASSERT_TRUE(trade && query);
+    net::TradeFeedWorker worker(sink, *trade, state, [&] { trade->stop(); }, [&] { query->stop(); });
+    worker.start();
+    ASSERT_TRUE(waitFor([&] { return hasEvent(sink, 3, 1); }));
+
+    exchange->dropLinks(sim::TradeLink);
+    const auto dropped = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitFor([&] { return hasEvent(sink, 3, -1); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - dropped, 1s);
+    ASSERT_TRUE(waitFor([&] { return sink.messagesOf(net::kLinkEventMessage).size() >= 3; }));
+    EXPECT_EQ(sink.messagesOf(net::kLinkEventMessage).back().lParam, 1);
+
+    // An order goes out and its state reaches the order-info slot.
+    std::vector<std::string> states;
+    RecordingSink orders([&](const RecordedMessage& m) -> platform::LResult {
+        if (m.message == 11092) states.push_back(reinterpret_cast<const net::OrderInfoRecord*>(m.wParam)->st);
+        return 0;
+    });
+    worker.stop();
+    net::TradeFeedWorker orderWorker(orders, *trade, state, {}, {});
+    state.orderInfoSlot = 11092;
+    net::TradeCommands commands([&](const std::string& type, const std::string& text) {
+        net::CNetwork* link = registry.find(type, type == "3" ? "TRADE" : "QUERY");
+        return link != nullptr && link->send(text);
+    });
+    ASSERT_EQ(commands.newOrder("CL1612", "0", "1", "B", "M", net::TradeCommands::newClientOrderId()), 0);
+    ASSERT_TRUE(waitFor([&] {
+        orderWorker.runCycle();
+        return !states.empty() && states.back() == "Filled";
+    }));
+    EXPECT_EQ(commands.cancelOrder(""), net::TradeCommands::kRefused);
+}
+
+TEST_F(Links, ASecondLoginForcesBothAccountLinksOutForGood) {
+    FakeLoginWindow window;
+    net::SessionInfo session;
+    ASSERT_EQ(login("demo123", window, session), 1);
+    net::LinkRegistry registry([] { return net::Stamp(); }, kFast);
+    registry.build(session);
+    net::CNetwork* trade = registry.find("3", "TRADE");
+    net::CNetwork* query = registry.find("4", "QUERY");
+    RecordingSink sink;
+    net::AccountState state;
+    state.tradeState = -1;
+    net::TradeFeedWorker worker(sink, *trade, state, [&] { trade->stop(); }, [&] { query->stop(); });
+    worker.start();
+    ASSERT_TRUE(waitFor([&] { return hasEvent(sink, 3, 1); }));
+    state.queryState = 1;
+
+    FakeLoginWindow again;
+    net::SessionInfo second;
+    ASSERT_EQ(login("demo123", again, second), 1);
+    net::LinkRegistry other([] { return net::Stamp(); }, kFast);
+    other.build(second);
+    ASSERT_TRUE(waitFor([&] { return hasEvent(sink, 4, 2); }));
+    std::this_thread::sleep_for(600ms);  // longer than a retry: nothing reconnects
+    worker.stop();
+    EXPECT_EQ(sink.messagesOf(net::kLinkEventMessage).size(), 3u);  // (3,1), (3,2), (4,2)
+    EXPECT_TRUE(hasEvent(sink, 3, 2));
+    EXPECT_FALSE(trade->connectThreadRunning());
+    EXPECT_FALSE(trade->isConnected());
+    EXPECT_FALSE(query->isConnected());
+}
+
+TEST_F(Links, InitialQueriesAreAnsweredOnTheQueryLink) {
+    FakeLoginWindow window;
+    net::SessionInfo session;
+    ASSERT_EQ(login("demo123", window, session), 1);
+    net::LinkRegistry registry([] { return net::Stamp(); }, kFast);
+    registry.build(session);
+    net::CNetwork* query = registry.find("4", "QUERY");
+    RecordingSink sink;
+    net::AccountState state;
+    net::QueryFeedWorker worker(sink, *query, state, [&](const std::string& text) { return query->send(text); });
+    worker.start();
+    ASSERT_TRUE(sink.waitFor(net::kInitialOrderListMessage, 1, 10s));
+    EXPECT_EQ(sink.messagesOf(net::kInitialSummaryMessage).size(), 1u);
+    EXPECT_EQ(sink.messagesOf(net::kInitialPositionMessage).back().wParam, 0u);  // the end mark
+    EXPECT_TRUE(hasEvent(sink, 4, 1));
+}
+
+TEST_F(Links, AnUnansweredLinkLoginFallsBackToTheLoginServer) {
+    // The entry's server takes the connection but never answers; the login server hands out a
+    // fresh entry that points at a server that does.
+    testing_support::LoopbackPeer silent, loginServer, answering;
+    const std::string expectedKey = "login@mark:" + common::md5hex("d" + std::string("MARK2") + "KEY2") + "#";
+    answering.setScript([expectedKey](testing_support::LoopbackPeer& p, std::string_view text) {
+        if (text.find(expectedKey) != std::string_view::npos) p.sendToClient("^^20~~loginresult@status:1");
+    });
+    const std::string fresh = "loginresult@status:1#mark:MARK2#code:C#trademark:T#loginrange:R2#markserver:TRADE|a|b|127.0.0.1|" +
+                              std::to_string(answering.port()) + "|c|3|d|e|KEY2&#@";
+    loginServer.setScript([fresh](testing_support::LoopbackPeer& p, std::string_view text) {
+        if (text.find("uContract:TRADE#") != std::string_view::npos)
+            p.sendToClient("^^" + std::to_string(fresh.size()) + "~~" + fresh);
+    });
+    net::ServerEntry entry = net::parseServerEntry("TRADE|a|b|127.0.0.1|" + std::to_string(silent.port()) + "|c|3|d|e|KEY1");
+    net::CNetwork link(entry, {"demo", "d", "MARK1", "R1", "127.0.0.1", loginServer.port()}, {},
+                       {100ms, 20ms, 3, 300ms, 10ms, 2000ms});
+    link.start();
+    ASSERT_TRUE(waitFor([&] { return link.lastLoginReply() == "loginresult@status:1" && link.isConnected(); }));
+    EXPECT_EQ(link.credentials().mark, "MARK2");
+    EXPECT_EQ(link.entry().key(), "KEY2");
+    EXPECT_NE(silent.received().find("login@mark:"), std::string::npos);
+    link.stop();
+}
+
+TEST_F(Links, RefusedLinkLoginsAreRetriedThroughTheLoginServerUntilAccepted) {
+    FakeLoginWindow window;
+    net::SessionInfo session;
+    ASSERT_EQ(login("demo123", window, session), 1);
+    exchange->failLinkLogins(true);
+    net::LinkRegistry registry([] { return net::Stamp(); }, kFast);
+    registry.build(session);
+    RecordingSink sink;
+    net::AccountState state;
+    state.tradeState = -1;
+    net::TradeFeedWorker worker(sink, *registry.find("3", "TRADE"), state, {}, {});
+    worker.start();
+    std::this_thread::sleep_for(1500ms);  // longer than a reply wait: the link went to the login server
+    EXPECT_FALSE(hasEvent(sink, 3, 1));
+    EXPECT_GT(registry.find("3", "TRADE")->connectAttempts(), 1);
+    exchange->failLinkLogins(false);
+    EXPECT_TRUE(waitFor([&] { return hasEvent(sink, 3, 1); }));
+}
+
+TEST_F(Links, StoppingLinksWhileTheirThreadsWaitReturnsPromptly) {
+    testing_support::LoopbackPeer closing;
+    closing.setScript([](testing_support::LoopbackPeer& p, std::string_view) { p.closeClient(); });
+    std::vector<std::unique_ptr<net::CNetwork>> links;
+    for (int i = 0; i < 4; ++i) {
+        links.push_back(std::make_unique<net::CNetwork>(
+            net::parseServerEntry("Q|a|b|127.0.0.1|" + std::to_string(closing.port()) + "|c|4|d|e|K"),
+            net::LinkCredentials{"u", "d", "m", "r", "127.0.0.1", 1}, net::CNetwork::StampSource{}));
+        links.back()->start();
+    }
+    std::this_thread::sleep_for(300ms);  // every thread is inside a wait now
+    const auto start = std::chrono::steady_clock::now();
+    for (auto& link : links) link->stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    for (auto& link : links) EXPECT_FALSE(link->connectThreadRunning());
+}
+
+}  // namespace
