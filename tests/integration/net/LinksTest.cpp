@@ -276,7 +276,7 @@ TEST_F(Links, RefusedLinkLoginsAreRetriedThroughTheLoginServerUntilAccepted) {
     state.tradeState = -1;
     net::TradeFeedWorker worker(sink, *registry.find("3", "TRADE"), state, {}, {});
     worker.start();
-    std::this_thread::sleep_for(1500ms);  // longer than a reply wait: the link went to the login server
+    std::this_thread::sleep_for(2500ms);  // a reply wait, a re-login and a retry
     EXPECT_FALSE(hasEvent(sink, 3, 1));
     EXPECT_GT(registry.find("3", "TRADE")->connectAttempts(), 1);
     exchange->failLinkLogins(false);
