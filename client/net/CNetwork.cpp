@@ -116,6 +116,13 @@ CNetwork::Attempt CNetwork::loginHere() {
 }
 
 bool CNetwork::reloginThroughLoginServer() {
+    inbox_.setQueueing(false);
+    const bool refreshed = askLoginServer();
+    inbox_.setQueueing(true);
+    return refreshed;
+}
+
+bool CNetwork::askLoginServer() {
     while (running_) {
         transport_.stop();
         if (stopped(timing_.step) || !waitUntilTransportStopped()) return false;

@@ -79,6 +79,7 @@ private:
     enum class Attempt { LoggedIn, Retry, NoReply, Stopped };
     Attempt loginHere();               // connect to the entry and log in
     bool reloginThroughLoginServer();  // fresh entry from the login server; false when stopped
+    bool askLoginServer();
     bool stopped(std::chrono::milliseconds wait) const { return stopEvent_.wait(wait); }
     bool waitUntilTransportStopped();
     bool waitForReply();

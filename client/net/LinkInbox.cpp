@@ -12,7 +12,7 @@ void LinkInbox::receive(const char* data, std::size_t length, const Stamp& stamp
             lastReply_.assign(body);
             replyFlag_ = true;
         }
-        batch_.push_back({stamp, std::string(body)});
+        if (queueing_) batch_.push_back({stamp, std::string(body)});
     });
     queue_.pushAll(batch_);
 }

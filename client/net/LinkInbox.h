@@ -3,6 +3,7 @@
 #include "client/net/Deframer.h"
 #include "client/net/InboundQueue.h"
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -16,6 +17,9 @@ public:
     void receive(const char* data, std::size_t length, const Stamp& stamp);
 
     std::vector<InboundMessage> takeAll() { return queue_.takeAll(); }
+    // While off, bodies still set the reply but are not queued for the consumer (a re-login
+    // through the login server is not the link's own server speaking).
+    void setQueueing(bool on) { queueing_ = on; }
     bool replyArrived() const;
     void clearReplyFlag();
     std::string lastLoginReply() const;
@@ -28,6 +32,7 @@ private:
     mutable std::mutex replyMutex_;
     std::string lastReply_;
     bool replyFlag_ = false;
+    std::atomic<bool> queueing_{true};
 };
 
 }  // namespace net
