@@ -21,7 +21,15 @@ bool TestLink::closedByPeer() const {
     return closed_;
 }
 
-std::vector<net::InboundMessage> TestLink::takeInbound() { return inbox_.takeAll(); }
+std::vector<net::InboundMessage> TestLink::takeInbound() {
+    // Bodies a wait looked at but did not consume come first: they arrived first.
+    std::lock_guard lock(mutex_);
+    std::vector<net::InboundMessage> messages;
+    for (auto& body : seen_) messages.push_back({net::Stamp("20161201 09:30:00"), std::move(body)});
+    seen_.clear();
+    for (auto& m : inbox_.takeAll()) messages.push_back(std::move(m));
+    return messages;
+}
 
 std::vector<std::string> TestLink::bodies() {
     std::lock_guard lock(mutex_);

@@ -10,6 +10,7 @@
 #include "common/Md5.h"
 #include "common/TextCodec.h"
 #include "sim/Exchange.h"
+#include "tests/integration/ExchangeHarness.h"
 #include "tests/support/LoopbackPeer.h"
 #include "tests/support/RecordingSink.h"
 #include "tests/support/TempFolder.h"
@@ -23,11 +24,6 @@ namespace {
 using namespace std::chrono_literals;
 using testing_support::RecordedMessage;
 using testing_support::RecordingSink;
-
-int freshPortBase() {
-    static int next = [] { return 20000 + static_cast<int>(std::random_device{}() % 300) * 100; }();
-    return next += 100;
-}
 
 // The login window as the test sees it: the texts it was shown and how it ended.
 struct FakeLoginWindow : net::LoginWindow {
@@ -57,14 +53,13 @@ struct OneServer : net::ServerBook {
     }
 };
 
-constexpr net::LinkTiming kFast{300ms, 20ms, 5, 1000ms, 10ms, 2000ms};
+constexpr net::LinkTiming kFast{300ms, 20ms, 5, 3000ms, 10ms, 2000ms};
 
 class Links : public ::testing::Test {
 protected:
     void SetUp() override {
-        options.portBase = freshPortBase();
         options.database = (folder / "exchange.sqlite").string();
-        exchange = std::make_unique<sim::Exchange>(options);
+        exchange = testing_support::startExchange(options);
         servers.address = "127.0.0.1:" + std::to_string(options.loginRealPort());
         servers.userFile = (folder / "usrcfg.ini").string();
     }
@@ -269,7 +264,7 @@ TEST_F(Links, RefusedLinkLoginsAreRetriedThroughTheLoginServerUntilAccepted) {
     net::SessionInfo session;
     ASSERT_EQ(login("demo123", window, session), 1);
     exchange->failLinkLogins(true);
-    net::LinkRegistry registry([] { return net::Stamp(); }, kFast);
+    net::LinkRegistry registry([] { return net::Stamp(); }, {300ms, 20ms, 5, 800ms, 10ms, 2000ms});
     registry.build(session);
     RecordingSink sink;
     net::AccountState state;

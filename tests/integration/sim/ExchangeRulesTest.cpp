@@ -2,6 +2,7 @@
 #include "sim/HttpService.h"
 #include "sim/MarketModel.h"
 #include "sim/TradingCalendar.h"
+#include "tests/integration/ExchangeHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -43,9 +44,9 @@ TEST(MarketModel, TheSameSeedGivesTheSameMarket) {
 
 TEST(ControlPort, RefusesUnknownCommands) {
     sim::ExchangeOptions options;
-    options.portBase = 41000;
     options.database = ":memory:";
-    sim::Exchange exchange(options);
+    auto running = testing_support::startExchange(options);
+    sim::Exchange& exchange = *running;
     EXPECT_EQ(sim::ControlPort::execute(exchange, "drop 9"), "error: unknown command");
     EXPECT_EQ(sim::ControlPort::execute(exchange, "launch missiles"), "error: unknown command");
     EXPECT_EQ(sim::ControlPort::execute(exchange, "links 3"), "0");

@@ -1,4 +1,5 @@
 #include "sim/Exchange.h"
+#include "tests/integration/ExchangeHarness.h"
 
 #include "client/market/DepthBook.h"
 #include "client/market/MarketFeedWorker.h"
@@ -24,23 +25,14 @@ using namespace std::chrono_literals;
 using common::md5hex;
 using testing_support::TestLink;
 
-int freshPortBase() {
-    static int next = [] {
-        std::random_device device;
-        return 20000 + static_cast<int>(device() % 300) * 100;
-    }();
-    return next += 100;
-}
-
 class ExchangeFixture : public ::testing::Test {
 protected:
     void SetUp() override { start(); }
 
     void start() {
-        options.portBase = freshPortBase();
         options.database = (folder / "exchange.sqlite").string();
         options.quoteRate = 400;
-        exchange = std::make_unique<sim::Exchange>(options);
+        exchange = testing_support::startExchange(options);
     }
 
     // Logs in on a login server and returns the parsed reply ("" body when refused).

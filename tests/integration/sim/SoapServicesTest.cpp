@@ -1,4 +1,5 @@
 #include "sim/Exchange.h"
+#include "tests/integration/ExchangeHarness.h"
 
 #include "BarHistoryKChartDataProxy.h"
 #include "TimeSvcTimeServiceProxy.h"
@@ -16,9 +17,8 @@ namespace {
 class SoapServices : public ::testing::Test {
 protected:
     void SetUp() override {
-        options.portBase = 42000;
         options.database = (folder / "exchange.sqlite").string();
-        exchange = std::make_unique<sim::Exchange>(options);
+        exchange = testing_support::startExchange(options);
     }
     std::string barsEndpoint() const { return "http://127.0.0.1:" + std::to_string(options.barHistoryPort()) + "/server.wsdl"; }
 
