@@ -1,0 +1,123 @@
+#include "client/ui/core/BoardGroups.h"
+
+#include "common/Numbers.h"
+#include "common/PriceText.h"
+#include "common/TextCodec.h"
+
+#include <algorithm>
+
+namespace ui {
+namespace {
+
+using common::ColorRef;
+using common::rgb;
+
+constexpr ColorRef kYellow = rgb(255, 255, 0);
+constexpr ColorRef kNeutral = common::kFlatColor;
+
+int fixedRank(const std::string& name) {
+    static const std::array<std::string, 5> order{common::gbk("原油"), common::gbk("黄金"), common::gbk("白银"),
+                                                  common::gbk("美股"), common::gbk("外汇")};
+    const auto found = std::find(order.begin(), order.end(), name);
+    return found == order.end() ? 5 : static_cast<int>(found - order.begin());
+}
+
+bool isMain(const std::string& name) { return name.find(common::gbk("(主力)")) != std::string::npos; }
+
+ColorRef againstClose(const std::string& value, double close, ColorRef previous) {
+    if (value.empty()) return previous;
+    const double v = common::leadingNumber(value);
+    return v > close ? common::kRiseColor : (v < close ? common::kFallColor : kNeutral);
+}
+
+}  // namespace
+
+std::size_t BoardGroups::apply(const net::ContractListHeader& header, const net::ContractTable& contracts) {
+    auto group = std::find_if(groups_.begin(), groups_.end(), [&](const BoardGroup& g) { return g.name == header.secondCode; });
+    if (group == groups_.end()) {
+        groups_.push_back({header.secondCode, header, {}});
+        std::stable_sort(groups_.begin(), groups_.end(),
+                         [](const BoardGroup& a, const BoardGroup& b) { return fixedRank(a.name) < fixedRank(b.name); });
+        group = std::find_if(groups_.begin(), groups_.end(), [&](const BoardGroup& g) { return g.name == header.secondCode; });
+    }
+    group->header = header;
+    for (const auto& [code, contract] : contracts) {
+        auto held = std::find_if(group->contracts.begin(), group->contracts.end(),
+                                 [&](const BoardContract& c) { return c.contract.code == code; });
+        if (held != group->contracts.end()) {
+            held->contract = contract;
+            held->quote = market::QuoteRecord{};
+            held->quote.code = contract.code;
+            held->quote.name = contract.name;
+        } else {
+            BoardContract fresh{contract, {}};
+            fresh.quote.code = contract.code;
+            fresh.quote.name = contract.name;
+            group->contracts.push_back(std::move(fresh));
+        }
+    }
+    std::stable_sort(group->contracts.begin(), group->contracts.end(),
+                     [](const BoardContract& a, const BoardContract& b) { return a.contract.number > b.contract.number; });
+    return static_cast<std::size_t>(group - groups_.begin());
+}
+
+bool BoardGroups::updateQuote(const market::QuoteRecord& quote, std::size_t& group, std::size_t& row) {
+    for (group = 0; group < groups_.size(); ++group) {
+        auto& contracts = groups_[group].contracts;
+        for (row = 0; row < contracts.size(); ++row) {
+            if (contracts[row].contract.code != quote.code) continue;
+            contracts[row].quote = quote;
+            return true;
+        }
+    }
+    return false;
+}
+
+const BoardGroup* BoardGroups::find(const std::string& name) const {
+    for (const BoardGroup& g : groups_)
+        if (g.name == name) return &g;
+    return nullptr;
+}
+
+BoardRow makeBoardRow(const BoardContract& c, int decimals, const BoardRow& shown) {
+    const market::QuoteRecord& q = c.quote;
+    BoardRow row;
+    const std::string& name = c.contract.name;
+    const ColorRef nameColour = isMain(name) ? common::kRiseColor : kYellow;
+    const double close = common::leadingNumber(q.prevClose);
+    row.state = close > 0 ? 1 : -1;
+    row.texts[0] = name;
+    if (row.state == -1) {
+        for (int i = 1; i < kBoardColumns; ++i) row.texts[static_cast<size_t>(i)] = "---";
+        row.colours.fill(kNeutral);
+        row.colours[0] = isMain(name) ? common::kRiseColor : kNeutral;
+        return row;
+    }
+    const auto price = [&](const std::string& text) { return common::roundPriceText(text, decimals); };
+    row.texts = {name,  price(q.last), price(q.change), q.bidSize, price(q.bid), price(q.ask), q.askSize,
+                 q.volume, q.tickVolume, price(q.high), price(q.low), std::string(), price(q.changePct) + "%",
+                 price(q.prevClose)};
+    const auto previous = [&](int column) {
+        return shown.state == 1 ? shown.colours[static_cast<size_t>(column)] : kNeutral;
+    };
+    row.colours[0] = nameColour;
+    for (const int column : {1, 4, 5, 9, 10, 11}) {
+        const std::string& raw = column == 1 ? q.last : column == 4 ? q.bid : column == 5 ? q.ask
+                               : column == 9 ? q.high : column == 10 ? q.low : std::string();
+        row.colours[static_cast<size_t>(column)] = againstClose(raw, close, previous(column));
+    }
+    row.colours[2] = row.colours[12] = againstClose(q.last, close, previous(2));
+    for (const int column : {3, 6, 7, 8}) {
+        const std::string& value = row.texts[static_cast<size_t>(column)];
+        if (value.empty()) {
+            row.colours[static_cast<size_t>(column)] = previous(column);
+            continue;
+        }
+        const double before = common::leadingNumber(shown.texts[static_cast<size_t>(column)]);
+        row.colours[static_cast<size_t>(column)] = common::leadingNumber(value) > before ? kYellow : common::kFallColor;
+    }
+    row.colours[13] = kNeutral;
+    return row;
+}
+
+}  // namespace ui

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "client/market/QuoteRecord.h"
+#include "client/net/MarketGrammar.h"
+#include "common/ColorRef.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// One contract on the board: its record from the contract list and its latest quote.
+struct BoardContract {
+    net::ContractRecord contract;
+    market::QuoteRecord quote;
+};
+
+// One tab of the board: a contract group named by the list header's second code.
+struct BoardGroup {
+    std::string name;  // GBK
+    net::ContractListHeader header;
+    std::vector<BoardContract> contracts;  // by number, largest first; ties keep arrival order
+};
+
+// The board's groups: "原油", "黄金", "白银", "美股", "外汇" first in that order, then every other
+// group in the order it first arrived.
+class BoardGroups {
+public:
+    // Applies a contract list; returns the index of the group it filled.
+    std::size_t apply(const net::ContractListHeader& header, const net::ContractTable& contracts);
+    // Stores a quote; returns false when no group holds the contract.
+    bool updateQuote(const market::QuoteRecord& quote, std::size_t& group, std::size_t& row);
+
+    const std::vector<BoardGroup>& groups() const { return groups_; }
+    const BoardGroup* find(const std::string& name) const;
+
+private:
+    std::vector<BoardGroup> groups_;
+};
+
+inline constexpr int kBoardColumns = 14;
+
+// What a page row shows for one contract: fourteen texts and their colours.
+struct BoardRow {
+    int state = -1;  // 1 with a previous close above zero, -1 without a quote
+    std::array<std::string, kBoardColumns> texts;
+    std::array<common::ColorRef, kBoardColumns> colours{};
+};
+
+// The row for a quote, coloured against the previous close; `shown` is what the row shows now
+// (sizes and volumes compare with it, and an empty text keeps its colour). Texts are GBK.
+BoardRow makeBoardRow(const BoardContract& contract, int decimals, const BoardRow& shown);
+
+}  // namespace ui

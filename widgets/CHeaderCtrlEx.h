@@ -1,0 +1,45 @@
+#pragma once
+
+#include "common/ColorRef.h"
+
+#include <QFont>
+#include <QWidget>
+#include <optional>
+
+// The flat header of a CListCtrlEx: background, a line under it and between items, captions.
+class CHeaderCtrlEx : public QWidget {
+public:
+    explicit CHeaderCtrlEx(QWidget* parent = nullptr);
+
+    struct Item {
+        QString caption;
+        int width;
+    };
+    void setItems(const std::vector<Item>* items) { items_ = items; update(); }
+
+    void setCustomHeight(bool on, int height);
+    int headerHeight() const { return customHeight_ ? height_ : 25; }
+    void setTextFormat(int format) { textFormat_ = format; update(); }
+    void setBackground(common::ColorRef c) { background_ = c; update(); }
+    void setLineColour(common::ColorRef c) { line_ = c; update(); }
+    void setTextColour(common::ColorRef c) { text_ = c; update(); }
+    void setHeaderFont(const QFont& font) { font_ = font; update(); }
+    void setOffset(int x) { offset_ = x; update(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    const std::vector<Item>* items_ = nullptr;
+    bool customHeight_ = true;
+    int height_ = 25;
+    int textFormat_ = 37;  // centred, vertically centred, single line
+    common::ColorRef background_ = 0x000000;
+    common::ColorRef line_ = 0x646464;
+    common::ColorRef text_ = 0x00FFFF;
+    std::optional<QFont> font_;
+    int offset_ = 0;
+};
+
+// Platform text-format flags as Qt alignment: 1 centre, 2 right, 4 vertical centre, 32 single line.
+Qt::Alignment alignmentOf(int format);

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "common/ColorRef.h"
+#include "widgets/CHeaderCtrlEx.h"
+
+#include <QFont>
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+class QScrollBar;
+
+// An owner-drawn report list: a flat header, rows of a fixed height, per-cell text colours, a
+// blended, framed or no selection. Each row is drawn into one reused row image and copied in one
+// step; changing a cell repaints only its row.
+class CListCtrlEx : public QWidget {
+public:
+    explicit CListCtrlEx(QWidget* parent = nullptr);
+
+    // Settings.
+    void setCellTextFormat(int format) { cellFormat_ = format; update(); }
+    void setSelectionLook(int look);
+    void setSelectionColour(common::ColorRef c) { selection_ = c; update(); }
+    void setBackground(common::ColorRef c) { background_ = c; update(); }
+    void setRowHeight(int height);
+    void setCellFont(const QFont& font) { cellFont_ = font; update(); }
+    void setSpecialColumn(int column, const QFont& font) { specialColumn_ = column; specialFont_ = font; update(); }
+    void setDefaultTextColour(common::ColorRef c) { defaultText_ = c; }
+    CHeaderCtrlEx& header() { return *header_; }
+
+    // Rows and columns; colour entries stay in step with the rows.
+    void insertColumn(int index, const QString& caption, int width);
+    void insertRow(int index);
+    void deleteRow(int index);
+    void deleteAllRows();
+    void setItemText(int row, int column, const QString& text);
+    void setRowColours(int row, const std::vector<common::ColorRef>& colours);
+    // Texts and colours of a row at once: one repaint, of that row only, and only when it changed.
+    void setRow(int row, const std::vector<QString>& texts, const std::vector<common::ColorRef>& colours);
+    int rowCount() const { return static_cast<int>(rows_.size()); }
+    int columnCount() const { return static_cast<int>(columns_.size()); }
+    QString itemText(int row, int column) const;
+    std::optional<std::vector<common::ColorRef>> rowColours(int row) const;
+
+    int selectedRow() const { return selected_; }
+    void selectRow(int row);
+    std::function<void(int)> onSelectionChanged;  // the new row, or -1
+    std::function<void(int)> onDoubleClicked;
+
+    static common::ColorRef blend(common::ColorRef a, common::ColorRef b, int percent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent*) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    int rowAt(int y) const;
+    QRect rowRect(int row) const;
+    int totalWidth() const;
+    void drawRow(int row);
+    void layoutChildren();
+    void repaintRow(int row);
+
+    CHeaderCtrlEx* header_;
+    QScrollBar* scroll_;
+    std::vector<CHeaderCtrlEx::Item> columns_;
+    std::vector<std::vector<QString>> rows_;
+    std::map<int, std::vector<common::ColorRef>> colours_;
+    QImage rowImage_;
+
+    int cellFormat_ = 37;
+    int selectionLook_ = 0;
+    common::ColorRef selection_ = 0xFF0000;
+    common::ColorRef background_ = 0x000000;
+    common::ColorRef defaultText_ = 0x646464;
+    int blendPercent_ = 50;
+    int rowHeight_ = 20;
+    std::optional<QFont> cellFont_;
+    int specialColumn_ = -1;
+    std::optional<QFont> specialFont_;
+    int selected_ = -1;
+};
