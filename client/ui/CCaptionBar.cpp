@@ -1,0 +1,92 @@
+#include "client/ui/CCaptionBar.h"
+
+#include "platform/gui/Fonts.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+CCaptionBar::CCaptionBar(QWidget* window) : QWidget(window), window_(window) {
+    setFixedHeight(kHeight);
+    setMouseTracking(true);
+}
+
+QRect CCaptionBar::buttonRect(int command) const {
+    if (command == 113) return {50, 10, 53, 20};
+    const int i = 112 - command;  // 112 minimise, 111 maximise, 110 close
+    return {width() + 22 * i - 74, 10, 20, 20};
+}
+
+int CCaptionBar::commandAt(const QPoint& point) const {
+    for (const int command : {110, 111, 112, 113})
+        if (buttonRect(command).contains(point)) return command;
+    return 0;
+}
+
+void CCaptionBar::paintEvent(QPaintEvent*) {
+    QImage image(size(), QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient frame(0, 0, 0, height());
+    frame.setColorAt(0, QColor(228, 232, 238));
+    frame.setColorAt(1, QColor(200, 206, 216));
+    p.fillRect(image.rect(), frame);
+    p.fillRect(QRect(8, 6, 28, 28), QColor(215, 4, 4));
+    p.setPen(Qt::white);
+    p.setFont(platform::desktopFont(QStringLiteral("Arial"), -18, true));
+    p.drawText(QRect(8, 6, 28, 28), Qt::AlignCenter, QStringLiteral("V"));
+    p.setPen(Qt::black);
+    p.setFont(platform::desktopFont(QStringLiteral("宋体"), -14));
+    p.drawText(image.rect(), Qt::AlignCenter, window_->windowTitle());
+    for (const int command : {110, 111, 112, 113}) {
+        const QRect r = buttonRect(command);
+        const QColor face = pressed_ == command ? QColor(170, 180, 195) : (hot_ == command ? QColor(245, 245, 250) : QColor(222, 226, 232));
+        p.fillRect(r, face);
+        p.setPen(QColor(120, 130, 145));
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+        p.setPen(QColor(215, 4, 4));
+        const QString glyph = command == 110 ? QStringLiteral("×") : command == 111 ? QStringLiteral("□")
+                            : command == 112 ? QStringLiteral("_") : QStringLiteral("  交易");
+        p.setFont(platform::desktopFont(QStringLiteral("宋体"), 10));
+        p.drawText(r, Qt::AlignCenter, glyph);
+    }
+    p.end();
+    QPainter(this).drawImage(0, 0, image);
+}
+
+void CCaptionBar::mousePressEvent(QMouseEvent* event) {
+    pressed_ = commandAt(event->position().toPoint());
+    if (pressed_ == 0) {
+        dragging_ = true;
+        dragOffset_ = event->globalPosition().toPoint() - window_->frameGeometry().topLeft();
+    }
+    update();
+}
+
+void CCaptionBar::mouseMoveEvent(QMouseEvent* event) {
+    if (dragging_ && !window_->isMaximized()) {
+        window_->move(event->globalPosition().toPoint() - dragOffset_);
+        return;
+    }
+    const int hot = commandAt(event->position().toPoint());
+    if (hot != hot_) {
+        hot_ = hot;
+        update();
+    }
+}
+
+void CCaptionBar::mouseReleaseEvent(QMouseEvent* event) {
+    dragging_ = false;
+    const int command = commandAt(event->position().toPoint());
+    const int pressed = std::exchange(pressed_, 0);
+    update();
+    if (command != 0 && command == pressed && onCommand) onCommand(command);
+}
+
+void CCaptionBar::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (commandAt(event->position().toPoint()) != 0) return;  // swallowed over a button
+    if (onCommand) onCommand(111);
+}
+
+void CCaptionBar::leaveEvent(QEvent*) {
+    hot_ = 0;
+    update();
+}

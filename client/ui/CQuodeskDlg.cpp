@@ -1,0 +1,368 @@
+#include "client/ui/CQuodeskDlg.h"
+
+#include "client/market/MarketMessages.h"
+#include "client/net/CLoginProcess.h"
+#include "client/net/LoginFlow.h"
+#include "client/ui/CCaptionBar.h"
+#include "client/ui/CQuoteBoardDlg.h"
+#include "client/ui/CStatusBar.h"
+#include "client/ui/CTradeDlg.h"
+#include "client/ui/core/MainWindowRules.h"
+#include "common/Precision.h"
+#include "common/TextCodec.h"
+#include "extern/login/LoginDialog.h"
+#include "platform/MessageBox.h"
+#include "platform/gui/Fonts.h"
+#include "platform/gui/QtText.h"
+#include "plugins/toolbar/Barmix.h"
+#include "widgets/CTabCtrlEx.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTimer>
+
+#include <ctime>
+
+namespace {
+
+constexpr unsigned kStatusText = 1025;  // wParam pane, lParam const std::string* (UTF-8)
+constexpr unsigned kServerClock = 1912;
+constexpr unsigned kKeyView = 11073;
+
+QString utf8(const std::string& text) { return QString::fromStdString(text); }
+
+services::CalendarSettings calendarSettings(const platform::Profile& config) {
+    return {config.readString("Services", "CalendarHost", "http://127.0.0.1:8090"),
+            config.readString("Services", "CalendarKey", ""), 3000, 10000};
+}
+
+}  // namespace
+
+CQuodeskDlg::CQuodeskDlg(platform::Folders folders)
+    : platform::MsgWindow(nullptr, Qt::FramelessWindowHint | Qt::Window), folders_(std::move(folders)),
+      servers_(folders_), calendar_(std::make_unique<services::MarketCalendarClient>(calendarSettings(servers_.config()))),
+      clock_(calendar_.get()) {
+    setWindowTitle(QString::fromUtf8(kCaption));
+    setMinimumSize(600, 300);
+    supportPhone_ = servers_.config().readString("Services", "SupportPhone", "");
+}
+
+CQuodeskDlg::~CQuodeskDlg() { shutDown(); }
+
+CQuoteBoardDlg* CQuodeskDlg::page(int index) const {
+    return index >= 0 && index < static_cast<int>(pages_.size()) ? pages_[static_cast<size_t>(index)] : nullptr;
+}
+
+bool CQuodeskDlg::start() {
+    const ui::UserFileRead last = ui::readLastUser(folders_.user + "usrcfg.ini");
+    if (!last.error.empty()) {
+        platform::messageBox(last.error);
+        return false;
+    }
+    lastUser_ = last.userName;
+    if (!login()) return false;
+    buildFrame();
+    startLinks();
+    // A frameless window is maximised by taking the screen's available area (there may be no
+    // window manager to do it).
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
+    showMaximized();
+    split_ = 0;  // the trade panel's share is taken from the maximised height
+    layout();
+    return true;
+}
+
+void CQuodeskDlg::readServerLines(LoginDialog& dialog) {
+    std::thread([this, &dialog] {
+        dialog.setControlsEnabled(false);
+        if (servers_.needsSpeedTest()) {
+            dialog.showStatus("正在测试服务器网速...请稍候...");
+            servers_.runSpeedTestAndWait(true);
+            servers_.clearNeedsSpeedTest();
+        }
+        std::vector<market::ServerLine> lines;
+        const auto result = servers_.readServerLines(lines);
+        if (result == market::ServerLinesResult::ArrangedMissing) {
+            dialog.showStatus("正在测试服务器网速...请稍候...");
+            servers_.runSpeedTestAndWait(false);
+            servers_.readServerLines(lines);
+        } else if (result == market::ServerLinesResult::ListsMissing) {
+            dialog.showStatus("服务器列表缺失，请重新安装程序以解决此问题！");
+        } else if (result == market::ServerLinesResult::WrongHeader) {
+            dialog.showStatus("服务器列表错误，请重新安装程序以解决此问题！");
+        }
+        std::vector<QString> names;
+        for (const auto& line : lines) names.push_back(platform::fromGbk(line.name));
+        QMetaObject::invokeMethod(&dialog, [&dialog, names] { dialog.setServerLines(names); }, Qt::QueuedConnection);
+        if (result == market::ServerLinesResult::Ok) dialog.showStatus("");
+        dialog.setControlsEnabled(true);
+    }).detach();
+}
+
+bool CQuodeskDlg::login() {
+    net::CLoginProcess process(session_);
+    std::thread loginThread;
+    LoginDialog* dialogPointer = nullptr;
+    LoginDialog::Callbacks callbacks;
+    callbacks.submit = [&](const std::string& user, const std::string& password, int line) {
+        if (loginThread.joinable()) loginThread.join();
+        loginThread = std::thread([&, user, password, line] {
+            net::LoginFlow flow(session_, process, servers_, *dialogPointer, loginResult_);
+            flow.run({user, password, line});
+        });
+    };
+    callbacks.accountKind = [&](int real) {
+        if (real == session_.accountMode()) return;
+        session_.setAccountMode(real);
+        servers_.setMode(real);
+        readServerLines(*dialogPointer);
+    };
+    callbacks.retest = [&] { readServerLines(*dialogPointer); };
+    LoginDialog dialog(utf8(std::string(kCaption) + "客户端登录"), platform::fromGbk(lastUser_), callbacks);
+    dialogPointer = &dialog;
+    readServerLines(dialog);
+    if (onLoginShown) QTimer::singleShot(0, &dialog, [this, &dialog] { onLoginShown(dialog); });
+    dialog.exec();
+    if (loginThread.joinable()) loginThread.join();
+    return loginResult_ == 1;
+}
+
+void CQuodeskDlg::buildFrame() {
+    caption_ = new CCaptionBar(this);
+    caption_->onCommand = [this](int command) {
+        switch (command) {
+            case 110: close(); break;
+            case 111: isMaximized() ? showNormal() : showMaximized(); break;
+            case 112: showMinimized(); break;
+            case 113: toggleTradePanel(); break;
+        }
+    };
+    client_ = new QWidget(this);
+    client_->setAutoFillBackground(true);
+    QPalette black = client_->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    client_->setPalette(black);
+
+    toolbar_ = dll_ShowToolBar(client_);
+    dll_SetToolBarParent(toolbar_, this);
+    const unsigned messages[12] = {11059, 11062, 11063, 11064, 11065, 11066, 11067, 11068, 11069, 11070, 11071, 11072};
+    for (int i = 0; i < 12; ++i) dll_ToolBarRegistMsgID(toolbar_, i, messages[i]);
+
+    tabs_ = new CTabCtrlEx(client_);
+    tabs_->setTabFont(platform::desktopFont(QStringLiteral("宋体"), 10));
+    tabs_->setMinimumTabWidth(80);
+    tabs_->setNormalTextColour(0x000000);
+    tabs_->setSelectedTextColour(common::rgb(255, 255, 255));
+    tabs_->setNormalFill(common::rgb(237, 237, 237));
+    tabs_->setSelectedFill(common::rgb(100, 100, 100));
+    tabs_->setBackground(common::rgb(237, 237, 237));
+    tabs_->setFrameColour(common::rgb(237, 237, 237));
+    tabs_->setTextFormat(37);
+    tabs_->setPaintLook(1);  // the strip stays readable here; look 5 would draw nothing over it
+    tabs_->setEraseBlack(true);
+    tabs_->onCurrentChanged = [this](int index) {
+        refreshPage(static_cast<std::size_t>(index));
+        if (CQuoteBoardDlg* p = page(index)) send(CQuoteBoardDlg::kSelectionChanged, 0, reinterpret_cast<platform::LParam>(&p));
+    };
+
+    trade_ = new CTradeDlg(client_);
+    trade_->setNotice(QStringLiteral("交易服务器已断开！"), common::rgb(150, 150, 150));
+    status_ = new CStatusBar(client_);
+    account_.tradeState = -2;
+    account_.queryState = -1;
+    status_->setPaneText(2, QStringLiteral("查询服务器:已断开"));
+    layout();
+}
+
+void CQuodeskDlg::startLinks() {
+    links_ = std::make_unique<net::LinkRegistry>([this] { return net::Stamp(clock_.stamp()); });
+    links_->build(session_);
+    if (links_->find("3", "TRADE") != nullptr) account_.tradeState = -1;
+    onLinkEvent(3, account_.tradeState);
+    for (const net::ServerEntry& entry : session_.servers(1)) {
+        if (net::CNetwork* link = links_->find("1", entry.name())) {
+            markets_.push_back(std::make_unique<market::MarketFeedWorker>(*this, *link));
+            markets_.back()->start();
+        }
+    }
+    net::CNetwork* trade = links_->find("3", "TRADE");
+    net::CNetwork* query = links_->find("4", "QUERY");
+    if (trade != nullptr) {
+        tradeWorker_ = std::make_unique<net::TradeFeedWorker>(
+            *this, *trade, account_, [trade] { trade->stop(); }, [query] {
+                if (query) query->stop();
+            });
+        tradeWorker_->start();
+    }
+    if (query != nullptr) {
+        queryWorker_ = std::make_unique<net::QueryFeedWorker>(*this, *query, account_,
+                                                              [query](const std::string& text) { return query->send(text); });
+        queryWorker_->start();
+    }
+    clockThread_ = std::thread([this] { runClockDisplay(); });
+}
+
+void CQuodeskDlg::runClockDisplay() {
+    std::string shown;
+    while (!clockStop_.wait(std::chrono::milliseconds(300))) {
+        const std::time_t now = std::time(nullptr);
+        std::tm tm{};
+        localtime_r(&now, &tm);
+        char date[32], time[16];
+        std::strftime(date, sizeof date, "20%y-%m-%d", &tm);
+        std::strftime(time, sizeof time, "%H:%M:%S", &tm);
+        const std::string server = clock_.serverTimeOfDay(time);
+        if (server == shown) continue;
+        shown = server;
+        const std::string text = std::string("服务器时间:  ") + date + " " + server;
+        send(kStatusText, 3, reinterpret_cast<platform::LParam>(&text));
+    }
+}
+
+void CQuodeskDlg::layout() {
+    if (caption_ == nullptr) return;
+    caption_->setGeometry(0, 0, width(), CCaptionBar::kHeight);
+    client_->setGeometry(0, CCaptionBar::kHeight, width(), height() - CCaptionBar::kHeight);
+    const int w = client_->width(), h = client_->height();
+    if (split_ <= 0) split_ = h - ui::tradePanelHeight(h);
+    const int upper = tradeShown_ ? std::min(split_ - 25, h - 50) : h - 50;
+    toolbar_->setGeometry(0, 0, w, 25);
+    tabs_->setGeometry(20, 25, w - 20, upper);
+    trade_->setVisible(tradeShown_);
+    if (tradeShown_) trade_->setGeometry(0, 25 + upper, w, h - (25 + upper) - 25);
+    status_->setGeometry(0, h - 25, w, 25);
+}
+
+void CQuodeskDlg::resizeEvent(QResizeEvent*) { layout(); }
+
+void CQuodeskDlg::toggleTradePanel() {
+    tradeShown_ = !tradeShown_;
+    layout();
+}
+
+void CQuodeskDlg::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: send(kKeyView, 0, 0); return;
+        case Qt::Key_Escape: send(kKeyView, 1, 0); return;
+        case Qt::Key_F12: toggleTradePanel(); return;
+        case Qt::Key_Home: return;
+        default: platform::MsgWindow::keyPressEvent(event);
+    }
+}
+
+void CQuodeskDlg::closeEvent(QCloseEvent* event) {
+    if (!shutDown_ && platform::messageBox("您确定要关闭程序吗？", platform::BoxButtons::OkCancel) == platform::kIdCancel) {
+        event->ignore();
+        return;
+    }
+    shutDown();
+    event->accept();
+}
+
+void CQuodeskDlg::shutDown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    // Workers deliver with synchronous sends: keep dispatching while they stop.
+    std::atomic<bool> stopping{true};
+    std::thread stopper([&] {
+        clockStop_.set();
+        if (clockThread_.joinable()) clockThread_.join();
+        for (auto& worker : markets_) worker->stop();
+        if (tradeWorker_) tradeWorker_->stop();
+        if (queryWorker_) queryWorker_->stop();
+        stopping = false;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(5000);
+    while (stopping && std::chrono::steady_clock::now() < deadline) {
+        channel()->dispatch();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // A worker still stuck after that cannot reach the window any more.
+    channel()->close();
+    stopper.join();
+    if (links_) links_->stopAll();
+}
+
+int CQuodeskDlg::precisionOfGroup(std::size_t group) const {
+    return group < groups_.groups().size() ? common::precisionOf(groups_.groups()[group].header.productCode) : 5;
+}
+
+void CQuodeskDlg::refreshPage(std::size_t group) {
+    CQuoteBoardDlg* p = page(static_cast<int>(group));
+    if (p == nullptr || group >= groups_.groups().size()) return;
+    const auto& contracts = groups_.groups()[group].contracts;
+    p->setRowCount(static_cast<int>(contracts.size()));
+    for (std::size_t row = 0; row < contracts.size(); ++row) {
+        const ui::BoardRow boardRow = ui::makeBoardRow(contracts[row], precisionOfGroup(group), p->shownRow(static_cast<int>(row)));
+        p->send(CQuoteBoardDlg::kUpdateRow, row, reinterpret_cast<platform::LParam>(&boardRow));
+    }
+}
+
+void CQuodeskDlg::onContractList(const net::ContractListHeader& header, const net::ContractTable& table) {
+    const QString selectedTab = tabs_->currentIndex() >= 0 ? tabs_->caption(tabs_->currentIndex()) : QString();
+    const std::size_t changed = groups_.apply(header, table);
+    // Each group has one page; a new group's tab goes in at its place in the group order.
+    std::vector<CQuoteBoardDlg*> ordered;
+    for (std::size_t g = 0; g < groups_.groups().size(); ++g) {
+        const QString name = platform::fromGbk(groups_.groups()[g].name);
+        CQuoteBoardDlg* existing = nullptr;
+        for (int t = 0; t < tabs_->count(); ++t)
+            if (tabs_->caption(t) == name) existing = static_cast<CQuoteBoardDlg*>(tabs_->page(t));
+        if (existing == nullptr) {
+            existing = new CQuoteBoardDlg(*this);
+            tabs_->insertTab(static_cast<int>(g), name, existing);
+        }
+        ordered.push_back(existing);
+    }
+    pages_ = std::move(ordered);
+    int select = 0;
+    for (int t = 0; t < tabs_->count(); ++t)
+        if (tabs_->caption(t) == selectedTab) select = t;
+    if (tabs_->currentIndex() != select || selectedTab.isEmpty()) tabs_->setCurrentIndex(select);
+    CQuoteBoardDlg* p = page(static_cast<int>(changed));
+    const QString selectedName = p ? p->selectedName() : QString();
+    refreshPage(changed);
+    if (p) p->selectByName(selectedName);
+}
+
+void CQuodeskDlg::onQuoteBlock(const market::QuoteBlock& block) {
+    std::size_t group = 0, row = 0;
+    if (!groups_.updateQuote(block.quote, group, row)) return;
+    if (static_cast<int>(group) != tabs_->currentIndex()) return;  // a hidden page refreshes when shown
+    CQuoteBoardDlg* p = page(static_cast<int>(group));
+    if (p == nullptr) return;
+    const ui::BoardRow boardRow =
+        ui::makeBoardRow(groups_.groups()[group].contracts[row], precisionOfGroup(group), p->shownRow(static_cast<int>(row)));
+    p->send(CQuoteBoardDlg::kUpdateRow, row, reinterpret_cast<platform::LParam>(&boardRow));
+}
+
+void CQuodeskDlg::onLinkEvent(int link, int state) {
+    const ui::LinkEventView view = ui::linkEventView(link, state, account_.queryState == 1, account_.tradeState == 1, supportPhone_);
+    if (view.pane != 0) status_->setPaneText(view.pane, utf8(view.paneText));
+    if (!view.notice.empty()) trade_->setNotice(utf8(view.notice), view.noticeColour);
+    if (view.accountLine) trade_->setAccountLine(QStringLiteral("账户：") + platform::fromGbk(session_.user()));
+}
+
+platform::LResult CQuodeskDlg::onMessage(unsigned message, platform::WParam w, platform::LParam l) {
+    switch (message) {
+        case market::kContractListMessage:
+            onContractList(*reinterpret_cast<const net::ContractListHeader*>(w), *reinterpret_cast<const net::ContractTable*>(l));
+            return 0;
+        case market::kQuoteBlockMessage: onQuoteBlock(*reinterpret_cast<const market::QuoteBlock*>(w)); return 0;
+        case net::kLinkEventMessage: onLinkEvent(static_cast<int>(w), static_cast<int>(l)); return 0;
+        case kStatusText:
+            if (status_) status_->setPaneText(static_cast<int>(w), utf8(*reinterpret_cast<const std::string*>(l)));
+            return 0;
+        case kServerClock: clock_.setOffset(static_cast<std::int32_t>(l)); return 0;
+        case CQuoteBoardDlg::kSelectionChanged: {
+            CQuoteBoardDlg* p = page(tabs_->currentIndex());
+            trade_->setContractName(p && p->selectedIndex() >= 0 ? p->selectedName() : QStringLiteral("---"));
+            return 0;
+        }
+        case kKeyView: return 0;  // the chart views come with the chart panes
+        default: return 0;
+    }
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "client/market/MarketClock.h"
+#include "client/market/MarketFeedWorker.h"
+#include "client/market/ServerConfig.h"
+#include "client/net/AccountState.h"
+#include "client/net/LinkRegistry.h"
+#include "client/net/QueryFeedWorker.h"
+#include "client/net/SessionInfo.h"
+#include "client/net/TradeFeedWorker.h"
+#include "client/services/MarketCalendarClient.h"
+#include "client/ui/core/BoardGroups.h"
+#include "platform/Folders.h"
+#include "platform/ManualResetEvent.h"
+#include "platform/gui/MsgWindow.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+class CCaptionBar;
+class CQuoteBoardDlg;
+class CStatusBar;
+class CTabCtrlEx;
+class CTradeDlg;
+class LoginDialog;
+
+// The main window: custom caption, toolbar, quote board tabs, trade panel and status bar. It logs
+// in through the login window, then runs the links and their workers and shows the live board.
+class CQuodeskDlg : public platform::MsgWindow {
+public:
+    static constexpr const char* kCaption = "Velmora";
+
+    explicit CQuodeskDlg(platform::Folders folders);
+    ~CQuodeskDlg() override;
+
+    // Everything up to the login and, after a login, the frame and the links. False when the
+    // program should end (user file damaged, login abandoned).
+    bool start();
+    // Called with the login window once it shows (scripted logins and tests).
+    std::function<void(LoginDialog&)> onLoginShown;
+
+    // For tests and tools.
+    CTabCtrlEx& tabs() { return *tabs_; }
+    CStatusBar& statusBar() { return *status_; }
+    CTradeDlg& tradePanel() { return *trade_; }
+    const ui::BoardGroups& board() const { return groups_; }
+    CQuoteBoardDlg* page(int index) const;
+    int loginResult() const { return loginResult_; }
+    // Stops every worker and link, dispatching meanwhile so that blocked senders finish.
+    void shutDown();
+
+protected:
+    platform::LResult onMessage(unsigned message, platform::WParam w, platform::LParam l) override;
+    void resizeEvent(QResizeEvent*) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool login();
+    void readServerLines(LoginDialog& dialog);
+    void buildFrame();
+    void startLinks();
+    void layout();
+    void toggleTradePanel();
+    void onContractList(const net::ContractListHeader& header, const net::ContractTable& table);
+    void onQuoteBlock(const market::QuoteBlock& block);
+    void onLinkEvent(int link, int state);
+    void refreshPage(std::size_t group);
+    int precisionOfGroup(std::size_t group) const;
+    void runClockDisplay();
+
+    platform::Folders folders_;
+    market::ServerConfig servers_;
+    net::SessionInfo session_;
+    std::unique_ptr<services::MarketCalendarClient> calendar_;
+    market::MarketClock clock_;
+    std::atomic<int> loginResult_{-2};
+    std::string supportPhone_;
+    std::string lastUser_;
+
+    CCaptionBar* caption_ = nullptr;
+    QWidget* client_ = nullptr;
+    QWidget* toolbar_ = nullptr;
+    CTabCtrlEx* tabs_ = nullptr;
+    CTradeDlg* trade_ = nullptr;
+    CStatusBar* status_ = nullptr;
+    int split_ = 0;
+    bool tradeShown_ = true;
+
+    ui::BoardGroups groups_;
+    std::vector<CQuoteBoardDlg*> pages_;  // by group index; owned by the tab control
+
+    net::AccountState account_;
+    std::unique_ptr<net::LinkRegistry> links_;
+    std::vector<std::unique_ptr<market::MarketFeedWorker>> markets_;
+    std::unique_ptr<net::TradeFeedWorker> tradeWorker_;
+    std::unique_ptr<net::QueryFeedWorker> queryWorker_;
+    platform::ManualResetEvent clockStop_;
+    std::thread clockThread_;
+    bool shutDown_ = false;
+};

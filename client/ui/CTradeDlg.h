@@ -1,0 +1,25 @@
+#pragma once
+
+#include "common/ColorRef.h"
+
+#include <QWidget>
+
+// The trade panel below the board. For now it shows the panel's notice line and the account line;
+// the desk with its pages takes its place when it comes.
+class CTradeDlg : public QWidget {
+public:
+    explicit CTradeDlg(QWidget* parent = nullptr);
+    void setNotice(const QString& text, common::ColorRef colour);
+    void setAccountLine(const QString& text);
+    void setContractName(const QString& name);
+    QString notice() const { return notice_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString notice_;
+    common::ColorRef noticeColour_ = 0x969696;
+    QString account_;
+    QString contract_ = QStringLiteral("---");
+};

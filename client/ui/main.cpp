@@ -1,0 +1,45 @@
+// Quodesk: the trading client.
+#include "client/ui/CQuodeskDlg.h"
+#include "extern/login/LoginDialog.h"
+#include "platform/CrashHandler.h"
+#include "platform/Folders.h"
+#include "platform/gui/Fonts.h"
+#include "platform/gui/QtMessageBox.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+
+int main(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Ostrel"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quodesk"));
+    const platform::Folders folders = platform::Folders::ofRunningProgram();
+    for (const std::string& folder : {folders.data, folders.database, folders.log, folders.update, folders.temporary,
+                                      folders.test, folders.user}) {
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+    }
+    platform::installCrashHandler(folders.program + "crashdump.dmp");
+    platform::installFontSubstitutions();
+    platform::ScopedMessageBoxPresenter dialogs(platform::qtMessageBoxPresenter());
+
+    CQuodeskDlg window(folders);
+    // A scripted run (screenshots, demonstrations) may log in with the account given in the
+    // environment; nothing is logged in otherwise.
+    const char* user = std::getenv("VELMORA_LOGIN_USER");
+    const char* password = std::getenv("VELMORA_LOGIN_PASSWORD");
+    if (user != nullptr && password != nullptr) {
+        const QString u = QString::fromUtf8(user), p = QString::fromUtf8(password);
+        const bool simulated = std::getenv("VELMORA_LOGIN_SIMULATED") != nullptr;
+        window.onLoginShown = [u, p, simulated](LoginDialog& dialog) {
+            QTimer::singleShot(1500, &dialog, [&dialog, u, p, simulated] { dialog.submitWith(u, p, simulated); });
+        };
+    }
+    if (!window.start()) return 0;
+    return app.exec();
+}

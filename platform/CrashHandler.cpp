@@ -1,0 +1,60 @@
+#include "platform/CrashHandler.h"
+
+#include <execinfo.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+namespace platform {
+namespace {
+
+char dumpPath[4096];
+
+void writeText(int fd, const char* text) { [[maybe_unused]] auto n = ::write(fd, text, std::strlen(text)); }
+
+void writeNumber(int fd, unsigned long value, int base) {
+    char digits[32];
+    int i = sizeof digits;
+    digits[--i] = '\0';
+    do {
+        digits[--i] = "0123456789abcdef"[value % static_cast<unsigned long>(base)];
+        value /= static_cast<unsigned long>(base);
+    } while (value != 0 && i > 0);
+    writeText(fd, digits + i);
+}
+
+void onFault(int signal, siginfo_t* info, void*) {
+    const int fd = ::open(dumpPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        writeText(fd, "signal ");
+        writeNumber(fd, static_cast<unsigned long>(signal), 10);
+        writeText(fd, "\naddress 0x");
+        writeNumber(fd, reinterpret_cast<unsigned long>(info ? info->si_addr : nullptr), 16);
+        writeText(fd, "\nbacktrace\n");
+        void* frames[64];
+        const int count = ::backtrace(frames, 64);
+        ::backtrace_symbols_fd(frames, count, fd);
+        ::close(fd);
+    }
+    ::_exit(1);
+}
+
+}  // namespace
+
+void installCrashHandler(const std::string& path) {
+    std::strncpy(dumpPath, path.c_str(), sizeof dumpPath - 1);
+    void* warmUp[1];
+    ::backtrace(warmUp, 1);  // loads the unwinder now, not inside the handler
+    struct sigaction action {};
+    action.sa_sigaction = &onFault;
+    action.sa_flags = SA_SIGINFO | SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGSEGV, SIGILL, SIGFPE, SIGBUS, SIGABRT, SIGINT, SIGTERM}) ::sigaction(signal, &action, nullptr);
+    std::set_terminate([] { std::abort(); });
+}
+
+}  // namespace platform

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// On a fault (SIGSEGV, SIGILL, SIGFPE, SIGBUS, SIGABRT, SIGINT, SIGTERM, or an uncaught exception)
+// writes the signal, the fault address and a backtrace of the faulting thread to `dumpPath`
+// (created or overwritten), then ends the process with exit code 1. Only async-signal-safe calls
+// are made in the handler.
+void installCrashHandler(const std::string& dumpPath);
+
+}  // namespace platform
