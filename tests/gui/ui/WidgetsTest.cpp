@@ -1,0 +1,129 @@
+#include "client/ui/CQuoteBoardDlg.h"
+#include "plugins/toolbar/Barmix.h"
+#include "plugins/toolbar/CToolBarDlg.h"
+#include "tests/support/OffscreenGrab.h"
+#include "tests/support/RecordingSink.h"
+#include "widgets/CLayerButton.h"
+#include "widgets/CListCtrlEx.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+namespace {
+
+QColor pixel(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
+
+TEST(CListCtrlEx, BlendedSelectionAndErasedBackground) {
+    EXPECT_EQ(CListCtrlEx::blend(0xFFFFFF, 0xA0E9FC, 50), 0xCFF4FDu);
+    CListCtrlEx list;
+    list.resize(300, 120);
+    list.setBackground(0xFFFFFF);
+    list.setSelectionColour(0xA0E9FC);
+    list.insertColumn(0, QStringLiteral("a"), 100);
+    list.insertColumn(1, QStringLiteral("b"), 100);
+    QImage image = testing_support::grabWidget(list);
+    EXPECT_EQ(pixel(image, 150, 80), QColor(255, 255, 255));  // no rows: all background
+    list.insertRow(0);
+    list.insertRow(1);
+    list.selectRow(1);
+    image = testing_support::grabWidget(list);
+    const int rowTop = list.header().headerHeight() + 20;
+    // 0xCFF4FD is stored blue-green-red: red 0xFD, green 0xF4, blue 0xCF.
+    EXPECT_EQ(pixel(image, 190, rowTop + 10), QColor(0xFD, 0xF4, 0xCF));
+    EXPECT_EQ(pixel(image, 250, rowTop + 10), QColor(255, 255, 255));  // right of the last column
+}
+
+TEST(CListCtrlEx, ColourEntriesFollowRows) {
+    CListCtrlEx list;
+    list.insertColumn(0, QStringLiteral("a"), 50);
+    for (int r = 0; r < 3; ++r) list.insertRow(r);
+    list.setRowColours(0, {0x1});
+    list.setRowColours(2, {0x3});
+    list.setRowColours(99, {0x9});  // past the end: the last row
+    EXPECT_EQ(*list.rowColours(2), std::vector<common::ColorRef>{0x9});
+    list.insertRow(1);
+    EXPECT_EQ(*list.rowColours(3), std::vector<common::ColorRef>{0x9});
+    list.deleteRow(99);  // at or past the end: the last row's entry goes
+    EXPECT_FALSE(list.rowColours(3));
+    EXPECT_EQ(*list.rowColours(0), std::vector<common::ColorRef>{0x1});
+    testing_support::MessageBoxRecorder boxes;
+    list.setSelectionLook(5);
+    ASSERT_EQ(boxes.texts().size(), 1u);
+}
+
+TEST(CLayerButton, BevelColoursAndNoFrameInModeThree) {
+    CLayerButton button(QStringLiteral("OK"));
+    button.setFocusPolicy(Qt::NoFocus);  // the normal state
+    button.resize(60, 24);
+    QImage image = testing_support::grabWidget(button);
+    EXPECT_EQ(pixel(image, 10, 0), QColor(0xA0, 0xA0, 0xA0));  // outer top-left
+    EXPECT_EQ(pixel(image, 59, 10), QColor(0x7F, 0x7F, 0x7F));  // outer bottom-right
+    EXPECT_EQ(pixel(image, 10, 1), QColor(0xE3, 0xE3, 0xE3));  // inner top-left
+    EXPECT_EQ(pixel(image, 30, 5), QColor(0xF0, 0xF0, 0xF0));  // background
+    button.setFocusPolicy(Qt::StrongFocus);
+    button.setFocus();
+    image = testing_support::grabWidget(button);
+    if (button.hasFocus()) {
+        EXPECT_EQ(pixel(image, 10, 0), QColor(0x00, 0x3C, 0x74));  // the bevel frame 0x743C00
+    }
+    button.setFrameMode(3);
+    image = testing_support::grabWidget(button);
+    EXPECT_NE(pixel(image, 10, 0), QColor(0xA0, 0xA0, 0xA0));
+    testing_support::MessageBoxRecorder boxes;
+    EXPECT_FALSE(button.setStyle(7));
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Button初始化错识！"});
+}
+
+TEST(Barmix, RadioCheckLayoutAndClicks) {
+    QWidget host;
+    host.resize(500, 25);
+    QWidget* window = dll_ShowToolBar(&host);
+    window->resize(500, 25);
+    auto& toolbar = dynamic_cast<CToolBarDlg&>(*window);
+    dll_SetButtonChecked(window, 5, 1);
+    dll_SetButtonChecked(window, 8, 1);
+    for (int i = 0; i < CToolBarDlg::kButtons; ++i) EXPECT_EQ(toolbar.button(i).isCheckedShown(), i == 8) << i;
+    EXPECT_EQ(toolbar.button(0).x(), 25);
+    EXPECT_EQ(toolbar.button(8).x(), toolbar.button(6).x() + toolbar.button(6).width());  // 7 takes no place
+    EXPECT_FALSE(toolbar.button(7).isVisibleTo(window));
+
+    testing_support::MessageBoxRecorder boxes;
+    toolbar.button(2).click();
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"放大"});
+    testing_support::RecordingSink sink;
+    dll_SetToolBarParent(window, &sink);
+    dll_ToolBarRegistMsgID(window, 2, 11063);
+    dll_ToolBarRegistMsgID(window, 40, 1);  // ignored
+    toolbar.button(2).click();
+    EXPECT_EQ(sink.messagesOf(11063).size(), 1u);
+}
+
+TEST(QuoteBoardPage, ShrinkingGroupKeepsTheSelectionByName) {
+    testing_support::RecordingSink main;
+    CQuoteBoardDlg page(main);
+    page.resize(800, 300);
+    page.setRowCount(5);
+    for (int r = 0; r < 5; ++r) {
+        ui::BoardRow row;
+        row.texts[0] = "C" + std::to_string(r);
+        page.send(CQuoteBoardDlg::kUpdateRow, static_cast<platform::WParam>(r), reinterpret_cast<platform::LParam>(&row));
+    }
+    page.list().onSelectionChanged(1);
+    EXPECT_EQ(main.messagesOf(CQuoteBoardDlg::kSelectionChanged).size(), 1u);
+    const QString name = page.selectedName();
+    page.setRowCount(3);
+    EXPECT_EQ(page.list().rowCount(), 3);
+    page.selectByName(name);
+    EXPECT_EQ(page.selectedIndex(), 1);
+    page.selectByName(QStringLiteral("C4"));
+    EXPECT_EQ(page.selectedIndex(), -1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
