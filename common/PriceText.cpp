@@ -28,8 +28,22 @@ void incrementDigits(std::string& digits) {
 
 }  // namespace
 
+// True when the text already is a plain unsigned price with exactly `decimals` decimals, as the
+// servers usually send them: it then shows as it is.
+bool alreadyRounded(std::string_view text, int decimals) {
+    const size_t point = text.find('.');
+    const size_t integerDigits = point == std::string_view::npos ? text.size() : point;
+    if (integerDigits == 0) return false;
+    const size_t fraction = point == std::string_view::npos ? 0 : text.size() - point - 1;
+    if (static_cast<int>(fraction) != decimals || (decimals > 0 && point == std::string_view::npos)) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (i != point && (text[i] < '0' || text[i] > '9')) return false;
+    return true;
+}
+
 std::string roundPriceText(std::string_view raw, int decimals) {
     const std::string_view text = trim(raw);
+    if (alreadyRounded(text, decimals)) return std::string(text);
     if (text.empty() || text.find("--") != std::string_view::npos ||
         !std::all_of(text.begin(), text.end(), isPriceCharacter))
         return std::string(text);

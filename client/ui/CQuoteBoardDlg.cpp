@@ -79,9 +79,15 @@ void CQuoteBoardDlg::selectByName(const QString& name) {
 
 void CQuoteBoardDlg::updateRow(int index, const ui::BoardRow& row) {
     if (index < 0 || index >= list_->rowCount()) return;
+    // Only texts that changed are converted for the screen; the others are the list's own.
+    const ui::BoardRow& before = shown_[static_cast<size_t>(index)];
     std::vector<QString> texts;
     texts.reserve(ui::kBoardColumns);
-    for (const std::string& text : row.texts) texts.push_back(platform::fromGbk(text));
+    for (int c = 0; c < ui::kBoardColumns; ++c) {
+        const std::string& text = row.texts[static_cast<size_t>(c)];
+        texts.push_back(text == before.texts[static_cast<size_t>(c)] && !text.empty() ? list_->itemText(index, c)
+                                                                                     : platform::fromGbk(text));
+    }
     list_->setRow(index, texts, std::vector<common::ColorRef>(row.colours.begin(), row.colours.end()));
     shown_[static_cast<size_t>(index)] = row;
 }

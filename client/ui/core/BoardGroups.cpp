@@ -5,6 +5,7 @@
 #include "common/TextCodec.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace ui {
 namespace {
@@ -41,14 +42,16 @@ std::size_t BoardGroups::apply(const net::ContractListHeader& header, const net:
         group = std::find_if(groups_.begin(), groups_.end(), [&](const BoardGroup& g) { return g.name == header.secondCode; });
     }
     group->header = header;
+    std::unordered_map<std::string, std::size_t> held;
+    for (std::size_t i = 0; i < group->contracts.size(); ++i) held[group->contracts[i].contract.code] = i;
     for (const auto& [code, contract] : contracts) {
-        auto held = std::find_if(group->contracts.begin(), group->contracts.end(),
-                                 [&](const BoardContract& c) { return c.contract.code == code; });
-        if (held != group->contracts.end()) {
-            held->contract = contract;
-            held->quote = market::QuoteRecord{};
-            held->quote.code = contract.code;
-            held->quote.name = contract.name;
+        const auto found = held.find(code);
+        if (found != held.end()) {
+            BoardContract* heldContract = &group->contracts[found->second];
+            heldContract->contract = contract;
+            heldContract->quote = market::QuoteRecord{};
+            heldContract->quote.code = contract.code;
+            heldContract->quote.name = contract.name;
         } else {
             BoardContract fresh{contract, {}};
             fresh.quote.code = contract.code;
@@ -58,19 +61,23 @@ std::size_t BoardGroups::apply(const net::ContractListHeader& header, const net:
     }
     std::stable_sort(group->contracts.begin(), group->contracts.end(),
                      [](const BoardContract& a, const BoardContract& b) { return a.contract.number > b.contract.number; });
-    return static_cast<std::size_t>(group - groups_.begin());
+    const auto index = static_cast<std::size_t>(group - groups_.begin());
+    reindex();
+    return index;
+}
+
+void BoardGroups::reindex() {
+    where_.clear();
+    for (std::size_t g = 0; g < groups_.size(); ++g)
+        for (std::size_t r = 0; r < groups_[g].contracts.size(); ++r) where_[groups_[g].contracts[r].contract.code] = {g, r};
 }
 
 bool BoardGroups::updateQuote(const market::QuoteRecord& quote, std::size_t& group, std::size_t& row) {
-    for (group = 0; group < groups_.size(); ++group) {
-        auto& contracts = groups_[group].contracts;
-        for (row = 0; row < contracts.size(); ++row) {
-            if (contracts[row].contract.code != quote.code) continue;
-            contracts[row].quote = quote;
-            return true;
-        }
-    }
-    return false;
+    const auto found = where_.find(quote.code);
+    if (found == where_.end()) return false;
+    std::tie(group, row) = found->second;
+    groups_[group].contracts[row].quote = quote;
+    return true;
 }
 
 const BoardGroup* BoardGroups::find(const std::string& name) const {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ui {
@@ -36,7 +37,10 @@ public:
     const BoardGroup* find(const std::string& name) const;
 
 private:
+    void reindex();
+
     std::vector<BoardGroup> groups_;
+    std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> where_;  // code → (group, row)
 };
 
 inline constexpr int kBoardColumns = 14;
