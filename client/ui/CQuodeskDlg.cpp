@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
 
@@ -140,6 +141,14 @@ void CQuodeskDlg::buildFrame() {
         }
     };
     client_ = new QWidget(this);
+    client_->setMouseTracking(true);
+    client_->installEventFilter(this);
+    dragLine_ = new QWidget(client_);
+    dragLine_->setAutoFillBackground(true);
+    QPalette lineColour = dragLine_->palette();
+    lineColour.setColor(QPalette::Window, QColor(200, 191, 231));
+    dragLine_->setPalette(lineColour);
+    dragLine_->hide();
     client_->setAutoFillBackground(true);
     QPalette black = client_->palette();
     black.setColor(QPalette::Window, Qt::black);
@@ -236,6 +245,39 @@ void CQuodeskDlg::layout() {
 }
 
 void CQuodeskDlg::resizeEvent(QResizeEvent*) { layout(); }
+
+// The splitter is the 5-pixel band below the tab control, while the trade panel is shown.
+bool CQuodeskDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != client_ || !tradeShown_ || tabs_ == nullptr) return platform::MsgWindow::eventFilter(watched, event);
+    const auto* mouse = dynamic_cast<QMouseEvent*>(event);
+    if (mouse == nullptr) return false;
+    const int y = static_cast<int>(mouse->position().y());
+    const bool overBand = y >= tabs_->geometry().bottom() + 1 && y < tabs_->geometry().bottom() + 6;
+    switch (event->type()) {
+        case QEvent::MouseMove:
+            if (dragging_) {
+                dragLine_->setGeometry(0, y, client_->width(), 3);
+                return true;
+            }
+            client_->setCursor(overBand ? Qt::SizeVerCursor : Qt::ArrowCursor);
+            return false;
+        case QEvent::MouseButtonPress:
+            if (!overBand || mouse->button() != Qt::LeftButton) return false;
+            dragging_ = true;
+            dragLine_->setGeometry(0, y, client_->width(), 3);
+            dragLine_->show();
+            dragLine_->raise();
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (!dragging_) return false;
+            dragging_ = false;
+            dragLine_->hide();
+            split_ = ui::splitFromDrag(y);
+            layout();
+            return true;
+        default: return false;
+    }
+}
 
 void CQuodeskDlg::toggleTradePanel() {
     tradeShown_ = !tradeShown_;

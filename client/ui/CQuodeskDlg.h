@@ -57,6 +57,7 @@ protected:
     void resizeEvent(QResizeEvent*) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool login();
@@ -89,6 +90,8 @@ private:
     CStatusBar* status_ = nullptr;
     int split_ = 0;
     bool tradeShown_ = true;
+    QWidget* dragLine_ = nullptr;  // the splitter's line while it is dragged
+    bool dragging_ = false;
 
     ui::BoardGroups groups_;
     std::vector<CQuoteBoardDlg*> pages_;  // by group index; owned by the tab control

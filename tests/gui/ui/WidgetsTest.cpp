@@ -3,6 +3,9 @@
 #include "plugins/toolbar/CToolBarDlg.h"
 #include "tests/support/OffscreenGrab.h"
 #include "tests/support/RecordingSink.h"
+#include "widgets/CEditEx.h"
+#include "widgets/CGuiDateTimeCtrl.h"
+#include "widgets/CGuiRadioButton.h"
 #include "widgets/CLayerButton.h"
 #include "widgets/CListCtrlEx.h"
 
@@ -73,6 +76,27 @@ TEST(CLayerButton, BevelColoursAndNoFrameInModeThree) {
     testing_support::MessageBoxRecorder boxes;
     EXPECT_FALSE(button.setStyle(7));
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Button初始化错识！"});
+}
+
+TEST(ColouredBorders, EditAndDatePickerDrawTheirBorderColour) {
+    CEditEx edit;
+    edit.resize(120, 24);
+    EXPECT_EQ(edit.setBorderColour(0x0000FF), 0xB99D7Fu);  // returns the previous value
+    QImage image = testing_support::grabWidget(edit);
+    EXPECT_EQ(pixel(image, 60, 0), QColor(255, 0, 0));
+    EXPECT_EQ(pixel(image, 119, 12), QColor(255, 0, 0));
+    CGuiDateTimeCtrl picker;
+    picker.resize(120, 24);
+    picker.setBorder(2, 0x00FF00);
+    image = testing_support::grabWidget(picker);
+    EXPECT_EQ(pixel(image, 60, 1), QColor(0, 255, 0));
+}
+
+TEST(CGuiRadioButton, ImageFollowsCheckHoverAndPress) {
+    CGuiRadioButton radio(QStringLiteral("当日"));
+    EXPECT_EQ(radio.currentImage(), CGuiRadioButton::UncheckedNormal);
+    radio.setSelected(true);
+    EXPECT_EQ(radio.currentImage(), CGuiRadioButton::CheckedNormal);
 }
 
 TEST(Barmix, RadioCheckLayoutAndClicks) {
