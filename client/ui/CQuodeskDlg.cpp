@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <ctime>
+#include <fstream>
 
 namespace {
 
@@ -75,8 +76,8 @@ bool CQuodeskDlg::start() {
     return true;
 }
 
-void CQuodeskDlg::readServerLines(LoginDialog& dialog) {
-    std::thread([this, &dialog] {
+std::thread CQuodeskDlg::readServerLines(LoginDialog& dialog) {
+    return std::thread([this, &dialog] {
         dialog.setControlsEnabled(false);
         if (servers_.needsSpeedTest()) {
             dialog.showStatus("正在测试服务器网速...请稍候...");
@@ -99,12 +100,13 @@ void CQuodeskDlg::readServerLines(LoginDialog& dialog) {
         QMetaObject::invokeMethod(&dialog, [&dialog, names] { dialog.setServerLines(names); }, Qt::QueuedConnection);
         if (result == market::ServerLinesResult::Ok) dialog.showStatus("");
         dialog.setControlsEnabled(true);
-    }).detach();
+    });
 }
 
 bool CQuodeskDlg::login() {
     net::CLoginProcess process(session_);
     std::thread loginThread;
+    std::vector<std::thread> helpers;  // server-line readers and speed tests; all end before the window goes
     LoginDialog* dialogPointer = nullptr;
     LoginDialog::Callbacks callbacks;
     callbacks.submit = [&](const std::string& user, const std::string& password, int line) {
@@ -118,15 +120,29 @@ bool CQuodeskDlg::login() {
         if (real == session_.accountMode()) return;
         session_.setAccountMode(real);
         servers_.setMode(real);
-        readServerLines(*dialogPointer);
+        helpers.push_back(readServerLines(*dialogPointer));
     };
-    callbacks.retest = [&] { readServerLines(*dialogPointer); };
+    // The login window's server-list check: the shipped list must be there; then the servers are
+    // measured again and the lines reread.
+    callbacks.retest = [&] {
+        if (!std::ifstream(servers_.shippedListPath())) {
+            platform::messageBox("服务器列表损坏！");
+            return;
+        }
+        dialogPointer->setBusy(true);
+        helpers.emplace_back([this, dialog = dialogPointer] {
+            servers_.runSpeedTestAndWait(true);
+            readServerLines(*dialog).join();
+            dialog->setBusy(false);
+        });
+    };
     LoginDialog dialog(utf8(std::string(kCaption) + "客户端登录"), platform::fromGbk(lastUser_), callbacks);
     dialogPointer = &dialog;
-    readServerLines(dialog);
+    helpers.push_back(readServerLines(dialog));
     if (onLoginShown) QTimer::singleShot(0, &dialog, [this, &dialog] { onLoginShown(dialog); });
     dialog.exec();
     if (loginThread.joinable()) loginThread.join();
+    for (auto& helper : helpers) helper.join();
     return loginResult_ == 1;
 }
 

@@ -61,7 +61,7 @@ protected:
 
 private:
     bool login();
-    void readServerLines(LoginDialog& dialog);
+    std::thread readServerLines(LoginDialog& dialog);
     void buildFrame();
     void startLinks();
     void layout();
