@@ -63,6 +63,17 @@ const std::vector<std::vector<market::QuoteRecord>>& cycles() {
     return made;
 }
 
+// One cycle: every contract's quote goes into the board and its row is built and handed to `show`.
+template <typename Show>
+void applyCycle(ui::BoardGroups& groups, int cycle, Show&& show) {
+    const auto& quotes = cycles()[static_cast<size_t>(cycle % 2)];
+    for (int i = 0; i < kContracts; ++i) {
+        std::size_t group = 0, row = 0;
+        groups.updateQuote(quotes[static_cast<size_t>(i)], group, row);
+        show(static_cast<int>(row), groups.groups()[0].contracts[row]);
+    }
+}
+
 void BM_BoardCycle(benchmark::State& state) {
     NullSink main;
     ui::BoardGroups groups = makeGroups();
@@ -72,14 +83,11 @@ void BM_BoardCycle(benchmark::State& state) {
     page.setRowCount(kContracts);
     int cycle = 0;
     for (auto _ : state) {
-        const auto& quotes = cycles()[static_cast<size_t>(++cycle % 2)];
-        for (int i = 0; i < kContracts; ++i) {
-            std::size_t group = 0, row = 0;
-            groups.updateQuote(quotes[static_cast<size_t>(i)], group, row);
-            const ui::BoardRow boardRow =
-                ui::makeBoardRow(groups.groups()[0].contracts[row], 2, page.shownRow(static_cast<int>(row)));
-            page.send(CQuoteBoardDlg::kUpdateRow, row, reinterpret_cast<platform::LParam>(&boardRow));
-        }
+        applyCycle(groups, ++cycle, [&](int row, const ui::BoardContract& contract) {
+            const ui::BoardRow boardRow = ui::makeBoardRow(contract, 2, page.shownRow(row));
+            page.send(CQuoteBoardDlg::kUpdateRow, static_cast<platform::WParam>(row),
+                      reinterpret_cast<platform::LParam>(&boardRow));
+        });
         page.repaint();
     }
 }
@@ -93,17 +101,14 @@ void BM_ItemModelCycle(benchmark::State& state) {
     view.show();
     int cycle = 0;
     for (auto _ : state) {
-        const auto& quotes = cycles()[static_cast<size_t>(++cycle % 2)];
-        for (int i = 0; i < kContracts; ++i) {
-            std::size_t group = 0, row = 0;
-            groups.updateQuote(quotes[static_cast<size_t>(i)], group, row);
-            const ui::BoardRow boardRow = ui::makeBoardRow(groups.groups()[0].contracts[row], 2, {});
+        applyCycle(groups, ++cycle, [&](int row, const ui::BoardContract& contract) {
+            const ui::BoardRow boardRow = ui::makeBoardRow(contract, 2, {});
             for (int c = 0; c < ui::kBoardColumns; ++c) {
-                const QModelIndex index = model.index(static_cast<int>(row), c);
+                const QModelIndex index = model.index(row, c);
                 model.setData(index, QString::fromStdString(common::gbkToUtf8(boardRow.texts[static_cast<size_t>(c)])));
                 model.setData(index, platform::toQColor(boardRow.colours[static_cast<size_t>(c)]), Qt::ForegroundRole);
             }
-        }
+        });
         view.repaint();
     }
 }
