@@ -1,0 +1,41 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// The records that cross the candlestick plug-in's boundary. Texts are GBK decimal texts.
+// A packet and its nodes are allocated by the host with new and owned by the chart once handed
+// over; freePacket() releases both.
+
+struct StockTradeNode {
+    std::string label;  // "yyyymmdd" (daily) or "yyyymmdd hh:mm:ss"
+    std::string open;
+    std::string high;
+    std::string low;
+    std::string close;
+    std::string volume;
+    std::string spare;
+    std::uint32_t id = 0;
+    std::int32_t direction = 0;  // 1 close above open, 2 below, 0 equal
+    StockTradeNode* prev = nullptr;
+    StockTradeNode* next = nullptr;
+};
+
+struct StockTradePacket {
+    std::string code;
+    std::string name;
+    std::string period;  // "0" daily; "1", "3", "5", "10", "15", "30", "60", "120" minutes
+    StockTradeNode* first = nullptr;
+    StockTradeNode* cursor = nullptr;
+    StockTradeNode* last = nullptr;
+    std::int32_t count = 0;
+};
+
+// 0 title, 1 period code, 2 spare, 3 latest, 4 day open, 5 day high, 6 day low, 7 previous close.
+struct ChartTitleInfo {
+    std::array<std::string, 8> texts;
+};
+
+void freeNodes(StockTradeNode* first);
+void freePacket(StockTradePacket* packet);

@@ -1,0 +1,207 @@
+#include "plugins/candles/core/ChartModel.h"
+
+#include "common/TextCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using candles::ChartModel;
+
+// A packet of `count` bars with closes 10, 11, 12, ... (owned by the returned pointer).
+struct PacketOwner {
+    StockTradePacket* packet;
+    ~PacketOwner() { freePacket(packet); }
+};
+
+PacketOwner makePacket(int count, const std::string& period = "5", int badIdAt = -1) {
+    auto* packet = new StockTradePacket{"CL1612", "Crude", period, nullptr, nullptr, nullptr, count};
+    StockTradeNode* previous = nullptr;
+    for (int i = 0; i < count; ++i) {
+        auto* node = new StockTradeNode;
+        char label[32];
+        std::snprintf(label, sizeof label, "20150105 %02d:%02d:00", 9 + i / 60 % 14, i % 60);
+        node->label = period == "0" ? "2015010" + std::to_string(i % 10) : label;
+        const double close = 10 + i;
+        node->open = node->low = std::to_string(close - 0.5);
+        node->close = std::to_string(close);
+        node->high = std::to_string(close + 0.5);
+        node->volume = "100";
+        node->id = static_cast<std::uint32_t>(i == badIdAt ? count : i);
+        node->direction = 1;
+        node->prev = previous;
+        (previous ? previous->next : packet->first) = node;
+        previous = node;
+    }
+    packet->last = previous;
+    return {packet};
+}
+
+StockTradeNode update(const std::string& label, const std::string& price, const std::string& volume = "10") {
+    StockTradeNode node;
+    node.label = label;
+    node.open = node.high = node.low = node.close = price;
+    node.volume = volume;
+    return node;
+}
+
+TEST(ChartPackets, WindowShowsTheNewest200OrAll) {
+    const struct {
+        int count;
+        int start, end;
+    } cases[] = {{0, 0, 0}, {25, 0, 25}, {150, 0, 150}, {1000, 800, 1000}};
+    for (const auto& c : cases) {
+        ChartModel chart;
+        const auto owner = makePacket(c.count);
+        const auto result = chart.load(*owner.packet);
+        EXPECT_TRUE(result.complete);
+        EXPECT_EQ(result.period, 5);
+        EXPECT_EQ(chart.start(), c.start) << c.count;
+        EXPECT_EQ(chart.end(), c.end) << c.count;
+        EXPECT_EQ(chart.code(), "CL1612");  // an empty packet still stores code, name and period
+    }
+    ChartModel chart;
+    const auto bad = makePacket(10, "5", 4);
+    EXPECT_FALSE(chart.load(*bad.packet).complete);
+    EXPECT_EQ(chart.count(), 4);  // the bars before the bad node stay
+}
+
+TEST(ChartFolding, MinutePeriods) {
+    ChartModel chart;
+    const auto owner = makePacket(0, "5");
+    chart.load(*owner.packet);
+    ASSERT_TRUE(chart.fold(update("20150105 10:57:12", "10.0")));
+    EXPECT_EQ(chart.kline()[0].label, "20150105 10:55:00");
+    ASSERT_TRUE(chart.fold(update("20150105 10:58:30", "10.4", "5")));
+    EXPECT_EQ(chart.count(), 1);  // folded
+    EXPECT_EQ(chart.kline()[0].high, "10.400000");
+    EXPECT_EQ(chart.kline()[0].close, "10.4");
+    EXPECT_EQ(chart.kline()[0].volume, "15");
+    ASSERT_TRUE(chart.fold(update("20150105 11:00:05", "10.2")));
+    ASSERT_EQ(chart.count(), 2);
+    EXPECT_EQ(chart.kline()[1].label, "20150105 11:00:00");
+    EXPECT_EQ(chart.kline()[1].open, "10.4");  // the previous close
+    EXPECT_EQ(chart.kline()[1].direction, 2);
+
+    ChartModel hourly;
+    const auto sixty = makePacket(0, "60");
+    hourly.load(*sixty.packet);
+    for (const char* label : {"20150105 10:01:00", "20150105 10:59:00"}) hourly.fold(update(label, "1"));
+    EXPECT_EQ(hourly.count(), 1);
+    EXPECT_EQ(hourly.kline()[0].label, "20150105 10:00:00");
+    hourly.fold(update("20150105 11:00:00", "1"));
+    EXPECT_EQ(hourly.count(), 2);
+
+    ChartModel twoHours;
+    const auto long120 = makePacket(0, "120");
+    twoHours.load(*long120.packet);
+    for (const char* label : {"20150105 10:01:00", "20150105 13:59:00", "20150106 09:00:00"}) twoHours.fold(update(label, "1"));
+    EXPECT_EQ(twoHours.count(), 1);  // a 120-minute bar never opens another
+}
+
+TEST(ChartFolding, DailyReplacesOrAppendsAndBadPricesAreRefused) {
+    ChartModel chart;
+    const auto owner = makePacket(2, "0");
+    chart.load(*owner.packet);
+    StockTradeNode day = update("20150101", "11");
+    day.open = "10";
+    ASSERT_TRUE(chart.fold(day));
+    EXPECT_EQ(chart.count(), 2);  // same date as the last bar: replaced
+    EXPECT_EQ(chart.kline()[1].close, "11");
+    EXPECT_EQ(chart.kline()[1].direction, 1);
+    ASSERT_TRUE(chart.fold(update("20150102", "12")));
+    EXPECT_EQ(chart.count(), 3);
+
+    StockTradeNode bad = update("20150102", "12");
+    bad.high = "12.5a";
+    EXPECT_FALSE(chart.fold(bad));
+    bad.high = "";
+    EXPECT_TRUE(chart.fold(bad));
+    ChartModel empty;
+    EXPECT_FALSE(empty.fold(update("20150102", "12")));  // nothing loaded yet
+}
+
+TEST(ChartFolding, WindowRulesForNewBars) {
+    const struct {
+        int count, start, end;
+        int newStart, newEnd;
+    } cases[] = {{25, 0, 25, 0, 26}, {300, 100, 300, 100, 301}, {300, 50, 250, 50, 250}};
+    for (const auto& c : cases) {
+        ChartModel chart;
+        const auto owner = makePacket(c.count, "1");
+        chart.load(*owner.packet);
+        chart.setWindow(c.start, c.end);
+        ASSERT_TRUE(chart.fold(update("20150106 23:59:00", "50")));
+        EXPECT_EQ(chart.start(), c.newStart) << c.count << " " << c.start;
+        EXPECT_EQ(chart.end(), c.newEnd) << c.count << " " << c.start;
+    }
+}
+
+TEST(ChartIndicators, AveragesAndMacd) {
+    ChartModel chart;
+    const auto owner = makePacket(3);
+    chart.load(*owner.packet);
+    EXPECT_FLOAT_EQ(chart.kline()[2].ma[4], 11.0f);  // MA60 of three bars: their mean
+    EXPECT_FLOAT_EQ(chart.kline()[0].ma[0], 10.0f);
+    EXPECT_EQ(chart.macd()[0].ema12, 0.0f);
+    EXPECT_EQ(chart.macd()[0].macd, 0.0f);
+    EXPECT_FLOAT_EQ(chart.macd()[1].ema12, 2.0f * 11 / 13);
+    EXPECT_FLOAT_EQ(chart.macd()[1].ema26, 2.0f * 11 / 27);
+    EXPECT_FLOAT_EQ(chart.volume()[2].ma[1], 100.0f);
+    EXPECT_FLOAT_EQ(chart.ranges().highestHigh, 12.5f);
+    EXPECT_FLOAT_EQ(chart.ranges().lowestLow, 9.5f);
+    EXPECT_EQ(chart.highestBar(2), 2);
+    EXPECT_EQ(chart.lowestBar(2), 0);
+    EXPECT_EQ(candles::volumeAxisText(2'500'000), "250.00" + common::gbk("万"));
+    EXPECT_EQ(candles::volumeAxisText(800'000), "800000.00");
+}
+
+TEST(ChartNavigation, EdgesOfEveryAction) {
+    const auto owner = makePacket(300);
+    ChartModel chart;
+    chart.load(*owner.packet);  // [100, 300)
+
+    chart.setWindow(0, 300);
+    const int marginBefore = chart.margin();
+    EXPECT_TRUE(chart.perform(candles::kZoomOut, 1.0).performed);  // full view: nothing changes
+    EXPECT_EQ(chart.start(), 0);
+    EXPECT_EQ(chart.end(), 300);
+    EXPECT_EQ(chart.margin(), marginBefore);
+
+    chart.setWindow(265, 300);  // 35 visible bars
+    for (int i = 0; i < 4; ++i) chart.perform(candles::kZoomIn, 1.0);
+    EXPECT_EQ(chart.end() - chart.start(), 30);
+    EXPECT_EQ(chart.end(), 300);
+
+    chart.setWindow(0, 100);
+    const auto left = chart.perform(candles::kScrollLeft, 1.0);
+    EXPECT_TRUE(left.wantsHistory);
+    EXPECT_EQ(chart.start(), 0);
+    EXPECT_EQ(chart.end(), 100);
+
+    chart.setWindow(0, 100);
+    chart.setCursorOn(true);
+    chart.setCursor(0);
+    chart.perform(candles::kCursorLeft, 1.0);
+    EXPECT_EQ(chart.cursor(), 0);  // the cursor stops at bar 0
+
+    chart.setWindow(200, 300);
+    EXPECT_FALSE(chart.perform(candles::kZoomOut, 0.1).performed);  // slots narrower than 2.4 px
+    chart.setWindow(100, 200);
+    chart.perform(candles::kScrollRight, 1.0);
+    EXPECT_EQ(chart.start(), 110);
+    EXPECT_EQ(chart.end(), 210);
+
+    ChartModel few;
+    const auto small = makePacket(20);
+    few.load(*small.packet);
+    EXPECT_TRUE(few.perform(candles::kScrollLeft, 1.0).wantsHistory);  // 30 bars or fewer: only history
+    EXPECT_FALSE(few.perform(candles::kZoomIn, 1.0).performed);
+    EXPECT_DOUBLE_EQ(few.scale(630), 1.0);
+    chart.setWindow(0, 300);
+    EXPECT_NEAR(chart.scale(630) * ChartModel::kSlot, 630.0 / 300, 1e-9);
+}
+
+}  // namespace
