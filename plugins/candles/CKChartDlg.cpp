@@ -1,0 +1,880 @@
+#include "plugins/candles/CKChartDlg.h"
+
+#include "plugins/candles/Candlix.h"
+
+#include "common/Numbers.h"
+#include "common/PriceText.h"
+#include "platform/MessageBox.h"
+#include "platform/gui/Fonts.h"
+#include "platform/gui/QtText.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+using candles::ChartModel;
+using candles::KLineItem;
+
+const QColor kUp(255, 60, 57), kDown(0, 255, 255), kFlat(231, 231, 231), kFall(0, 231, 0);
+const QColor kText(231, 231, 231), kFrame(190, 20, 10), kGrid(132, 0, 0);
+const QColor kMa[5] = {{252, 252, 252}, {255, 255, 0}, {255, 0, 255}, {0, 255, 0}, {128, 128, 255}};
+const QColor kVolumeMa[2] = {{253, 253, 253}, {237, 237, 0}};
+const QColor kDiff(252, 252, 252), kDea(238, 238, 0);
+const QColor kButton(127, 191, 255), kButtonHot(255, 150, 63);
+
+constexpr unsigned kShowButtonBase = 1026;  // title buttons 0..5 send 1026..1031
+constexpr unsigned kAddPacket = 1035, kSetHost = 1036, kRegister = 1037, kSetTitle = 1038, kAddData = 1039;
+constexpr unsigned kSetCursor = 1040, kUpdateDraw = 1041, kPriceImage = 1042, kSetPrecision = 1045;
+constexpr unsigned kOperate = 1046, kKeyDown = 1047;
+
+double value(const std::string& text) { return common::leadingNumber(text); }
+
+// Maps values of [bottom, top] onto image rows, measured from the bottom edge.
+struct Scale {
+    double bottom, perPixel;
+    int height;
+    int y(double v) const {
+        const int up = perPixel > 0 ? static_cast<int>((v - bottom) / perPixel) : height / 2;
+        return height - 1 - std::clamp(up, 0, height - 1);
+    }
+};
+
+void drawCandle(QPainter& p, int x, int width, int direction, int yOpen, int yClose, int yHigh, int yLow) {
+    const int centre = x + width / 2;
+    if (direction == 0) {
+        p.setPen(kFlat);
+        p.drawLine(centre, yHigh, centre, yLow);
+        p.fillRect(x, yClose, width, 1, kFlat);
+        return;
+    }
+    const bool up = direction == 1;
+    const int top = std::min(yOpen, yClose), bottom = std::max(yOpen, yClose);
+    const int height = std::max(1, bottom - top);
+    p.setPen(up ? kUp : kDown);
+    if (yHigh < top) p.drawLine(centre, yHigh, centre, top);
+    if (yLow > bottom) p.drawLine(centre, bottom, centre, yLow);
+    if (up) {
+        p.fillRect(x, top, width, height, Qt::black);
+        p.drawRect(x, top, width - 1, std::max(0, height - 1));
+    } else {
+        p.fillRect(x, top, width, height, kDown);
+    }
+}
+
+}  // namespace
+
+CKChartDlg::CKChartDlg(QWidget* parent) : platform::MsgWindow(parent) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(300, 300);
+    resize(800, 600);
+}
+
+CKChartDlg::~CKChartDlg() {
+    channel()->close();  // workers blocked in a send to this window return now
+    for (std::thread* t : {&loader_, &folder_, &renderers_[0], &renderers_[1], &renderers_[2]})
+        if (t->joinable()) t->join();
+}
+
+candles::ChartModel CKChartDlg::modelCopy() const {
+    std::lock_guard lock(chart_);
+    return model_;
+}
+
+bool CKChartDlg::idle() const { return !busy() && !anyRendering(); }
+
+bool CKChartDlg::anyRendering() const {
+    for (const PaneState& pane : paneStates_)
+        if (pane.rendering > 0) return true;
+    return false;
+}
+
+void CKChartDlg::notify(int index, bool post, platform::WParam w) {
+    const unsigned message = notifications_[static_cast<size_t>(index)];
+    if (index >= 2 && index <= 5 && (host_ == nullptr || message == 0)) {
+        this->send(kShowButtonBase + static_cast<unsigned>(index), 0, 0);  // shown by the chart itself
+        return;
+    }
+    if (host_ == nullptr || (index <= 5 && message == 0)) return;
+    if (post)
+        host_->post(message, w, 0);
+    else
+        host_->send(message, w, 0);
+}
+
+// ---- loading and folding ---------------------------------------------------------------
+
+void CKChartDlg::addPacket(StockTradePacket* packet) {
+    if (packet == nullptr) return;
+    if (busy() || packet->code.empty() || packet->name.empty()) {
+        freePacket(packet);
+        return;
+    }
+    loading_ = true;
+    if (loader_.joinable()) loader_.join();
+    loader_ = std::thread([this, packet] {
+        ChartModel::LoadResult result;
+        {
+            std::lock_guard lock(chart_);
+            result = model_.load(*packet);
+            if (!result.complete) {
+                platform::messageBox("Error:AddStockTradePacket 传入数据错误！溢出!");
+                return;  // the packet stays; the next completed paint clears the loading flag
+            }
+            mode_ = 0;
+            pendingAction_ = candles::kNoAction;
+            for (PaneState& pane : paneStates_) {
+                pane.linesSelected = false;
+                pane.pending = true;
+            }
+        }
+        {
+            std::lock_guard lock(titleMutex_);
+            title_.texts[0] = packet->name + "(" + packet->code + ")";
+            title_.texts[1] = packet->period;
+        }
+        freePacket(packet);
+        notify(7, false, static_cast<platform::WParam>(result.period));
+        this->send(kUpdateDraw, 0, 0);
+    });
+}
+
+void CKChartDlg::addData(StockTradeNode* node) {
+    if (node == nullptr) return;
+    bool acceptable = false;
+    {
+        std::lock_guard lock(chart_);
+        acceptable = !busy() && model_.loaded();
+    }
+    for (const std::string* text : {&node->high, &node->low, &node->open, &node->close})
+        acceptable = acceptable && ChartModel::acceptablePrice(*text);
+    if (!acceptable) {
+        delete node;
+        return;
+    }
+    folding_ = true;
+    if (folder_.joinable()) folder_.join();
+    folder_ = std::thread([this, node] {
+        {
+            std::lock_guard lock(chart_);
+            model_.fold(*node);
+            for (PaneState& pane : paneStates_) pane.pending = true;
+        }
+        delete node;
+        this->send(kUpdateDraw, 0, 0);
+    });
+}
+
+// ---- rendering ---------------------------------------------------------------------------
+
+void CKChartDlg::startRenderers() {
+    for (int pane = 0; pane < 3; ++pane) {
+        PaneState& state = paneStates_[static_cast<size_t>(pane)];
+        if (state.rendering > 0) continue;
+        if (mode_ == 1 && pane == MacdPane) continue;
+        if (mode_ == 2 && pane == VolumePane) continue;
+        ++state.rendering;
+        {
+            std::lock_guard lock(chart_);
+            state.start = model_.start();
+            state.end = model_.end();
+        }
+        std::thread& renderer = renderers_[static_cast<size_t>(pane)];
+        if (renderer.joinable()) renderer.join();
+        renderer = std::thread([this, pane] { render(static_cast<Pane>(pane)); });
+    }
+}
+
+void CKChartDlg::render(Pane pane) {
+    QImage image;
+    {
+        std::lock_guard lock(chart_);
+        model_.computeRanges();
+        const PaneState& state = paneStates_[pane];
+        const int first = std::clamp(state.start, 0, model_.count());
+        const int last = std::clamp(state.end, first, model_.count());
+        const int visible = last - first;
+        const QRect area = panes_[pane];
+        const int height = std::max(1, area.height());
+        // Beyond the widest slot image each pixel column gathers the bars that fall into it.
+        const bool direct = visible * ChartModel::kSlot > kMaxSlotImageWidth;
+        const int width = direct ? std::max(1, area.width()) : std::max(1, visible * ChartModel::kSlot);
+        image = QImage(width, height, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        paneStates_[pane].pending = true;
+        QPainter p(&image);
+        const auto& r = model_.ranges();
+        const auto& k = model_.kline();
+        const auto slotOf = [&](int i) { return direct ? (i - first) * width / std::max(1, visible) : (i - first) * ChartModel::kSlot; };
+        const int barWidth = direct ? 1 : 20;
+        if (pane == PricePane) {
+            const Scale s{r.priceBottom, (r.priceTop - r.priceBottom) / height, height};
+            for (int i = first; i < last; ++i) {
+                const KLineItem& bar = k[static_cast<size_t>(i)];
+                const int x = slotOf(i);
+                if (direct && i > first && x == slotOf(i - 1)) {  // same column: widen the extremes only
+                    p.setPen(bar.direction == 2 ? kDown : kUp);
+                    p.drawLine(x, s.y(value(bar.high)), x, s.y(value(bar.low)));
+                    continue;
+                }
+                drawCandle(p, x, barWidth, bar.direction, s.y(value(bar.open)), s.y(value(bar.close)), s.y(value(bar.high)),
+                           s.y(value(bar.low)));
+                if (!paneStates_[pane].linesShown || i == 0 || i == first) continue;
+                const KLineItem& before = k[static_cast<size_t>(i - 1)];
+                for (int m = 0; m < 5; ++m) {
+                    p.setPen(kMa[m]);
+                    p.drawLine(slotOf(i - 1) + barWidth / 2, s.y(before.ma[static_cast<size_t>(m)]), x + barWidth / 2,
+                               s.y(bar.ma[static_cast<size_t>(m)]));
+                    if (paneStates_[pane].linesSelected && i % 4 == 0)
+                        p.fillRect(x + barWidth / 2 - 4, s.y(bar.ma[static_cast<size_t>(m)]) - 4, 8, 8, QColor(252, 252, 252));
+                }
+            }
+        } else if (pane == VolumePane && r.volumeMax > 0) {
+            const Scale s{0, r.volumeMax / height, height};
+            const auto& v = model_.volume();
+            for (int i = first; i < last; ++i) {
+                const int x = slotOf(i);
+                const int top = s.y(value(v[static_cast<size_t>(i)].volume));
+                if (v[static_cast<size_t>(i)].direction == 2) {
+                    p.fillRect(x, top, barWidth, height - top, kDown);
+                } else {
+                    p.fillRect(x, top, barWidth, height - top, Qt::black);
+                    p.setPen(kUp);
+                    p.drawRect(x, top, barWidth - 1, height - top - 1);
+                }
+                if (!paneStates_[pane].linesShown || i == 0 || i == first) continue;
+                for (int m = 0; m < 2; ++m) {
+                    p.setPen(kVolumeMa[m]);
+                    p.drawLine(slotOf(i - 1) + barWidth / 2, s.y(v[static_cast<size_t>(i - 1)].ma[static_cast<size_t>(m)]),
+                               x + barWidth / 2, s.y(v[static_cast<size_t>(i)].ma[static_cast<size_t>(m)]));
+                }
+            }
+        } else if (pane == MacdPane && r.macdMax > r.macdMin) {
+            const double span = r.macdMax - r.macdMin;
+            const auto y = [&](double v) { return static_cast<int>((r.macdMax - v) / span * (height - 1)); };
+            const int zero = static_cast<int>(height * r.macdMax / span);
+            const auto& m = model_.macd();
+            for (int i = first; i < last; ++i) {
+                const int x = slotOf(i) + barWidth / 2;
+                const float macd = m[static_cast<size_t>(i)].macd;
+                p.setPen(macd >= 0 ? kUp : kDown);
+                p.drawLine(x, zero, x, y(macd));
+                if (!paneStates_[pane].linesShown || i == 0 || i == first) continue;
+                const int px = slotOf(i - 1) + barWidth / 2;
+                p.setPen(kDiff);
+                p.drawLine(px, y(m[static_cast<size_t>(i - 1)].diff), x, y(m[static_cast<size_t>(i)].diff));
+                p.setPen(kDea);
+                p.drawLine(px, y(m[static_cast<size_t>(i - 1)].dea), x, y(m[static_cast<size_t>(i)].dea));
+            }
+        }
+    }
+    this->send(kPriceImage + static_cast<unsigned>(pane), reinterpret_cast<platform::WParam>(&image), 0);
+}
+
+void CKChartDlg::takeImage(Pane pane, QImage* image) {
+    PaneState& state = paneStates_[pane];
+    {
+        std::lock_guard lock(chart_);
+        const QRect area = panes_[pane];
+        if (model_.count() > ChartModel::kMinimumBars && image->width() != area.width()) {
+            // The empty zoom-out margin lies right of the bars: the bars take their share of the width.
+            const double share = static_cast<double>(image->width()) / (image->width() + model_.margin());
+            const int width = std::max(1, static_cast<int>(area.width() * share));
+            state.cache = image->scaled(width, std::max(1, area.height()), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        } else {
+            state.cache = *image;
+        }
+    }
+    state.pending = false;
+    state.rendering = 0;
+    update();
+}
+
+// ---- layout, actions -------------------------------------------------------------------
+
+void CKChartDlg::layout() {
+    const int W = width(), H = height();
+    if (W <= 0 || H <= 0) return;
+    const int T = 3 * H / 5, B = 2 * (H - T) / 5;
+    panes_[PricePane] = QRect(85, 45, W - 170, T - 65);
+    if (mode_ == 0) {
+        panes_[VolumePane] = QRect(85, T + 25, W - 170, B - 25);
+        panes_[MacdPane] = QRect(85, T + B + 25, W - 170, H - (T + B + 25) - 20);
+    } else if (mode_ == 1) {
+        panes_[VolumePane] = QRect(85, T + 25, W - 170, H - (T + 25) - 16);
+    } else {
+        panes_[MacdPane] = QRect(85, T + 25, W - 170, H - (T + 25) - 20);
+    }
+    if (pendingAction_ != candles::kNoAction) runAction(pendingAction_, true);
+    {
+        std::lock_guard lock(chart_);
+        model_.computeRanges();
+    }
+    post(kUpdateDraw, 0, 0);
+}
+
+void CKChartDlg::resizeEvent(QResizeEvent*) { layout(); }
+
+double CKChartDlg::unitScale() const { return model_.scale(panes_[PricePane].width()); }
+
+void CKChartDlg::runAction(int action, bool layoutVariant) {
+    if (anyRendering()) {
+        pendingAction_ = action;  // refused while a pane renders; stays pending
+        return;
+    }
+    candles::ChartModel::ActionResult result;
+    {
+        std::lock_guard lock(chart_);
+        result = model_.perform(static_cast<candles::Action>(action), unitScale(), layoutVariant);
+    }
+    if (!result.performed && action != candles::kZoomOut) return;
+    pendingAction_ = candles::kNoAction;
+    if (result.wantsHistory) notify(6, true);
+    post(kUpdateDraw, 0, 0);
+    update();
+}
+
+void CKChartDlg::titleButton(int button) {
+    switch (button) {
+        case 0:
+            if (anyRendering()) {
+                platform::messageBox("数据加载中请稍候...");
+                return;
+            }
+            runAction(candles::kScrollLeft);
+            notify(0);
+            return;
+        case 1:
+            runAction(candles::kScrollRight);
+            notify(1);
+            return;
+        default: notify(button);
+    }
+}
+
+// ---- messages ----------------------------------------------------------------------------
+
+platform::LResult CKChartDlg::onMessage(unsigned message, platform::WParam w, platform::LParam l) {
+    switch (message) {
+        case 1026: titleButton(0); return 0;
+        case 1027: titleButton(1); return 0;
+        case 1028: platform::messageBox("FullScreen 按下!"); return 0;
+        case 1029: platform::messageBox("Max 按下!"); return 0;
+        case 1030: platform::messageBox("买卖1档"); return 0;
+        case 1031: platform::messageBox("买卖5档"); return 0;
+        case kAddPacket: addPacket(reinterpret_cast<StockTradePacket*>(w)); return 0;
+        case kSetHost: host_ = reinterpret_cast<platform::MessageSink*>(w); return 0;
+        case kRegister:
+            if (w < notifications_.size()) notifications_[w] = static_cast<unsigned>(l);
+            return 0;
+        case kSetTitle: {
+            ChartTitleInfo copy = *reinterpret_cast<const ChartTitleInfo*>(w);
+            {
+                std::lock_guard lock(chart_);
+                copy.texts[0] = model_.name() + "(" + model_.code() + ")";
+            }
+            std::lock_guard lock(titleMutex_);
+            title_ = copy;
+            update();
+            return 0;
+        }
+        case kAddData: addData(reinterpret_cast<StockTradeNode*>(w)); return 0;
+        case kSetCursor: setCursor(static_cast<Qt::CursorShape>(w)); return 0;
+        case kUpdateDraw: startRenderers(); return 0;
+        case kPriceImage:
+        case kPriceImage + 1:
+        case kPriceImage + 2: takeImage(static_cast<Pane>(message - kPriceImage), reinterpret_cast<QImage*>(w)); return 0;
+        case kSetPrecision: precision_ = *reinterpret_cast<const int*>(w); update(); return 0;
+        case kOperate:
+            if (w == 1 && (l == 1 || l == 2)) {
+                {
+                    std::lock_guard lock(chart_);
+                    model_.setCursorOn(false);
+                }
+                if (isVisible()) runAction(l == 1 ? candles::kZoomIn : candles::kZoomOut);
+            }
+            return 0;
+        case kKeyDown: {
+            const auto* key = reinterpret_cast<const ChartKeyRecord*>(w);
+            if (key->message != 256) return 0;
+            const unsigned code = key->key;
+            std::unique_lock lock(chart_);
+            switch (code) {
+                case 27: model_.setCursorOn(false); lock.unlock(); update(); return 0;
+                case 37:
+                case 39:
+                    model_.setCursorOn(true);
+                    lock.unlock();
+                    if (isVisible()) runAction(code == 37 ? candles::kCursorLeft : candles::kCursorRight);
+                    return 0;
+                case 38:
+                case 40:
+                    model_.setCursorOn(false);
+                    lock.unlock();
+                    if (isVisible()) runAction(code == 38 ? candles::kZoomIn : candles::kZoomOut);
+                    return 0;
+                default: return 0;
+            }
+        }
+        default: return 0;
+    }
+}
+
+// ---- painting ------------------------------------------------------------------------------
+
+QString CKChartDlg::price(double v) const {
+    std::string text;
+    common::formatFixed6(v, text);
+    return QString::fromStdString(common::roundPriceText(text, precision_));
+}
+
+void CKChartDlg::paintFrame(QPainter& p) const {
+    const int W = width(), H = height(), T = 3 * H / 5, B = 2 * (H - T) / 5;
+    p.setPen(kFrame);
+    p.drawRect(0, 0, W - 1, H - 1);
+    p.drawLine(0, 20, W, 20);
+    p.drawLine(0, T, W, T);
+    if (mode_ == 0) p.drawLine(0, T + B, W, T + B);
+    p.drawLine(0, H - 20, W, H - 20);
+    p.drawLine(80, 20, 80, H);
+}
+
+void CKChartDlg::paintTitle(QPainter& p) {
+    ChartTitleInfo title;
+    {
+        std::lock_guard lock(titleMutex_);
+        title = title_;
+    }
+    p.setFont(platform::desktopFont(QStringLiteral("宋体"), -12));
+    p.setPen(kText);
+    p.drawText(QRect(2, 4, 130, 16), Qt::AlignLeft | Qt::AlignVCenter, platform::fromGbk(title.texts[0]));
+    const int period = static_cast<int>(common::leadingInteger(title.texts[1]));
+    const bool minutes = period == 1 || period == 3 || period == 5 || period == 15 || period == 30 || period == 60;
+    const QString tag = minutes ? QStringLiteral("<%1分>").arg(period) : QStringLiteral("<日线>");
+    p.drawText(QRect(132, 4, 40, 16), Qt::AlignLeft | Qt::AlignVCenter, tag);
+    const double close = value(title.texts[7]);
+    const auto coloured = [&](const std::string& text) {
+        if (text == "--" || title.texts[7] == "--") return kText;
+        const double v = value(text);
+        return v > close ? kUp : (v < close ? kFall : kText);
+    };
+    const struct {
+        const char* caption;
+        int captionX, valueX, valueEnd, index;
+    } fields[] = {{"最新:", 182, 217, 262, 3}, {"今开:", 322, 357, 402, 4}, {"最高:", 412, 447, 502, 5},
+                  {"最低:", 502, 537, 592, 6}, {"昨收:", 592, 627, 692, 7}};
+    for (const auto& f : fields) {
+        p.setPen(kText);
+        p.drawText(QRect(f.captionX, 4, 40, 16), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(f.caption));
+        const std::string& text = title.texts[static_cast<size_t>(f.index)];
+        p.setPen(coloured(text));
+        p.drawText(QRect(f.valueX, 4, f.valueEnd - f.valueX, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::fromStdString(common::roundPriceText(text, precision_)));
+    }
+    if (minutes && title.texts[3] != "--" && title.texts[7] != "--" && close != 0) {
+        const double change = (value(title.texts[3]) - close) * 100 / close;
+        p.setPen(change > 0 ? kUp : (change < 0 ? kFall : kText));
+        p.drawText(QRect(272, 4, 50, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::asprintf(change > 0 ? "+%.2f%%" : "%.2f%%", change));
+    }
+}
+
+void CKChartDlg::paintPriceAxis(QPainter& p, const candles::WindowRanges& r, int highest, int lowest) {
+    const QRect area = panes_[PricePane];
+    const int n = area.height() >= 280 ? 5 : (area.height() >= 150 ? 3 : 1);
+    const double span = r.priceTop - r.priceBottom;
+    const auto yOf = [&](double v) {
+        return span > 0 ? area.top() + static_cast<int>((r.priceTop - v) / span * area.height()) : area.center().y();
+    };
+    const int yHi = highest >= 0 ? yOf(r.highestHigh) : area.top();
+    const int yLo = lowest >= 0 ? yOf(r.lowestLow) : area.bottom();
+    p.setFont(platform::desktopFont(QStringLiteral("Arial"), -15, true));
+    for (int k = 0; k < n; ++k) {
+        const double label = n > 1 ? r.lowestLow + (n - 1 - k) * (r.highestHigh - r.lowestLow) / (n - 1)
+                                   : r.lowestLow + (r.highestHigh - r.lowestLow) / 2;
+        const int y = n > 1 ? yHi + k * (yLo - yHi) / (n - 1) : area.center().y();
+        p.setPen(kText);
+        p.drawText(QRect(0, y - 10, 75, 20), Qt::AlignRight | Qt::AlignVCenter, price(label));
+        p.setPen(QPen(kGrid, 1, Qt::DotLine));
+        p.drawLine(80, y, width(), y);
+    }
+}
+
+void CKChartDlg::paintVolumeAxis(QPainter& p, const candles::WindowRanges& r) {
+    if (!(r.volumeMax > 0)) return;
+    const QRect area = panes_[VolumePane];
+    const int n = area.height() >= 220 ? 5 : area.height() >= 120 ? 3 : area.height() >= 40 ? 2 : 1;
+    for (int k = 0; k < n; ++k) {
+        const int y = area.top() + k * (area.height() / n);
+        const double label = r.volumeMin + (n - k) * (r.volumeMax - r.volumeMin) / n;
+        p.setPen(kText);
+        p.drawText(QRect(area.left() - 80, y - 10, 75, 20), Qt::AlignRight | Qt::AlignVCenter,
+                   platform::fromGbk(candles::volumeAxisText(label)));
+        p.setPen(QPen(kGrid, 1, Qt::DotLine));
+        p.drawLine(80, y, width(), y);
+    }
+}
+
+void CKChartDlg::paintMacdAxis(QPainter& p, const candles::WindowRanges& r) {
+    const QRect area = panes_[MacdPane];
+    if (!(r.macdMax > r.macdMin)) return;
+    const int y0 = area.top() + static_cast<int>(area.height() * r.macdMax / (r.macdMax - r.macdMin));
+    const int T = 3 * height() / 5;
+    if (y0 - 5 < T) return;
+    p.setPen(kText);
+    p.drawText(QRect(0, y0 - 5, 75, 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
+    p.setPen(QPen(kGrid, 1, Qt::DotLine));
+    p.drawLine(80, y0, width(), y0);
+    const int m = area.height() >= 450 ? 9 : area.height() >= 320 ? 8 : area.height() >= 180 ? 5 : area.height() >= 136 ? 3 : 2;
+    const double step = (r.macdMax - r.macdMin) / m;
+    const int pixels = area.height() / m;
+    for (int k = 1; k < m && y0 - k * pixels >= area.top() + 1; ++k) {
+        p.setPen(kText);
+        p.drawText(QRect(0, y0 - k * pixels - 10, 75, 20), Qt::AlignRight | Qt::AlignVCenter, price(k * step));
+    }
+    for (int k = 1; k < m - 1 && y0 + k * pixels <= height() - 40; ++k) {
+        p.setPen(kText);
+        p.drawText(QRect(0, y0 + k * pixels - 10, 75, 20), Qt::AlignRight | Qt::AlignVCenter, price(-k * step));
+    }
+}
+
+void CKChartDlg::paintMarkers(QPainter& p, const candles::WindowRanges& r, int highest, int lowest) {
+    const QRect area = panes_[PricePane];
+    const double u = unitScale();
+    const double span = r.priceTop - r.priceBottom;
+    p.setFont(platform::desktopFont(QStringLiteral("Arial"), -15, true));
+    p.setPen(kText);
+    for (const auto& [index, v] : {std::pair{highest, static_cast<double>(r.highestHigh)}, std::pair{lowest, static_cast<double>(r.lowestLow)}}) {
+        if (index < 0) continue;
+        const int x = 83 + static_cast<int>((index - model_.start()) * ChartModel::kSlot * u + 10 * u);
+        const int y = span > 0 ? area.top() + static_cast<int>((r.priceTop - v) / span * area.height()) : area.center().y();
+        const bool right = x < 166;
+        const int end = right ? x + 15 : x - 15;
+        p.drawLine(x, y, end, y);
+        p.drawLine(x, y, x + (right ? 3 : -3), y - 3);
+        p.drawLine(x, y, x + (right ? 3 : -3), y + 3);
+        p.drawText(right ? QRect(end + 2, y - 10, 70, 20) : QRect(end - 72, y - 10, 70, 20),
+                   (right ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, price(v));
+    }
+}
+
+void CKChartDlg::paintTimeAxis(QPainter& p) {
+    const int H = height();
+    p.setFont(platform::desktopFont(QStringLiteral("宋体"), -12));
+    p.setPen(kText);
+    const bool daily = common::leadingInteger(model_.period()) == 0;
+    const auto& k = model_.kline();
+    const int first = model_.start();
+    if (first < 0 || first >= model_.count()) return;
+    const std::string& firstLabel = k[static_cast<size_t>(first)].label;
+    const double u = unitScale();
+    for (int i = first; i < model_.end() && i < model_.count(); ++i) {
+        const std::string& label = k[static_cast<size_t>(i)].label;
+        std::string tag;
+        if (daily) {
+            std::string date = label;
+            date.erase(std::remove(date.begin(), date.end(), '/'), date.end());
+            if (date.size() >= 8 && date.substr(date.size() - 4) == "0101")
+                tag = date.substr(0, 6);
+            else if (date.size() >= 8 && date.substr(date.size() - 2) == "01")
+                tag = date.substr(date.size() - 4, 2);
+        } else if (label.size() >= 9 && firstLabel.size() >= 8 && label.substr(label.size() - 8) == firstLabel.substr(firstLabel.size() - 8)) {
+            tag = label.substr(7, 2);
+        }
+        if (tag.empty()) continue;
+        const int x = panes_[PricePane].left() + static_cast<int>((i - first) * ChartModel::kSlot * u);
+        p.fillRect(QRect(x, H - 17, 50, 15), Qt::black);
+        p.drawText(QRect(x, H - 17, 50, 15), Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(tag));
+    }
+    QString firstDate;
+    if (daily) {
+        const size_t slash = firstLabel.rfind('/');
+        std::string part = slash == std::string::npos ? std::string() : firstLabel.substr(0, slash);
+        part.erase(std::remove(part.begin(), part.end(), '/'), part.end());
+        firstDate = QString::fromStdString(part);
+    } else if (firstLabel.size() >= 8) {
+        firstDate = QString::fromStdString(firstLabel.substr(4, 4));
+    }
+    p.fillRect(QRect(daily ? 80 : 82, H - 17, 90, 15), Qt::black);
+    p.drawText(QRect(daily ? 80 : 82, H - 17, 90, 15), Qt::AlignLeft | Qt::AlignVCenter, firstDate);
+}
+
+void CKChartDlg::paintCursor(QPainter& p) {
+    if (!model_.cursorOn() || model_.count() == 0) return;
+    const int index = std::clamp(model_.cursor(), 0, model_.count() - 1);
+    const KLineItem& bar = model_.kline()[static_cast<size_t>(index)];
+    const double previousClose = index > 0 ? value(model_.kline()[static_cast<size_t>(index - 1)].close) : value(bar.open);
+    p.setPen(QColor(240, 240, 240));
+    p.fillRect(QRect(0, 45, 80, 335), Qt::black);
+    p.drawRect(QRect(0, 45, 80, 335));
+    p.setFont(platform::desktopFont(QStringLiteral("宋体"), 10));
+    std::string date = bar.label;
+    if (date.size() > 8) date = date.substr(4, date.size() - 7);
+    date.erase(std::remove_if(date.begin(), date.end(), [](char c) { return c == ' ' || c == ':' || c == '/'; }), date.end());
+    p.setPen(kText);
+    p.drawText(QRect(5, 47, 73, 20), Qt::AlignCenter, QString::fromStdString(date));
+    const double change = value(bar.close) - previousClose;
+    const double percent = previousClose != 0 && index > 0 ? change * 100 / previousClose : 0;
+    const struct {
+        const char* caption;
+        QString text;
+        QColor colour;
+    } rows[] = {{"开  盘", price(value(bar.open)), value(bar.open) >= previousClose ? kUp : kFall},
+                {"最  高", price(value(bar.high)), value(bar.high) >= previousClose ? kUp : kFall},
+                {"最  低", price(value(bar.low)), value(bar.low) >= previousClose ? kUp : kFall},
+                {"收  盘", price(value(bar.close)), value(bar.close) >= previousClose ? kUp : kFall},
+                {"成交量", QString::fromStdString(bar.volume), QColor(255, 255, 0)},
+                {"涨  跌", price(index > 0 ? change : 0), kText},
+                {"幅  度", QString::asprintf("%.2f%%", percent), kText}};
+    for (int r = 0; r < 7; ++r) {
+        p.setPen(kText);
+        p.drawText(QRect(5, 67 + 34 * r, 73, 16), Qt::AlignCenter, QString::fromUtf8(rows[r].caption));
+        p.setPen(rows[r].colour);
+        p.drawText(QRect(5, 83 + 34 * r, 73, 18), Qt::AlignRight | Qt::AlignVCenter, rows[r].text);
+    }
+    const QRect area = panes_[PricePane];
+    if (mouse_.x() > area.left() && mouse_.x() < area.right() && mouse_.y() >= 41 && mouse_.y() <= height() - 20) {
+        p.setPen(QColor(252, 252, 252));
+        p.drawLine(mouse_.x(), 20, mouse_.x(), height());
+        p.drawLine(80, mouse_.y(), width(), mouse_.y());
+        const int hovered = barAt(mouse_.x());
+        if (hovered >= 0 && hovered < model_.count()) {
+            const int x = std::min(mouse_.x(), width() - 100);
+            p.fillRect(QRect(x, height() - 18, 100, 16), QColor(0, 97, 255));
+            p.setPen(Qt::white);
+            p.drawText(QRect(x, height() - 18, 100, 16), Qt::AlignCenter,
+                       QString::fromStdString(model_.kline()[static_cast<size_t>(hovered)].label));
+        }
+    }
+}
+
+void CKChartDlg::paintLegends(QPainter& p) {
+    if (model_.count() == 0) return;
+    const int index = model_.cursorOn() ? std::clamp(model_.cursor(), 0, model_.count() - 1)
+                                        : std::clamp(model_.end() - 1, 0, model_.count() - 1);
+    const auto& k = model_.kline()[static_cast<size_t>(index)];
+    p.setFont(platform::desktopFont(QStringLiteral("Tahoma"), -14));
+    p.setPen(QColor(165, 192, 137));
+    p.drawText(QRect(90, 25, 20, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("K"));
+    const char* names[5] = {"MA5:", "MA10:", "MA20:", "MA40:", "MA60:"};
+    for (int m = 0; m < 5; ++m) {
+        p.setPen(kMa[m]);
+        p.drawText(QRect(110 + 110 * m, 25, 110, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::fromUtf8(names[m]) + price(k.ma[static_cast<size_t>(m)]));
+    }
+    const int T = 3 * height() / 5;
+    const auto& v = model_.volume()[static_cast<size_t>(index)];
+    const auto& m = model_.macd()[static_cast<size_t>(index)];
+    if (mode_ != 2) {
+        p.setPen(QColor(192, 192, 192));
+        p.drawText(QRect(83, T + 3, 80, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("VOL(5,10)"));
+        p.setPen(kText);
+        p.drawText(QRect(163, T + 3, 100, 20), Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(v.volume));
+        p.setPen(kVolumeMa[0]);
+        p.drawText(QRect(263, T + 3, 130, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("MA1:") + price(v.ma[0]));
+        p.setPen(kVolumeMa[1]);
+        p.drawText(QRect(393, T + 3, 130, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("MA2:") + price(v.ma[1]));
+    }
+    if (mode_ != 1) {
+        const int top = (mode_ == 0 ? panes_[MacdPane].top() : T + 25) - 22;
+        p.setPen(QColor(192, 192, 192));
+        p.drawText(QRect(83, top, 100, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("MACD(26,12,9)"));
+        p.setPen(kDiff);
+        p.drawText(QRect(183, top, 100, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("DIFF:") + price(m.diff));
+        p.setPen(kDea);
+        p.drawText(QRect(283, top, 100, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("DEA:") + price(m.dea));
+        p.setPen(m.macd >= 0 ? kUp : kDown);
+        p.drawText(QRect(383, top, 100, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("MACD:") + price(m.macd));
+    }
+}
+
+void CKChartDlg::paintTitleButtons(QPainter& p) {
+    const int W = width();
+    p.fillRect(QRect(W - 280, 2, 278, 16), Qt::black);
+    p.setFont(platform::desktopFont(QStringLiteral("宋体"), -12));
+    const auto colour = [&](int button) { return hoveredButton_ == button ? kButtonHot : kButton; };
+    p.setPen(colour(4));
+    p.drawText(QRect(W - 260, 2, 80, 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("显示一档"));
+    p.setPen(colour(5));
+    p.drawText(QRect(W - 180, 2, 80, 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("显示五档"));
+    p.setPen(colour(0));
+    const QPoint left[] = {{W - 78, 5}, {W - 92, 11}, {W - 78, 17}, {W - 78, 5}};
+    p.drawPolyline(left, 4);
+    p.setPen(colour(1));
+    const QPoint right[] = {{W - 68, 5}, {W - 54, 11}, {W - 68, 17}, {W - 68, 5}};
+    p.drawPolyline(right, 4);
+    p.setPen(colour(2));
+    p.drawRect(W - 44, 5, 14, 11);
+    p.drawLine(W - 33, 5, W - 33, 16);
+    for (int i = 0; i < 4; ++i) p.drawLine(W - 44 + 2, 7 + 2 * i, W - 44 + 8, 7 + 2 * i);
+}
+
+void CKChartDlg::paintEvent(QPaintEvent*) {
+    QImage frame(size(), QImage::Format_RGB32);
+    frame.fill(Qt::black);
+    QPainter p(&frame);
+    paintFrame(p);
+    paintTitle(p);
+    bool anyPending = false;
+    for (const PaneState& pane : paneStates_) anyPending = anyPending || pane.pending;
+    if (!anyPending) loading_ = folding_ = false;  // the last load or fold is on the screen
+    {
+        std::lock_guard lock(chart_);
+        if (model_.count() > 0) {
+            const auto r = model_.ranges();
+            const int highest = model_.highestBar(precision_);
+            const int lowest = model_.lowestBar(precision_);
+            paintPriceAxis(p, r, highest, lowest);
+            p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+            p.drawImage(panes_[PricePane].topLeft(), paneStates_[PricePane].cache);
+            if (mode_ != 2) {
+                QImage volume = paneStates_[VolumePane].cache;
+                if (mode_ == 1) volume = volume.copy(0, 0, volume.width(), std::max(0, volume.height() - 5));
+                p.drawImage(panes_[VolumePane].topLeft(), volume);
+            }
+            if (mode_ != 1) p.drawImage(panes_[MacdPane].topLeft(), paneStates_[MacdPane].cache);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            paintMarkers(p, r, highest, lowest);
+            if (mode_ != 2) paintVolumeAxis(p, r);
+            if (mode_ != 1) paintMacdAxis(p, r);
+        }
+        paintTimeAxis(p);
+        paintCursor(p);
+        paintLegends(p);
+    }
+    paintTitleButtons(p);
+    p.end();
+    QPainter(this).drawImage(0, 0, frame);
+}
+
+// ---- mouse -----------------------------------------------------------------------------------
+
+int CKChartDlg::barAt(int x) const {
+    const double slot = ChartModel::kSlot * (model_.count() <= ChartModel::kMinimumBars ? 1.0 : unitScale());
+    const int bar = static_cast<int>((x - panes_[PricePane].left()) / slot + model_.start());
+    return std::clamp(bar, model_.start(), std::max(model_.start(), model_.end() - 1));
+}
+
+int CKChartDlg::areaAt(const QPoint& point) const {
+    const int H = height(), T = 3 * H / 5, B = 2 * (H - T) / 5;
+    if (point.y() < 20 || point.x() < 80) return -1;
+    if (point.y() < T) return 0;
+    if (point.y() < H - 20) return mode_ == 0 ? (point.y() >= T + B ? 2 : 1) : mode_;
+    return 3;
+}
+
+void CKChartDlg::mouseMoveEvent(QMouseEvent* event) {
+    mouse_ = event->position().toPoint();
+    const int area = areaAt(mouse_);
+    setCursor(area == 3 || panning_ ? Qt::SizeHorCursor : Qt::ArrowCursor);
+    if (selecting_) {
+        selectTo_ = QPoint(std::max(mouse_.x(), panes_[PricePane].left()),
+                           std::clamp(mouse_.y(), panes_[PricePane].top(), panes_[MacdPane].bottom()));
+    }
+    hoveredButton_ = -1;
+    if (mouse_.y() >= 2 && mouse_.y() <= 14) {
+        const int W = width();
+        const int bounds[6][2] = {{W - 92, W - 78}, {W - 68, W - 54}, {W - 44, W - 30}, {W - 20, W - 6}, {W - 260, W - 180}, {W - 180, W - 100}};
+        for (int b = 0; b < 6; ++b)
+            if (mouse_.x() >= bounds[b][0] && mouse_.x() < bounds[b][1]) hoveredButton_ = b;
+    }
+    update();
+}
+
+void CKChartDlg::mousePressEvent(QMouseEvent* event) {
+    setFocus();
+    mouse_ = event->position().toPoint();
+    if (event->button() != Qt::LeftButton) return;
+    if (hoveredButton_ >= 0) {
+        // Buttons 0 and 1 go through their messages (scroll, then notify); the others notify.
+        if (hoveredButton_ <= 1)
+            send(kShowButtonBase + static_cast<unsigned>(hoveredButton_), 0, 0);
+        else
+            titleButton(hoveredButton_);
+        return;
+    }
+    const int area = areaAt(mouse_);
+    std::lock_guard lock(chart_);
+    if (model_.count() == 0) return;
+    if (area >= 0 && area <= 2 && mouse_.x() >= 81) {
+        selecting_ = true;
+        selectFrom_ = selectTo_ = mouse_;
+    } else if (area == 3 && !(model_.start() == 0 && model_.end() == model_.count())) {
+        panning_ = true;
+        panFromX_ = mouse_.x();
+        panStart_ = model_.start();
+        panEnd_ = model_.end();
+    }
+}
+
+void CKChartDlg::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint point = event->position().toPoint();
+    if (selecting_) {
+        selecting_ = false;
+        if (std::abs(selectTo_.x() - selectFrom_.x()) > 5) {
+            QMenu menu(this);
+            QAction* zoom = menu.addAction(QStringLiteral("区间放大"));
+            menu.addSeparator();
+            QAction* statistics = menu.addAction(QStringLiteral("区间统计"));
+            const QAction* chosen = menu.exec(mapToGlobal(point));
+            if (chosen == statistics) platform::messageBox("区间统计");
+            if (chosen == zoom) {
+                {
+                    std::lock_guard lock(chart_);
+                    if (model_.end() - model_.start() >= ChartModel::kMinimumBars && model_.start() >= 0) {
+                        const auto index = [&](int x) { return static_cast<int>((x - panes_[PricePane].left()) / 20.0 + model_.start()); };
+                        int from = std::min(index(selectFrom_.x()), index(selectTo_.x()));
+                        int to = std::max(index(selectFrom_.x()), index(selectTo_.x()));
+                        if (to - from < ChartModel::kMinimumBars) to = from + ChartModel::kMinimumBars;
+                        if (to > model_.count()) {
+                            to = model_.count();
+                            from = std::max(0, to - ChartModel::kMinimumBars);
+                        }
+                        model_.setWindow(from, to);
+                    }
+                }
+                runAction(candles::kRedraw);
+            }
+        }
+        return;
+    }
+    if (panning_) {
+        panning_ = false;
+        {
+            std::lock_guard lock(chart_);
+            const double slot = ChartModel::kSlot * unitScale();
+            int shift = static_cast<int>((panFromX_ - point.x()) / std::max(0.1, slot));
+            if (shift > 0) shift = std::min(shift, model_.count() - panEnd_);
+            if (shift < 0) shift = std::max(shift, -panStart_);
+            model_.setWindow(panStart_ + shift, panEnd_ + shift);
+        }
+        runAction(candles::kRedraw);
+    }
+}
+
+void CKChartDlg::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (selecting_) return;
+    const QPoint point = event->position().toPoint();
+    const int H = height(), T = 3 * H / 5, B = 2 * (H - T) / 5;
+    if (point.y() < 20 || point.x() < 80) return;
+    if (point.y() < T) {
+        {
+            std::lock_guard lock(chart_);
+            model_.setCursorOn(!model_.cursorOn());
+        }
+        update();
+        return;
+    }
+    int mode = mode_;
+    if (mode_ == 0)
+        mode = point.y() < T + B ? 1 : (point.y() < H - 20 ? 2 : 0);
+    else if (point.y() < H - 20)
+        mode = 0;
+    if (mode == mode_) return;
+    mode_ = mode;
+    layout();
+}

@@ -1,0 +1,75 @@
+// candles_demo [bars] [period]: a chart of generated bars with a live update every 200 ms.
+#include "platform/gui/Fonts.h"
+#include "plugins/candles/Candlix.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+StockTradePacket* makePacket(int bars, int period) {
+    auto* packet = new StockTradePacket{"CL1612", "Crude", std::to_string(period), nullptr, nullptr, nullptr, bars};
+    std::mt19937 random(7);
+    double close = 45.0;
+    StockTradeNode* previous = nullptr;
+    for (int i = 0; i < bars; ++i) {
+        auto* node = new StockTradeNode;
+        const int minutes = i * std::max(1, period);
+        char label[32];
+        std::snprintf(label, sizeof label, "2015%02d%02d %02d:%02d:00", 1 + minutes / (24 * 60 * 28) % 12,
+                      1 + minutes / (24 * 60) % 28, minutes / 60 % 24, minutes % 60);
+        const double open = close;
+        close = std::max(1.0, open + (static_cast<int>(random() % 41) - 20) * 0.01);
+        const double high = std::max(open, close) + (random() % 10) * 0.01;
+        const double low = std::min(open, close) - (random() % 10) * 0.01;
+        node->label = label;
+        node->open = std::to_string(open);
+        node->close = std::to_string(close);
+        node->high = std::to_string(high);
+        node->low = std::to_string(low);
+        node->volume = std::to_string(100 + random() % 900);
+        node->id = static_cast<std::uint32_t>(i);
+        node->direction = close > open ? 1 : (close < open ? 2 : 0);
+        node->prev = previous;
+        (previous ? previous->next : packet->first) = node;
+        previous = node;
+    }
+    packet->last = previous;
+    return packet;
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    platform::installFontSubstitutions();
+    const int bars = argc > 1 ? std::atoi(argv[1]) : 300;
+    const int period = argc > 2 ? std::atoi(argv[2]) : 5;
+    QWidget host;
+    host.resize(1000, 700);
+    host.setWindowTitle(QStringLiteral("Candlix"));
+    QWidget* chart = dll_ShowKChartDlg(&host);
+    chart->resize(host.size());
+    const int precision = 2;
+    dll_KChartSetPrecision(chart, &precision);
+    dll_KChartAddPacket(chart, makePacket(bars, period));
+    ChartTitleInfo title;
+    title.texts = {"", std::to_string(period), "", "45.20", "45.00", "45.60", "44.80", "45.10"};
+    dll_KChartSetTitleInfo(chart, &title);
+    host.show();
+    double last = 45.0;
+    std::mt19937 random(9);
+    QTimer live;
+    QObject::connect(&live, &QTimer::timeout, [&] {
+        last = std::max(1.0, last + (static_cast<int>(random() % 11) - 5) * 0.01);
+        auto* node = new StockTradeNode;
+        node->label = "20150130 23:59:00";
+        node->open = node->high = node->low = node->close = std::to_string(last);
+        node->volume = "5";
+        dll_KChartAddData(chart, node);
+    });
+    live.start(200);
+    return app.exec();
+}
