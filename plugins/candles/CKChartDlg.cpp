@@ -29,7 +29,7 @@ const QColor kButton(127, 191, 255), kButtonHot(255, 150, 63);
 constexpr unsigned kShowButtonBase = 1026;  // title buttons 0..5 send 1026..1031
 constexpr unsigned kAddPacket = 1035, kSetHost = 1036, kRegister = 1037, kSetTitle = 1038, kAddData = 1039;
 constexpr unsigned kSetCursor = 1040, kUpdateDraw = 1041, kPriceImage = 1042, kSetPrecision = 1045;
-constexpr unsigned kOperate = 1046, kKeyDown = 1047;
+constexpr unsigned kOperate = 1046, kKeyDown = 1047, kRenderPane = 1048;
 
 double value(const std::string& text) { return common::leadingNumber(text); }
 
@@ -173,20 +173,28 @@ void CKChartDlg::addData(StockTradeNode* node) {
 
 void CKChartDlg::startRenderers() {
     for (int pane = 0; pane < 3; ++pane) {
-        PaneState& state = paneStates_[static_cast<size_t>(pane)];
-        if (state.rendering > 0) continue;
         if (mode_ == 1 && pane == MacdPane) continue;
         if (mode_ == 2 && pane == VolumePane) continue;
-        ++state.rendering;
-        {
-            std::lock_guard lock(chart_);
-            state.start = model_.start();
-            state.end = model_.end();
-        }
-        std::thread& renderer = renderers_[static_cast<size_t>(pane)];
-        if (renderer.joinable()) renderer.join();
-        renderer = std::thread([this, pane] { render(static_cast<Pane>(pane)); });
+        startRenderer(static_cast<Pane>(pane));
     }
+}
+
+void CKChartDlg::startRenderer(Pane pane) {
+    PaneState& state = paneStates_[pane];
+    if (state.rendering > 0) {
+        // The running render may predate the change: one more follows it, so none is lost.
+        state.again = true;
+        return;
+    }
+    ++state.rendering;
+    {
+        std::lock_guard lock(chart_);
+        state.start = model_.start();
+        state.end = model_.end();
+    }
+    std::thread& renderer = renderers_[pane];
+    if (renderer.joinable()) renderer.join();
+    renderer = std::thread([this, pane] { render(pane); });
 }
 
 void CKChartDlg::render(Pane pane) {
@@ -289,8 +297,14 @@ void CKChartDlg::takeImage(Pane pane, QImage* image) {
             state.cache = *image;
         }
     }
-    state.pending = false;
     state.rendering = 0;
+    if (state.again) {
+        // Started after this handler: the finished renderer is still waiting for it to return.
+        state.again = false;
+        post(kRenderPane, static_cast<platform::WParam>(pane), 0);
+    } else {
+        state.pending = false;
+    }
     update();
 }
 
@@ -385,6 +399,7 @@ platform::LResult CKChartDlg::onMessage(unsigned message, platform::WParam w, pl
         case kAddData: addData(reinterpret_cast<StockTradeNode*>(w)); return 0;
         case kSetCursor: setCursor(static_cast<Qt::CursorShape>(w)); return 0;
         case kUpdateDraw: startRenderers(); return 0;
+        case kRenderPane: startRenderer(static_cast<Pane>(w)); return 0;
         case kPriceImage:
         case kPriceImage + 1:
         case kPriceImage + 2: takeImage(static_cast<Pane>(message - kPriceImage), reinterpret_cast<QImage*>(w)); return 0;

@@ -47,6 +47,7 @@ private:
         QImage cache;
         std::atomic<int> rendering{0};
         std::atomic<bool> pending{false};
+        bool again = false;  // asked to render while rendering: render once more when done
         int start = 0, end = 0;
         bool linesShown = true;
         bool linesSelected = false;
@@ -55,6 +56,7 @@ private:
     void addPacket(StockTradePacket* packet);
     void addData(StockTradeNode* node);
     void startRenderers();
+    void startRenderer(Pane pane);
     void render(Pane pane);
     void takeImage(Pane pane, QImage* image);
     void layout();

@@ -1,0 +1,131 @@
+#include "plugins/candles/CKChartDlg.h"
+#include "plugins/candles/Candlix.h"
+#include "tests/support/OffscreenGrab.h"
+#include "tests/support/RecordingSink.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+
+namespace {
+
+bool pumpUntil(const std::function<bool()>& done, int limitMs = 5000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > limitMs) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// Bars given as (open, close) pairs; high and low one unit outside the body.
+StockTradePacket* packetOf(const std::vector<std::pair<double, double>>& bars, const std::string& period = "5") {
+    auto* packet = new StockTradePacket{"CL1612", "Crude", period, nullptr, nullptr, nullptr, static_cast<int>(bars.size())};
+    StockTradeNode* previous = nullptr;
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        auto* node = new StockTradeNode;
+        const auto [open, close] = bars[i];
+        node->label = "20150105 10:" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ":00";
+        node->open = std::to_string(open);
+        node->close = std::to_string(close);
+        node->high = std::to_string(std::max(open, close) + 1);
+        node->low = std::to_string(std::min(open, close) - 1);
+        node->volume = "100";
+        node->id = static_cast<std::uint32_t>(i);
+        node->direction = close > open ? 1 : (close < open ? 2 : 0);
+        node->prev = previous;
+        (previous ? previous->next : packet->first) = node;
+        previous = node;
+    }
+    packet->last = previous;
+    return packet;
+}
+
+struct Chart {
+    QWidget host;
+    CKChartDlg* chart;
+    testing_support::RecordingSink sink;
+    Chart() {
+        host.resize(800, 600);
+        chart = static_cast<CKChartDlg*>(dll_ShowKChartDlg(&host));
+        chart->resize(800, 600);
+        host.show();
+    }
+    void load(StockTradePacket* packet) {
+        dll_KChartAddPacket(chart, packet);
+        EXPECT_TRUE(pumpUntil([&] { return chart->idle(); }));
+    }
+    QImage grab() { return testing_support::grabWidget(*chart); }
+};
+
+TEST(Candlix, UpCandlesAreRedOutlinesWithBlackBodiesAndDownCandlesAreFilledCyan) {
+    Chart c;
+    // Bar 0 falls, bar 1 rises strongly: unscaled, 22 pixels a bar from the pane's left edge.
+    c.load(packetOf({{50, 20}, {20, 80}}));
+    const QImage image = c.grab();
+    const QRect pane = c.chart->paneRect(CKChartDlg::PricePane);
+    const int upper = pane.top() + pane.height() / 4;  // above the averages, inside the up body
+    EXPECT_EQ(image.pixelColor(pane.left() + 22 + 0, upper), QColor(255, 60, 57));   // up: outline
+    EXPECT_EQ(image.pixelColor(pane.left() + 22 + 10, upper), QColor(0, 0, 0));      // up: black body
+    const int downBody = pane.top() + pane.height() * 2 / 3;
+    EXPECT_EQ(image.pixelColor(pane.left() + 10, downBody), QColor(0, 255, 255));    // down: filled
+}
+
+TEST(Candlix, DoubleClickOnTheVolumePaneGivesItTheLowerArea) {
+    Chart c;
+    c.load(packetOf({{10, 11}, {11, 12}, {12, 11}}));
+    const int H = c.chart->height(), T = 3 * H / 5, B = 2 * (H - T) / 5;
+    QTest::mouseDClick(c.chart, Qt::LeftButton, {}, QPoint(300, T + B / 2));
+    EXPECT_EQ(c.chart->paneMode(), 1);
+    const QRect volume = c.chart->paneRect(CKChartDlg::VolumePane);
+    EXPECT_EQ(volume.top() + volume.height(), H - 16);
+    QTest::mouseDClick(c.chart, Qt::LeftButton, {}, QPoint(300, T + 40));
+    EXPECT_EQ(c.chart->paneMode(), 0);
+}
+
+TEST(Candlix, NotificationsGoToRegisteredNumbersOnly) {
+    Chart c;
+    dll_KChartSetParentWnd(c.chart, &c.sink);
+    dll_KChartRegistMsgID(c.chart, 7, 1032);
+    dll_KChartRegistMsgID(c.chart, 6, 1031);
+    dll_KChartRegistMsgID(c.chart, 9, 5000);  // no such slot
+    c.load(packetOf({}, "15"));                // an empty packet still tells its period
+    ASSERT_TRUE(pumpUntil([&] { return !c.sink.messagesOf(1032).empty(); }));
+    EXPECT_EQ(c.sink.messagesOf(1032)[0].wParam, 15u);
+
+    std::vector<std::pair<double, double>> bars(40, {10, 11});
+    c.load(packetOf(bars));
+    dll_KChartOperate(c.chart, 1, 2);  // zoom out to the whole series
+    pumpUntil([&] { return c.chart->idle(); });
+    c.chart->send(1026, 0, 0);  // title button 0: scroll left at start 0 wants more history
+    ASSERT_TRUE(pumpUntil([&] { return !c.sink.messagesOf(1031).empty(); }));
+    EXPECT_FALSE(c.sink.messagesOf(1031)[0].sent);  // posted
+    EXPECT_TRUE(c.sink.messagesOf(0).empty());      // index 0 unregistered: nothing
+    EXPECT_TRUE(c.sink.messagesOf(5000).empty());
+}
+
+TEST(Candlix, PacketsAndUpdatesWhileBusyAreDropped) {
+    Chart c;
+    dll_KChartAddPacket(c.chart, packetOf({{10, 11}}));
+    dll_KChartAddPacket(c.chart, packetOf({{10, 11}, {11, 12}, {12, 13}}));  // still loading: freed
+    ASSERT_TRUE(pumpUntil([&] { return c.chart->idle(); }));
+    EXPECT_EQ(c.chart->modelCopy().count(), 1);
+    auto* live = new StockTradeNode;
+    live->label = "20150105 10:07:00";
+    live->open = live->high = live->low = live->close = "12";
+    live->volume = "3";
+    dll_KChartAddData(c.chart, live);
+    ASSERT_TRUE(pumpUntil([&] { return c.chart->idle(); }));
+    EXPECT_EQ(c.chart->modelCopy().count(), 2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
