@@ -219,16 +219,25 @@ void CKChartDlg::render(Pane pane) {
         const auto& k = model_.kline();
         const auto slotOf = [&](int i) { return direct ? (i - first) * width / std::max(1, visible) : (i - first) * ChartModel::kSlot; };
         const int barWidth = direct ? 1 : 20;
-        if (pane == PricePane) {
+        if (pane == PricePane && direct) {
+            // Screen scale: one candle per pixel column from the bars that fall into it.
+            const Scale s{r.priceBottom, (r.priceTop - r.priceBottom) / height, height};
+            for (int i = first; i < last;) {
+                const int column = slotOf(i);
+                double open = value(k[static_cast<size_t>(i)].open), high = value(k[static_cast<size_t>(i)].high);
+                double low = value(k[static_cast<size_t>(i)].low), close = value(k[static_cast<size_t>(i)].close);
+                for (++i; i < last && slotOf(i) == column; ++i) {
+                    high = std::max(high, value(k[static_cast<size_t>(i)].high));
+                    low = std::min(low, value(k[static_cast<size_t>(i)].low));
+                    close = value(k[static_cast<size_t>(i)].close);
+                }
+                drawCandle(p, column, 1, close > open ? 1 : (close < open ? 2 : 0), s.y(open), s.y(close), s.y(high), s.y(low));
+            }
+        } else if (pane == PricePane) {
             const Scale s{r.priceBottom, (r.priceTop - r.priceBottom) / height, height};
             for (int i = first; i < last; ++i) {
                 const KLineItem& bar = k[static_cast<size_t>(i)];
                 const int x = slotOf(i);
-                if (direct && i > first && x == slotOf(i - 1)) {  // same column: widen the extremes only
-                    p.setPen(bar.direction == 2 ? kDown : kUp);
-                    p.drawLine(x, s.y(value(bar.high)), x, s.y(value(bar.low)));
-                    continue;
-                }
                 drawCandle(p, x, barWidth, bar.direction, s.y(value(bar.open)), s.y(value(bar.close)), s.y(value(bar.high)),
                            s.y(value(bar.low)));
                 if (!paneStates_[pane].linesShown || i == 0 || i == first) continue;

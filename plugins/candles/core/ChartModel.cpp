@@ -91,11 +91,13 @@ ChartModel::LoadResult ChartModel::load(const StockTradePacket& packet) {
     for (const StockTradeNode* node = count > 0 ? packet.first : nullptr; node != nullptr; node = node->next) {
         if (node->id >= static_cast<std::uint32_t>(count)) {
             result.complete = false;
+            computeAllIndicators();
             return result;
         }
-        append(*node);
+        append(*node, false);
         kline_.back().direction = volume_.back().direction = macd_.back().direction = node->direction;
     }
+    computeAllIndicators();
     end_ = static_cast<int>(kline_.size());
     start_ = end_ >= kMinimumBars ? std::max(0, end_ - kFullWindow) : 0;
     hovered_ = end_ - 1;
@@ -103,7 +105,42 @@ ChartModel::LoadResult ChartModel::load(const StockTradePacket& packet) {
     return result;
 }
 
-void ChartModel::append(const StockTradeNode& node) {
+// Each bar's averages from the bars up to it, as appending one by one would give them, but with
+// running sums so that a million bars load in one pass.
+void ChartModel::computeAllIndicators() {
+    const std::size_t n = kline_.size();
+    std::vector<double> closes(n + 1, 0.0), volumes(n + 1, 0.0);
+    for (std::size_t i = 0; i < n; ++i) {
+        closes[i + 1] = closes[i] + number(kline_[i].close);
+        volumes[i + 1] = volumes[i] + number(volume_[i].volume);
+    }
+    const auto mean = [](const std::vector<double>& sums, std::size_t i, int period) {
+        const std::size_t first = i + 1 < static_cast<std::size_t>(period) ? 0 : i + 1 - static_cast<std::size_t>(period);
+        return static_cast<float>((sums[i + 1] - sums[first]) / static_cast<double>(i + 1 - first));
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        for (int s = 0; s < 5; ++s) kline_[i].ma[static_cast<std::size_t>(s)] = mean(closes, i, kPriceMa[s]);
+        for (int s = 0; s < 2; ++s) volume_[i].ma[static_cast<std::size_t>(s)] = mean(volumes, i, kVolumeMa[s]);
+        computeMacd(i);
+    }
+}
+
+void ChartModel::computeMacd(std::size_t i) {
+    MacdItem& m = macd_[i];
+    if (i == 0) {
+        m.ema12 = m.ema26 = m.diff = m.dea = m.macd = 0;
+        return;
+    }
+    const MacdItem& p = macd_[i - 1];
+    const float c = static_cast<float>(number(m.close));
+    m.ema12 = (2 * c + 11 * p.ema12) / 13;
+    m.ema26 = (2 * c + 25 * p.ema26) / 27;
+    m.diff = m.ema12 - m.ema26;
+    m.dea = (2 * m.diff + 8 * p.dea) / 10;
+    m.macd = 2 * (m.diff - m.dea);
+}
+
+void ChartModel::append(const StockTradeNode& node, bool withIndicators) {
     const auto index = static_cast<std::int32_t>(kline_.size());
     KLineItem k;
     k.index = index;
@@ -120,7 +157,7 @@ void ChartModel::append(const StockTradeNode& node) {
     m.index = index;
     m.close = node.close;
     macd_.push_back(std::move(m));
-    computeIndicators(kline_.size() - 1);
+    if (withIndicators) computeIndicators(kline_.size() - 1);
 }
 
 void ChartModel::computeIndicators(std::size_t i) {
@@ -128,18 +165,7 @@ void ChartModel::computeIndicators(std::size_t i) {
         kline_[i].ma[static_cast<std::size_t>(s)] = average(i, kPriceMa[s], [&](std::size_t k) { return number(kline_[k].close); });
     for (int s = 0; s < 2; ++s)
         volume_[i].ma[static_cast<std::size_t>(s)] = average(i, kVolumeMa[s], [&](std::size_t k) { return number(volume_[k].volume); });
-    MacdItem& m = macd_[i];
-    if (i == 0) {
-        m.ema12 = m.ema26 = m.diff = m.dea = m.macd = 0;
-        return;
-    }
-    const MacdItem& p = macd_[i - 1];
-    const float c = static_cast<float>(number(m.close));
-    m.ema12 = (2 * c + 11 * p.ema12) / 13;
-    m.ema26 = (2 * c + 25 * p.ema26) / 27;
-    m.diff = m.ema12 - m.ema26;
-    m.dea = (2 * m.diff + 8 * p.dea) / 10;
-    m.macd = 2 * (m.diff - m.dea);
+    computeMacd(i);
 }
 
 void ChartModel::widenForNewBar() {

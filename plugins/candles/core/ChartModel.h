@@ -102,8 +102,10 @@ public:
     void clear();
 
 private:
-    void append(const StockTradeNode& node);
+    void append(const StockTradeNode& node, bool withIndicators = true);
     void computeIndicators(std::size_t i);
+    void computeAllIndicators();
+    void computeMacd(std::size_t i);
     void widenForNewBar();
     int step() const { return (end_ - start_ + 1) / 10; }
 

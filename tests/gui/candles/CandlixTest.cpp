@@ -107,6 +107,29 @@ TEST(Candlix, NotificationsGoToRegisteredNumbersOnly) {
     EXPECT_TRUE(c.sink.messagesOf(5000).empty());
 }
 
+TEST(Candlix, EveryBarOfAWideSeriesShowsAtScreenScale) {
+    Chart c;
+    std::vector<std::pair<double, double>> bars;
+    for (int i = 0; i < 3000; ++i) bars.push_back({10.0 + i % 7, 10.5 + i % 5});
+    c.load(packetOf(bars));
+    // Scroll to the oldest bar, then zoom in: at start 0 that shows every bar.
+    for (int i = 0; i < 200 && c.chart->modelCopy().start() > 0; ++i) {
+        c.chart->send(1026, 0, 0);
+        ASSERT_TRUE(pumpUntil([&] { return c.chart->idle(); }));
+    }
+    dll_KChartOperate(c.chart, 1, 1);
+    ASSERT_TRUE(pumpUntil([&] { return c.chart->idle(); }));
+    EXPECT_EQ(c.chart->modelCopy().start(), 0);
+    EXPECT_EQ(c.chart->modelCopy().end(), 3000);
+    // 3000 bars at 22 pixels would be 66000 pixels wide: the pane is drawn at its own width instead.
+    const QImage image = c.grab();
+    const QRect pane = c.chart->paneRect(CKChartDlg::PricePane);
+    int lit = 0;
+    for (int x = pane.left(); x < pane.right(); ++x)
+        for (int y = pane.top(); y < pane.bottom(); y += 3) lit += image.pixelColor(x, y) != QColor(Qt::black);
+    EXPECT_GT(lit, pane.width());  // candles across the whole width
+}
+
 TEST(Candlix, PacketsAndUpdatesWhileBusyAreDropped) {
     Chart c;
     dll_KChartAddPacket(c.chart, packetOf({{10, 11}}));

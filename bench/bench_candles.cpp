@@ -1,0 +1,161 @@
+// The candlestick chart with 1,000, 100,000 and 1,000,000 bars: loading a packet (to notification 7
+// and to the first complete paint), one live fold and its paint, one paint while the mouse moves,
+// and the memory held per bar. The 1,000-bar chart is the baseline of the ratios.
+#include "bench/BenchFigures.h"
+#include "platform/gui/Fonts.h"
+#include "plugins/candles/CKChartDlg.h"
+#include "plugins/candles/Candlix.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+
+#include <malloc.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <random>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+StockTradePacket* makePacket(int bars) {
+    auto* packet = new StockTradePacket{"CL1612", "Crude", "1", nullptr, nullptr, nullptr, bars};
+    std::mt19937 random(11);
+    double close = 45.0;
+    StockTradeNode* previous = nullptr;
+    char label[32];
+    for (int i = 0; i < bars; ++i) {
+        auto* node = new StockTradeNode;
+        std::snprintf(label, sizeof label, "2015%02d%02d %02d:%02d:00", 1 + i / 40320 % 12, 1 + i / 1440 % 28, i / 60 % 24, i % 60);
+        const double open = close;
+        close = std::max(1.0, open + (static_cast<int>(random() % 21) - 10) * 0.01);
+        node->label = label;
+        node->open = std::to_string(open);
+        node->close = std::to_string(close);
+        node->high = std::to_string(std::max(open, close) + 0.02);
+        node->low = std::to_string(std::min(open, close) - 0.02);
+        node->volume = std::to_string(100 + random() % 900);
+        node->id = static_cast<std::uint32_t>(i);
+        node->direction = close > open ? 1 : (close < open ? 2 : 0);
+        node->prev = previous;
+        (previous ? previous->next : packet->first) = node;
+        previous = node;
+    }
+    packet->last = previous;
+    return packet;
+}
+
+class LoadWatcher : public platform::MessageSink {
+public:
+    std::atomic<bool> loaded{false};
+    platform::LResult send(unsigned message, platform::WParam, platform::LParam) override {
+        if (message == 1032) loaded = true;
+        return 0;
+    }
+    bool post(unsigned, platform::WParam, platform::LParam) override { return true; }
+};
+
+void pumpUntil(const std::function<bool()>& done) {
+    while (!done()) QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+struct Chart {
+    QWidget host;
+    CKChartDlg* chart;
+    LoadWatcher watcher;
+    double loadMs = 0, paintMs = 0, bytesPerBar = 0;
+
+    explicit Chart(int bars) {
+        host.resize(1200, 800);
+        chart = static_cast<CKChartDlg*>(dll_ShowKChartDlg(&host));
+        chart->resize(1200, 800);
+        host.show();
+        dll_KChartSetParentWnd(chart, &watcher);
+        dll_KChartRegistMsgID(chart, 7, 1032);
+        pumpUntil([&] { return chart->idle(); });
+        const auto held = [] {  // bytes in use, including the large blocks malloc maps directly
+            const struct mallinfo2 info = mallinfo2();
+            return info.uordblks + info.hblkhd;
+        };
+        const std::size_t before = held();
+        StockTradePacket* packet = makePacket(bars);
+        const auto start = Clock::now();
+        dll_KChartAddPacket(chart, packet);
+        pumpUntil([&] { return watcher.loaded.load(); });
+        loadMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        pumpUntil([&] { return chart->idle(); });
+        chart->repaint();
+        paintMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        // The packet is freed by now: what is left is the chart's own series.
+        const std::size_t after = held();
+        bytesPerBar = after > before ? static_cast<double>(after - before) / bars : 0;
+    }
+
+    void foldOnce(int n) {
+        auto* node = new StockTradeNode;
+        node->label = "20151231 23:59:00";
+        node->open = node->high = node->low = node->close = std::to_string(45.0 + n % 7 * 0.01);
+        node->volume = "3";
+        dll_KChartAddData(chart, node);
+        pumpUntil([&] { return chart->idle(); });
+        chart->repaint();
+    }
+
+    void moveMouse(int n) {
+        const QPointF point(200 + n % 600, 300);
+        QMouseEvent move(QEvent::MouseMove, point, chart->mapToGlobal(point), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(chart, &move);
+        chart->repaint();
+    }
+};
+
+void BM_Load(benchmark::State& state) {
+    for (auto _ : state) {
+        Chart chart(static_cast<int>(state.range(0)));
+        state.SetIterationTime(chart.paintMs / 1000);
+        state.counters["load_ms"] = chart.loadMs;
+        state.counters["first_paint_ms"] = chart.paintMs;
+        state.counters["bytes_per_bar"] = chart.bytesPerBar;
+    }
+}
+
+void BM_Fold(benchmark::State& state) {
+    Chart chart(static_cast<int>(state.range(0)));
+    int n = 0;
+    for (auto _ : state) chart.foldOnce(++n);
+}
+
+void BM_PaintWhileMouseMoves(benchmark::State& state) {
+    Chart chart(static_cast<int>(state.range(0)));
+    int n = 0;
+    for (auto _ : state) chart.moveMouse(++n);
+}
+
+BENCHMARK(BM_Load)->Arg(1000)->Arg(100000)->Arg(1000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fold)->Arg(1000)->Arg(1000000)->MinTime(1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintWhileMouseMoves)->Arg(1000)->Arg(1000000)->MinTime(1.0)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    mallopt(M_ARENA_MAX, 1);  // one arena, so that the loader thread's allocations are counted too
+    QApplication app(argc, argv);
+    platform::installFontSubstitutions();
+    benchmark::Initialize(&argc, argv);
+    bench::FigureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto time = [&](const char* name) { return reporter.value(name, "real_ns"); };
+    bench::printFigure("candles_load_1m_ms", reporter.value("BM_Load/1000000/iterations:1/manual_time", "load_ms"));
+    bench::printFigure("candles_first_paint_1m_ms", reporter.value("BM_Load/1000000/iterations:1/manual_time", "first_paint_ms"));
+    const double fold1k = time("BM_Fold/1000/min_time:1.000");
+    const double paint1k = time("BM_PaintWhileMouseMoves/1000/min_time:1.000");
+    bench::printFigure("candles_fold_1m_vs_1k", fold1k > 0 ? time("BM_Fold/1000000/min_time:1.000") / fold1k : 0);
+    bench::printFigure("candles_paint_1m_vs_1k",
+                       paint1k > 0 ? time("BM_PaintWhileMouseMoves/1000000/min_time:1.000") / paint1k : 0);
+    bench::printFigure("candles_bytes_per_bar", reporter.value("BM_Load/1000000/iterations:1/manual_time", "bytes_per_bar"));
+    benchmark::Shutdown();
+    return 0;
+}
