@@ -20,31 +20,24 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-StockTradePacket* makePacket(int bars) {
-    auto* packet = new StockTradePacket{"CL1612", "Crude", "1", nullptr, nullptr, nullptr, bars};
+StockTradePacket* generatedPacket(int bars) {
+    std::vector<StockTradeNode> nodes(static_cast<std::size_t>(bars));
     std::mt19937 random(11);
     double close = 45.0;
-    StockTradeNode* previous = nullptr;
     char label[32];
     for (int i = 0; i < bars; ++i) {
-        auto* node = new StockTradeNode;
+        StockTradeNode& node = nodes[static_cast<std::size_t>(i)];
         std::snprintf(label, sizeof label, "2015%02d%02d %02d:%02d:00", 1 + i / 40320 % 12, 1 + i / 1440 % 28, i / 60 % 24, i % 60);
         const double open = close;
         close = std::max(1.0, open + (static_cast<int>(random() % 21) - 10) * 0.01);
-        node->label = label;
-        node->open = std::to_string(open);
-        node->close = std::to_string(close);
-        node->high = std::to_string(std::max(open, close) + 0.02);
-        node->low = std::to_string(std::min(open, close) - 0.02);
-        node->volume = std::to_string(100 + random() % 900);
-        node->id = static_cast<std::uint32_t>(i);
-        node->direction = close > open ? 1 : (close < open ? 2 : 0);
-        node->prev = previous;
-        (previous ? previous->next : packet->first) = node;
-        previous = node;
+        node.label = label;
+        node.open = std::to_string(open);
+        node.close = std::to_string(close);
+        node.high = std::to_string(std::max(open, close) + 0.02);
+        node.low = std::to_string(std::min(open, close) - 0.02);
+        node.volume = std::to_string(100 + random() % 900);
     }
-    packet->last = previous;
-    return packet;
+    return makePacket("CL1612", "Crude", "1", nodes);
 }
 
 class LoadWatcher : public platform::MessageSink {
@@ -80,7 +73,7 @@ struct Chart {
             return info.uordblks + info.hblkhd;
         };
         const std::size_t before = held();
-        StockTradePacket* packet = makePacket(bars);
+        StockTradePacket* packet = generatedPacket(bars);
         const auto start = Clock::now();
         dll_KChartAddPacket(chart, packet);
         pumpUntil([&] { return watcher.loaded.load(); });

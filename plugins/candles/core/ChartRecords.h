@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The records that cross the candlestick plug-in's boundary. Texts are GBK decimal texts.
 // A packet and its nodes are allocated by the host with new and owned by the chart once handed
@@ -36,6 +37,10 @@ struct StockTradePacket {
 struct ChartTitleInfo {
     std::array<std::string, 8> texts;
 };
+
+// A packet of the given bars, linked in order, numbered from 0, each with its direction from its
+// open and close (allocated with new: the receiver frees it).
+StockTradePacket* makePacket(std::string code, std::string name, std::string period, const std::vector<StockTradeNode>& bars);
 
 void freeNodes(StockTradeNode* first);
 void freePacket(StockTradePacket* packet);

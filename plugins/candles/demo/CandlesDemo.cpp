@@ -11,35 +11,26 @@
 #include <cstdlib>
 #include <random>
 
-StockTradePacket* makePacket(int bars, int period) {
-    auto* packet = new StockTradePacket{"CL1612", "Crude", std::to_string(period), nullptr, nullptr, nullptr, bars};
+StockTradePacket* generatedPacket(int bars, int period) {
+    std::vector<StockTradeNode> nodes(static_cast<std::size_t>(bars));
     std::mt19937 random(7);
     double close = 45.0;
-    StockTradeNode* previous = nullptr;
     for (int i = 0; i < bars; ++i) {
-        auto* node = new StockTradeNode;
+        StockTradeNode& node = nodes[static_cast<std::size_t>(i)];
         const int minutes = i * std::max(1, period);
         char label[32];
         std::snprintf(label, sizeof label, "2015%02d%02d %02d:%02d:00", 1 + minutes / (24 * 60 * 28) % 12,
                       1 + minutes / (24 * 60) % 28, minutes / 60 % 24, minutes % 60);
         const double open = close;
         close = std::max(1.0, open + (static_cast<int>(random() % 41) - 20) * 0.01);
-        const double high = std::max(open, close) + (random() % 10) * 0.01;
-        const double low = std::min(open, close) - (random() % 10) * 0.01;
-        node->label = label;
-        node->open = std::to_string(open);
-        node->close = std::to_string(close);
-        node->high = std::to_string(high);
-        node->low = std::to_string(low);
-        node->volume = std::to_string(100 + random() % 900);
-        node->id = static_cast<std::uint32_t>(i);
-        node->direction = close > open ? 1 : (close < open ? 2 : 0);
-        node->prev = previous;
-        (previous ? previous->next : packet->first) = node;
-        previous = node;
+        node.label = label;
+        node.open = std::to_string(open);
+        node.close = std::to_string(close);
+        node.high = std::to_string(std::max(open, close) + (random() % 10) * 0.01);
+        node.low = std::to_string(std::min(open, close) - (random() % 10) * 0.01);
+        node.volume = std::to_string(100 + random() % 900);
     }
-    packet->last = previous;
-    return packet;
+    return makePacket("CL1612", "Crude", std::to_string(period), nodes);
 }
 
 int main(int argc, char** argv) {
@@ -54,7 +45,7 @@ int main(int argc, char** argv) {
     chart->resize(host.size());
     const int precision = 2;
     dll_KChartSetPrecision(chart, &precision);
-    dll_KChartAddPacket(chart, makePacket(bars, period));
+    dll_KChartAddPacket(chart, generatedPacket(bars, period));
     ChartTitleInfo title;
     title.texts = {"", std::to_string(period), "", "45.20", "45.00", "45.60", "44.80", "45.10"};
     dll_KChartSetTitleInfo(chart, &title);

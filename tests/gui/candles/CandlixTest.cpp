@@ -23,25 +23,17 @@ bool pumpUntil(const std::function<bool()>& done, int limitMs = 5000) {
 
 // Bars given as (open, close) pairs; high and low one unit outside the body.
 StockTradePacket* packetOf(const std::vector<std::pair<double, double>>& bars, const std::string& period = "5") {
-    auto* packet = new StockTradePacket{"CL1612", "Crude", period, nullptr, nullptr, nullptr, static_cast<int>(bars.size())};
-    StockTradeNode* previous = nullptr;
+    std::vector<StockTradeNode> nodes(bars.size());
     for (std::size_t i = 0; i < bars.size(); ++i) {
-        auto* node = new StockTradeNode;
         const auto [open, close] = bars[i];
-        node->label = "20150105 10:" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ":00";
-        node->open = std::to_string(open);
-        node->close = std::to_string(close);
-        node->high = std::to_string(std::max(open, close) + 1);
-        node->low = std::to_string(std::min(open, close) - 1);
-        node->volume = "100";
-        node->id = static_cast<std::uint32_t>(i);
-        node->direction = close > open ? 1 : (close < open ? 2 : 0);
-        node->prev = previous;
-        (previous ? previous->next : packet->first) = node;
-        previous = node;
+        nodes[i].label = "20150105 10:" + std::string(i < 10 ? "0" : "") + std::to_string(i % 60) + ":00";
+        nodes[i].open = std::to_string(open);
+        nodes[i].close = std::to_string(close);
+        nodes[i].high = std::to_string(std::max(open, close) + 1);
+        nodes[i].low = std::to_string(std::min(open, close) - 1);
+        nodes[i].volume = "100";
     }
-    packet->last = previous;
-    return packet;
+    return makePacket("CL1612", "Crude", period, nodes);
 }
 
 struct Chart {

@@ -16,26 +16,23 @@ struct PacketOwner {
     ~PacketOwner() { freePacket(packet); }
 };
 
-PacketOwner makePacket(int count, const std::string& period = "5", int badIdAt = -1) {
-    auto* packet = new StockTradePacket{"CL1612", "Crude", period, nullptr, nullptr, nullptr, count};
-    StockTradeNode* previous = nullptr;
+PacketOwner barsPacket(int count, const std::string& period = "5", int badIdAt = -1) {
+    std::vector<StockTradeNode> nodes(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        auto* node = new StockTradeNode;
+        StockTradeNode& node = nodes[static_cast<std::size_t>(i)];
         char label[32];
         std::snprintf(label, sizeof label, "20150105 %02d:%02d:00", 9 + i / 60 % 14, i % 60);
-        node->label = period == "0" ? "2015010" + std::to_string(i % 10) : label;
+        node.label = period == "0" ? "2015010" + std::to_string(i % 10) : label;
         const double close = 10 + i;
-        node->open = node->low = std::to_string(close - 0.5);
-        node->close = std::to_string(close);
-        node->high = std::to_string(close + 0.5);
-        node->volume = "100";
-        node->id = static_cast<std::uint32_t>(i == badIdAt ? count : i);
-        node->direction = 1;
-        node->prev = previous;
-        (previous ? previous->next : packet->first) = node;
-        previous = node;
+        node.open = node.low = std::to_string(close - 0.5);
+        node.close = std::to_string(close);
+        node.high = std::to_string(close + 0.5);
+        node.volume = "100";
     }
-    packet->last = previous;
+    StockTradePacket* packet = makePacket("CL1612", "Crude", period, nodes);
+    int i = 0;
+    for (StockTradeNode* node = packet->first; node != nullptr; node = node->next, ++i)
+        if (i == badIdAt) node->id = static_cast<std::uint32_t>(count);
     return {packet};
 }
 
@@ -54,7 +51,7 @@ TEST(ChartPackets, WindowShowsTheNewest200OrAll) {
     } cases[] = {{0, 0, 0}, {25, 0, 25}, {150, 0, 150}, {1000, 800, 1000}};
     for (const auto& c : cases) {
         ChartModel chart;
-        const auto owner = makePacket(c.count);
+        const auto owner = barsPacket(c.count);
         const auto result = chart.load(*owner.packet);
         EXPECT_TRUE(result.complete);
         EXPECT_EQ(result.period, 5);
@@ -63,14 +60,14 @@ TEST(ChartPackets, WindowShowsTheNewest200OrAll) {
         EXPECT_EQ(chart.code(), "CL1612");  // an empty packet still stores code, name and period
     }
     ChartModel chart;
-    const auto bad = makePacket(10, "5", 4);
+    const auto bad = barsPacket(10, "5", 4);
     EXPECT_FALSE(chart.load(*bad.packet).complete);
     EXPECT_EQ(chart.count(), 4);  // the bars before the bad node stay
 }
 
 TEST(ChartFolding, MinutePeriods) {
     ChartModel chart;
-    const auto owner = makePacket(0, "5");
+    const auto owner = barsPacket(0, "5");
     chart.load(*owner.packet);
     ASSERT_TRUE(chart.fold(update("20150105 10:57:12", "10.0")));
     EXPECT_EQ(chart.kline()[0].label, "20150105 10:55:00");
@@ -86,7 +83,7 @@ TEST(ChartFolding, MinutePeriods) {
     EXPECT_EQ(chart.kline()[1].direction, 2);
 
     ChartModel hourly;
-    const auto sixty = makePacket(0, "60");
+    const auto sixty = barsPacket(0, "60");
     hourly.load(*sixty.packet);
     for (const char* label : {"20150105 10:01:00", "20150105 10:59:00"}) hourly.fold(update(label, "1"));
     EXPECT_EQ(hourly.count(), 1);
@@ -95,7 +92,7 @@ TEST(ChartFolding, MinutePeriods) {
     EXPECT_EQ(hourly.count(), 2);
 
     ChartModel twoHours;
-    const auto long120 = makePacket(0, "120");
+    const auto long120 = barsPacket(0, "120");
     twoHours.load(*long120.packet);
     for (const char* label : {"20150105 10:01:00", "20150105 13:59:00", "20150106 09:00:00"}) twoHours.fold(update(label, "1"));
     EXPECT_EQ(twoHours.count(), 1);  // a 120-minute bar never opens another
@@ -103,7 +100,7 @@ TEST(ChartFolding, MinutePeriods) {
 
 TEST(ChartFolding, DailyReplacesOrAppendsAndBadPricesAreRefused) {
     ChartModel chart;
-    const auto owner = makePacket(2, "0");
+    const auto owner = barsPacket(2, "0");
     chart.load(*owner.packet);
     StockTradeNode day = update("20150101", "11");
     day.open = "10";
@@ -130,7 +127,7 @@ TEST(ChartFolding, WindowRulesForNewBars) {
     } cases[] = {{25, 0, 25, 0, 26}, {300, 100, 300, 100, 301}, {300, 50, 250, 50, 250}};
     for (const auto& c : cases) {
         ChartModel chart;
-        const auto owner = makePacket(c.count, "1");
+        const auto owner = barsPacket(c.count, "1");
         chart.load(*owner.packet);
         chart.setWindow(c.start, c.end);
         ASSERT_TRUE(chart.fold(update("20150106 23:59:00", "50")));
@@ -141,7 +138,7 @@ TEST(ChartFolding, WindowRulesForNewBars) {
 
 TEST(ChartIndicators, AveragesAndMacd) {
     ChartModel chart;
-    const auto owner = makePacket(3);
+    const auto owner = barsPacket(3);
     chart.load(*owner.packet);
     EXPECT_FLOAT_EQ(chart.kline()[2].ma[4], 11.0f);  // MA60 of three bars: their mean
     EXPECT_FLOAT_EQ(chart.kline()[0].ma[0], 10.0f);
@@ -159,7 +156,7 @@ TEST(ChartIndicators, AveragesAndMacd) {
 }
 
 TEST(ChartNavigation, EdgesOfEveryAction) {
-    const auto owner = makePacket(300);
+    const auto owner = barsPacket(300);
     ChartModel chart;
     chart.load(*owner.packet);  // [100, 300)
 
@@ -195,7 +192,7 @@ TEST(ChartNavigation, EdgesOfEveryAction) {
     EXPECT_EQ(chart.end(), 210);
 
     ChartModel few;
-    const auto small = makePacket(20);
+    const auto small = barsPacket(20);
     few.load(*small.packet);
     EXPECT_TRUE(few.perform(candles::kScrollLeft, 1.0).wantsHistory);  // 30 bars or fewer: only history
     EXPECT_FALSE(few.perform(candles::kZoomIn, 1.0).performed);
