@@ -14,7 +14,7 @@ std::string_view trim(std::string_view text) {
 
 bool isPriceCharacter(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'; }
 
-// Adds one to a string of decimal digits, growing it on a carry out of the first digit.
+// Adds one to a string of decimal digits that starts with a spare "0".
 void incrementDigits(std::string& digits) {
     for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
         if (*it != '9') {
@@ -23,7 +23,6 @@ void incrementDigits(std::string& digits) {
         }
         *it = '0';
     }
-    digits.insert(digits.begin(), '1');
 }
 
 }  // namespace
@@ -48,30 +47,42 @@ std::string roundPriceText(std::string_view raw, int decimals) {
         !std::all_of(text.begin(), text.end(), isPriceCharacter))
         return std::string(text);
 
-    std::string plain;
-    std::remove_copy(text.begin(), text.end(), std::back_inserter(plain), '+');
+    // Every "+" is ignored; texts without one (nearly all) are read in place.
+    std::string withoutPlus;
+    std::string_view plain = text;
+    if (text.find('+') != std::string_view::npos) {
+        std::remove_copy(text.begin(), text.end(), std::back_inserter(withoutPlus), '+');
+        plain = withoutPlus;
+    }
     const bool negative = !plain.empty() && plain.front() == '-';
-    const std::string_view body = std::string_view(plain).substr(negative ? 1 : 0);
+    const std::string_view body = plain.substr(negative ? 1 : 0);
     const size_t point = body.find('.');
-    std::string integer(body.substr(0, point));
-    std::string fraction(point == std::string_view::npos ? std::string_view() : body.substr(point + 1));
+    const std::string_view integer = body.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : body.substr(point + 1);
     // A sign or point in the wrong place is not a price; show it as it came.
-    if (integer.find_first_of("-.") != std::string::npos ||
-        fraction.find_first_of("-.") != std::string::npos)
+    if (integer.find_first_of("-.") != std::string_view::npos || fraction.find_first_of("-.") != std::string_view::npos)
         return std::string(text);
-    if (integer.empty()) integer.push_back('0');
 
     const size_t keep = static_cast<size_t>(std::max(decimals, 0));
+    const size_t kept = std::min(keep, fraction.size());
     const bool roundUp = fraction.size() > keep && fraction[keep] >= '5';
-    fraction.resize(keep, '0');
-    std::string digits = integer + fraction;
+    // A spare leading "0" takes a carry out of the first digit.
+    std::string digits = "0";
+    digits.reserve(2 + integer.size() + keep);
+    if (integer.empty())
+        digits.push_back('0');
+    else
+        digits.append(integer);
+    digits.append(fraction.substr(0, kept)).append(keep - kept, '0');
     if (roundUp) incrementDigits(digits);
 
-    const size_t integerLength = digits.size() - keep;
+    const size_t first = digits.front() == '0' ? 1 : 0;
+    const size_t integerEnd = digits.size() - keep;
     std::string result;
+    result.reserve(digits.size() + 2);
     if (negative && digits.find_first_not_of('0') != std::string::npos) result.push_back('-');
-    result.append(digits, 0, integerLength);
-    if (keep > 0) result.append(".").append(digits, integerLength, keep);
+    result.append(digits, first, integerEnd - first);
+    if (keep > 0) result.append(".").append(digits, integerEnd, keep);
     return result;
 }
 

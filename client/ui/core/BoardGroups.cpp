@@ -23,7 +23,10 @@ int fixedRank(const std::string& name) {
     return found == order.end() ? 5 : static_cast<int>(found - order.begin());
 }
 
-bool isMain(const std::string& name) { return name.find(common::gbk("(主力)")) != std::string::npos; }
+bool isMain(const std::string& name) {
+    static const std::string marker = common::gbk("(主力)");
+    return name.find(marker) != std::string::npos;
+}
 
 ColorRef againstClose(const std::string& value, double close, ColorRef previous) {
     if (value.empty()) return previous;

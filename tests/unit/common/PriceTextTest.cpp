@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{".5", 2, "0.50"}, Case{"-.5", 0, "-1"}, Case{"-.", 2, "0.00"}, Case{"-0", 0, "0"},
         Case{"-0.4", 0, "0"}, Case{"+-1", 2, "-1.00"}, Case{"1.", 2, "1.00"},
         // leading zeros are the server's and stay
-        Case{"007.5", 1, "007.5"}, Case{"1234567890123456789.5", 0, "1234567890123456790"}));
+        Case{"007.5", 1, "007.5"}, Case{"009.96", 1, "010.0"}, Case{"1234567890123456789.5", 0, "1234567890123456790"}));
 
 TEST(Precision, ByProductCode) {
     EXPECT_EQ(common::precisionOf("CL"), 2);
