@@ -11,7 +11,7 @@ namespace bench {
 // Runs the registered benchmarks with the console output and keeps every run's counters (rates
 // already divided by time) so that main() can print its headline figures.
 class FigureReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
@@ -27,10 +27,12 @@ public:
         return c == b->second.end() ? 0 : c->second;
     }
 
-private:
+  private:
     std::map<std::string, std::map<std::string, double>> results_;
 };
 
-inline void printFigure(const char* name, double value) { std::printf("FIGURE %s %.6g\n", name, value); }
+inline void printFigure(const char* name, double value) {
+    std::printf("FIGURE %s %.6g\n", name, value);
+}
 
 }  // namespace bench

@@ -18,7 +18,7 @@ namespace {
 constexpr int kContracts = 2000;
 
 class NullSink : public platform::MessageSink {
-public:
+  public:
     platform::LResult send(unsigned, platform::WParam, platform::LParam) override { return 0; }
     bool post(unsigned, platform::WParam, platform::LParam) override { return true; }
 };
@@ -57,7 +57,8 @@ const std::vector<std::vector<market::QuoteRecord>>& cycles() {
         std::vector<std::vector<market::QuoteRecord>> all(2);
         for (int cycle = 0; cycle < 2; ++cycle)
             for (int i = 0; i < kContracts; ++i)
-                all[static_cast<size_t>(cycle)].push_back(quoteFor(groups.groups()[0].contracts[static_cast<size_t>(i)], cycle, i));
+                all[static_cast<size_t>(cycle)].push_back(
+                    quoteFor(groups.groups()[0].contracts[static_cast<size_t>(i)], cycle, i));
         return all;
     }();
     return made;
@@ -105,8 +106,10 @@ void BM_ItemModelCycle(benchmark::State& state) {
             const ui::BoardRow boardRow = ui::makeBoardRow(contract, 2, {});
             for (int c = 0; c < ui::kBoardColumns; ++c) {
                 const QModelIndex index = model.index(row, c);
-                model.setData(index, QString::fromStdString(common::gbkToUtf8(boardRow.texts[static_cast<size_t>(c)])));
-                model.setData(index, platform::toQColor(boardRow.colours[static_cast<size_t>(c)]), Qt::ForegroundRole);
+                model.setData(index, QString::fromStdString(common::gbkToUtf8(
+                                         boardRow.texts[static_cast<size_t>(c)])));
+                model.setData(index, platform::toQColor(boardRow.colours[static_cast<size_t>(c)]),
+                              Qt::ForegroundRole);
             }
         });
         view.repaint();

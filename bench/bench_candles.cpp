@@ -27,7 +27,8 @@ StockTradePacket* generatedPacket(int bars) {
     char label[32];
     for (int i = 0; i < bars; ++i) {
         StockTradeNode& node = nodes[static_cast<std::size_t>(i)];
-        std::snprintf(label, sizeof label, "2015%02d%02d %02d:%02d:00", 1 + i / 40320 % 12, 1 + i / 1440 % 28, i / 60 % 24, i % 60);
+        std::snprintf(label, sizeof label, "2015%02d%02d %02d:%02d:00", 1 + i / 40320 % 12,
+                      1 + i / 1440 % 28, i / 60 % 24, i % 60);
         const double open = close;
         close = std::max(1.0, open + (static_cast<int>(random() % 21) - 10) * 0.01);
         node.label = label;
@@ -41,7 +42,7 @@ StockTradePacket* generatedPacket(int bars) {
 }
 
 class LoadWatcher : public platform::MessageSink {
-public:
+  public:
     std::atomic<bool> loaded{false};
     platform::LResult send(unsigned message, platform::WParam, platform::LParam) override {
         if (message == 1032) loaded = true;
@@ -98,7 +99,8 @@ struct Chart {
 
     void moveMouse(int n) {
         const QPointF point(200 + n % 600, 300);
-        QMouseEvent move(QEvent::MouseMove, point, chart->mapToGlobal(point), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, point, chart->mapToGlobal(point), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(chart, &move);
         chart->repaint();
     }
@@ -126,9 +128,14 @@ void BM_PaintWhileMouseMoves(benchmark::State& state) {
     for (auto _ : state) chart.moveMouse(++n);
 }
 
-BENCHMARK(BM_Load)->Arg(1000)->Arg(100000)->Arg(1000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)->Arg(1000)->Arg(100000)->Arg(1000000)->Iterations(1)->UseManualTime()->Unit(
+    benchmark::kMillisecond);
 BENCHMARK(BM_Fold)->Arg(1000)->Arg(1000000)->MinTime(1.0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PaintWhileMouseMoves)->Arg(1000)->Arg(1000000)->MinTime(1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintWhileMouseMoves)
+    ->Arg(1000)
+    ->Arg(1000000)
+    ->MinTime(1.0)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -141,14 +148,20 @@ int main(int argc, char** argv) {
     bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto time = [&](const char* name) { return reporter.value(name, "real_ns"); };
-    bench::printFigure("candles_load_1m_ms", reporter.value("BM_Load/1000000/iterations:1/manual_time", "load_ms"));
-    bench::printFigure("candles_first_paint_1m_ms", reporter.value("BM_Load/1000000/iterations:1/manual_time", "first_paint_ms"));
+    bench::printFigure("candles_load_1m_ms",
+                       reporter.value("BM_Load/1000000/iterations:1/manual_time", "load_ms"));
+    bench::printFigure(
+        "candles_first_paint_1m_ms",
+        reporter.value("BM_Load/1000000/iterations:1/manual_time", "first_paint_ms"));
     const double fold1k = time("BM_Fold/1000/min_time:1.000");
     const double paint1k = time("BM_PaintWhileMouseMoves/1000/min_time:1.000");
-    bench::printFigure("candles_fold_1m_vs_1k", fold1k > 0 ? time("BM_Fold/1000000/min_time:1.000") / fold1k : 0);
-    bench::printFigure("candles_paint_1m_vs_1k",
-                       paint1k > 0 ? time("BM_PaintWhileMouseMoves/1000000/min_time:1.000") / paint1k : 0);
-    bench::printFigure("candles_bytes_per_bar", reporter.value("BM_Load/1000000/iterations:1/manual_time", "bytes_per_bar"));
+    bench::printFigure("candles_fold_1m_vs_1k",
+                       fold1k > 0 ? time("BM_Fold/1000000/min_time:1.000") / fold1k : 0);
+    bench::printFigure(
+        "candles_paint_1m_vs_1k",
+        paint1k > 0 ? time("BM_PaintWhileMouseMoves/1000000/min_time:1.000") / paint1k : 0);
+    bench::printFigure("candles_bytes_per_bar",
+                       reporter.value("BM_Load/1000000/iterations:1/manual_time", "bytes_per_bar"));
     benchmark::Shutdown();
     return 0;
 }

@@ -35,7 +35,8 @@ std::string readReply(tcp::socket& socket) {
 }
 
 void BM_ExchangeQuoteStream(benchmark::State& state) {
-    const auto db = std::filesystem::temp_directory_path() / ("bench_exchange_" + std::to_string(::getpid()) + ".sqlite");
+    const auto db = std::filesystem::temp_directory_path() /
+                    ("bench_exchange_" + std::to_string(::getpid()) + ".sqlite");
     sim::ExchangeOptions options;
     options.portBase = 31000;
     options.database = db.string();
@@ -53,8 +54,10 @@ void BM_ExchangeQuoteStream(benchmark::State& state) {
         const auto reply = net::parseLoginReply(readReply(login), net::ReplyLink::Login);
         const net::ServerEntry& crude = reply.entries.front();
         tcp::socket market(io);
-        market.connect({asio::ip::make_address("127.0.0.1"), static_cast<std::uint16_t>(std::stoi(crude.port()))});
-        const std::string linkLogin = net::commands::linkLogin(digest, reply.mark, crude.key(), options.realUser, reply.loginRange);
+        market.connect({asio::ip::make_address("127.0.0.1"),
+                        static_cast<std::uint16_t>(std::stoi(crude.port()))});
+        const std::string linkLogin = net::commands::linkLogin(digest, reply.mark, crude.key(),
+                                                               options.realUser, reply.loginRange);
         asio::write(market, asio::buffer(linkLogin));
         readReply(market);
 
@@ -66,7 +69,8 @@ void BM_ExchangeQuoteStream(benchmark::State& state) {
                 const std::size_t n = market.read_some(asio::buffer(buffer));
                 bytes += n;
                 deframer.feed(buffer.data(), n, [&](std::string_view body) {
-                    net::forEachQuoteAssignment(body, [&](std::string_view, net::QuoteKey, std::string_view) { ++groups; });
+                    net::forEachQuoteAssignment(
+                        body, [&](std::string_view, net::QuoteKey, std::string_view) { ++groups; });
                 });
             }
             seconds += std::chrono::duration<double>(Clock::now() - start).count();
@@ -115,12 +119,15 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double exchangeMb = reporter.value("BM_ExchangeQuoteStream/200000/iterations:1", "mb_per_s");
+    const double exchangeMb =
+        reporter.value("BM_ExchangeQuoteStream/200000/iterations:1", "mb_per_s");
     const double loopbackMb = reporter.value("BM_LoopbackBaseline/iterations:1", "mb_per_s");
     bench::printFigure("exchange_mb_per_s", exchangeMb);
     bench::printFigure("loopback_mb_per_s", loopbackMb);
     bench::printFigure("exchange_vs_loopback", loopbackMb > 0 ? exchangeMb / loopbackMb : 0);
-    bench::printFigure("exchange_quotes_per_s", reporter.value("BM_ExchangeQuoteStream/200000/iterations:1", "quotes_per_s"));
+    bench::printFigure(
+        "exchange_quotes_per_s",
+        reporter.value("BM_ExchangeQuoteStream/200000/iterations:1", "quotes_per_s"));
     benchmark::Shutdown();
     return 0;
 }

@@ -20,7 +20,9 @@ struct Stream {
     std::string contractList;
 };
 
-std::string codeOf(int i) { return "CL" + std::to_string(1612 + i); }
+std::string codeOf(int i) {
+    return "CL" + std::to_string(1612 + i);
+}
 
 // Frames of two to four groups each, as a market server sends them: last price with its volume,
 // bid and ask with their sizes, now and then a high or low.
@@ -28,7 +30,8 @@ Stream makeStream(std::size_t targetBytes) {
     Stream stream;
     stream.contractList = "[contractlist|CL|原油-NYMEX]";
     for (int i = 0; i < kContracts; ++i)
-        stream.contractList += "[" + codeOf(i) + "|Crude " + std::to_string(i) + "|" + std::to_string(i) + "]";
+        stream.contractList +=
+            "[" + codeOf(i) + "|Crude " + std::to_string(i) + "|" + std::to_string(i) + "]";
     std::mt19937 random(42);
     std::vector<double> price(kContracts, 45.0);
     std::vector<long> volume(kContracts, 1000);
@@ -39,7 +42,9 @@ Stream makeStream(std::size_t targetBytes) {
         price[c] += (static_cast<int>(random() % 5) - 2) * 0.01;
         volume[c] += static_cast<long>(random() % 20);
         std::string body;
-        const auto group = [&](const char* key, const char* value) { body += code + "[" + key + value + "]@"; };
+        const auto group = [&](const char* key, const char* value) {
+            body += code + "[" + key + value + "]@";
+        };
         std::snprintf(number, sizeof number, "%.2f", price[c]);
         switch (random() % 3) {
             case 0:
@@ -76,23 +81,26 @@ const Stream& stream() {
 }
 
 class InboxLink : public net::LinkFeed {
-public:
+  public:
     net::LinkInbox inbox;
     std::vector<net::InboundMessage> takeInbound() override { return inbox.takeAll(); }
     bool isConnected() const override { return true; }
 };
 
 class NullWindow : public platform::MessageSink {
-public:
+  public:
     platform::LResult send(unsigned, platform::WParam, platform::LParam) override { return 0; }
     bool post(unsigned, platform::WParam, platform::LParam) override { return true; }
 };
 
 void setCounters(benchmark::State& state) {
     const Stream& s = stream();
-    state.counters["bytes_per_s"] = benchmark::Counter(static_cast<double>(s.bytes.size()), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(s.frames), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["updates_per_s"] = benchmark::Counter(static_cast<double>(s.updates), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["bytes_per_s"] = benchmark::Counter(
+        static_cast<double>(s.bytes.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["frames_per_s"] = benchmark::Counter(
+        static_cast<double>(s.frames), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["updates_per_s"] = benchmark::Counter(
+        static_cast<double>(s.updates), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_FullPath(benchmark::State& state) {
@@ -152,8 +160,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double fullBytes = reporter.value("BM_FullPath/min_time:1.000", "bytes_per_s");
     const double scanBytes = reporter.value("BM_MemchrScan/min_time:1.000", "bytes_per_s");
-    bench::printFigure("protocol_updates_per_s", reporter.value("BM_FullPath/min_time:1.000", "updates_per_s"));
-    bench::printFigure("protocol_frames_per_s", reporter.value("BM_FullPath/min_time:1.000", "frames_per_s"));
+    bench::printFigure("protocol_updates_per_s",
+                       reporter.value("BM_FullPath/min_time:1.000", "updates_per_s"));
+    bench::printFigure("protocol_frames_per_s",
+                       reporter.value("BM_FullPath/min_time:1.000", "frames_per_s"));
     bench::printFigure("protocol_mb_per_s", fullBytes / 1e6);
     bench::printFigure("memchr_mb_per_s", scanBytes / 1e6);
     bench::printFigure("protocol_vs_memchr", scanBytes > 0 ? fullBytes / scanBytes : 0);

@@ -10,8 +10,12 @@ constexpr double kPowersOf10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 // Reads [blanks][sign]; returns the position after them and whether the sign is minus.
 size_t skipSign(std::string_view text, bool& negative) {
@@ -80,7 +84,8 @@ void formatFixed6(double value, std::string& out) {
         return;
     }
     char exact[400];  // the largest double has 309 integer digits
-    const auto result = std::to_chars(exact, exact + sizeof exact, value, std::chars_format::fixed, 6);
+    const auto result =
+        std::to_chars(exact, exact + sizeof exact, value, std::chars_format::fixed, 6);
     out.assign(exact, result.ptr);
 }
 

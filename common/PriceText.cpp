@@ -12,7 +12,9 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
-bool isPriceCharacter(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'; }
+bool isPriceCharacter(char c) {
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+}
 
 // Adds one to a string of decimal digits that starts with a spare "0".
 void incrementDigits(std::string& digits) {
@@ -34,7 +36,8 @@ bool alreadyRounded(std::string_view text, int decimals) {
     const size_t integerDigits = point == std::string_view::npos ? text.size() : point;
     if (integerDigits == 0) return false;
     const size_t fraction = point == std::string_view::npos ? 0 : text.size() - point - 1;
-    if (static_cast<int>(fraction) != decimals || (decimals > 0 && point == std::string_view::npos)) return false;
+    if (static_cast<int>(fraction) != decimals || (decimals > 0 && point == std::string_view::npos))
+        return false;
     for (size_t i = 0; i < text.size(); ++i)
         if (i != point && (text[i] < '0' || text[i] > '9')) return false;
     return true;
@@ -58,9 +61,11 @@ std::string roundPriceText(std::string_view raw, int decimals) {
     const std::string_view body = plain.substr(negative ? 1 : 0);
     const size_t point = body.find('.');
     const std::string_view integer = body.substr(0, point);
-    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : body.substr(point + 1);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : body.substr(point + 1);
     // A sign or point in the wrong place is not a price; show it as it came.
-    if (integer.find_first_of("-.") != std::string_view::npos || fraction.find_first_of("-.") != std::string_view::npos)
+    if (integer.find_first_of("-.") != std::string_view::npos ||
+        fraction.find_first_of("-.") != std::string_view::npos)
         return std::string(text);
 
     const size_t keep = static_cast<size_t>(std::max(decimals, 0));

@@ -10,10 +10,11 @@ namespace {
 
 // One converter per direction and thread: iconv descriptors carry state and are not thread-safe.
 class Converter {
-public:
+  public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
         if (cd_ == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " + to);
+            throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " +
+                                     to);
     }
     ~Converter() { iconv_close(cd_); }
     Converter(const Converter&) = delete;
@@ -45,7 +46,7 @@ public:
         return out;
     }
 
-private:
+  private:
     iconv_t cd_;
 };
 

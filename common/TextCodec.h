@@ -11,6 +11,8 @@ std::string gbkToUtf8(std::string_view gbk);
 std::string utf8ToGbk(std::string_view utf8);
 
 // Shorthand for literals that go onto the wire or into a file: gbk("原油").
-inline std::string gbk(std::string_view utf8) { return utf8ToGbk(utf8); }
+inline std::string gbk(std::string_view utf8) {
+    return utf8ToGbk(utf8);
+}
 
 }  // namespace common

@@ -21,11 +21,21 @@ std::string mutate(const std::vector<std::string>& seeds, std::mt19937& random) 
     for (int s = 0; s < steps; ++s) {
         const std::size_t at = input.empty() ? 0 : random() % input.size();
         switch (random() % 5) {
-            case 0: if (!input.empty()) input[at] = static_cast<char>(random()); break;
-            case 1: input.resize(at); break;
-            case 2: input.insert(at, seeds[random() % seeds.size()]); break;
-            case 3: input.insert(at, input.substr(at, random() % 16)); break;
-            default: input.insert(at, 1, "^~[]@#|&:=-.0123456789"[random() % 22]); break;
+            case 0:
+                if (!input.empty()) input[at] = static_cast<char>(random());
+                break;
+            case 1:
+                input.resize(at);
+                break;
+            case 2:
+                input.insert(at, seeds[random() % seeds.size()]);
+                break;
+            case 3:
+                input.insert(at, input.substr(at, random() % 16));
+                break;
+            default:
+                input.insert(at, 1, "^~[]@#|&:=-.0123456789"[random() % 22]);
+                break;
         }
     }
     return input;
@@ -38,7 +48,8 @@ int main(int argc, char** argv) {
     if (argc > 1) {
         for (const auto& entry : std::filesystem::directory_iterator(argv[1])) {
             std::ifstream in(entry.path(), std::ios::binary);
-            seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            seeds.emplace_back(std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>());
         }
     }
     std::mt19937 random(20161201);

@@ -11,13 +11,13 @@
 namespace {
 
 class NullWindow : public platform::MessageSink {
-public:
+  public:
     platform::LResult send(unsigned, platform::WParam, platform::LParam) override { return 0; }
     bool post(unsigned, platform::WParam, platform::LParam) override { return true; }
 };
 
 class OneShotLink : public net::LinkFeed {
-public:
+  public:
     std::vector<net::InboundMessage> messages;
     std::vector<net::InboundMessage> takeInbound() override { return std::exchange(messages, {}); }
     bool isConnected() const override { return true; }
@@ -28,10 +28,11 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string body(reinterpret_cast<const char*>(data), size);
 
-    net::forEachQuoteAssignment(body, [&](std::string_view code, net::QuoteKey key, std::string_view value) {
-        if (code.size() > size || value.size() > size) std::abort();
-        (void)key;
-    });
+    net::forEachQuoteAssignment(
+        body, [&](std::string_view code, net::QuoteKey key, std::string_view value) {
+            if (code.size() > size || value.size() > size) std::abort();
+            (void)key;
+        });
     (void)net::parseContractList(body);
     market::DepthBook book;
     book.apply(body);

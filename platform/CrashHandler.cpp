@@ -14,7 +14,9 @@ namespace {
 
 char dumpPath[4096];
 
-void writeText(int fd, const char* text) { [[maybe_unused]] auto n = ::write(fd, text, std::strlen(text)); }
+void writeText(int fd, const char* text) {
+    [[maybe_unused]] auto n = ::write(fd, text, std::strlen(text));
+}
 
 void writeNumber(int fd, unsigned long value, int base) {
     char digits[32];
@@ -53,7 +55,8 @@ void installCrashHandler(const std::string& path) {
     action.sa_sigaction = &onFault;
     action.sa_flags = SA_SIGINFO | SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGSEGV, SIGILL, SIGFPE, SIGBUS, SIGABRT, SIGINT, SIGTERM}) ::sigaction(signal, &action, nullptr);
+    for (const int signal : {SIGSEGV, SIGILL, SIGFPE, SIGBUS, SIGABRT, SIGINT, SIGTERM})
+        ::sigaction(signal, &action, nullptr);
     std::set_terminate([] { std::abort(); });
 }
 

@@ -15,7 +15,8 @@ Folders Folders::fromProgramFolder(std::string programFolder) {
     if (programFolder.empty() || programFolder.back() != '/') programFolder += '/';
     std::string base = programFolder;
     constexpr std::string_view kBin = "/bin/";
-    if (base.size() >= kBin.size() && base.ends_with(kBin)) base.resize(base.size() - kBin.size() + 1);
+    if (base.size() >= kBin.size() && base.ends_with(kBin))
+        base.resize(base.size() - kBin.size() + 1);
     Folders folders;
     folders.program = programFolder;
     folders.base = base;
@@ -29,6 +30,8 @@ Folders Folders::fromProgramFolder(std::string programFolder) {
     return folders;
 }
 
-Folders Folders::ofRunningProgram() { return fromProgramFolder(runningProgramFolder()); }
+Folders Folders::ofRunningProgram() {
+    return fromProgramFolder(runningProgramFolder());
+}
 
 }  // namespace platform

@@ -58,7 +58,9 @@ std::string localEndpointFolder() {
     return folder;
 }
 
-std::string replyEndpointName(std::uint64_t windowId) { return "wnd-" + std::to_string(windowId); }
+std::string replyEndpointName(std::uint64_t windowId) {
+    return "wnd-" + std::to_string(windowId);
+}
 
 bool postLocalMessage(const std::string& name, const LocalMessage& message) {
     const auto address = addressOf(name);
@@ -101,13 +103,18 @@ std::unique_ptr<LocalEndpoint> LocalEndpoint::open(const std::string& name, Mess
         ::close(fd);
         return nullptr;
     }
-    return std::unique_ptr<LocalEndpoint>(new LocalEndpoint(name, address->sun_path, fd, wake, sink));
+    return std::unique_ptr<LocalEndpoint>(
+        new LocalEndpoint(name, address->sun_path, fd, wake, sink));
 }
 
 LocalEndpoint::LocalEndpoint(std::string name, std::string path, int socket, int wakePipe[2],
                              MessageSink& sink)
-    : name_(std::move(name)), path_(std::move(path)), socket_(socket), wakeRead_(wakePipe[0]),
-      wakeWrite_(wakePipe[1]), sink_(sink) {
+    : name_(std::move(name)),
+      path_(std::move(path)),
+      socket_(socket),
+      wakeRead_(wakePipe[0]),
+      wakeWrite_(wakePipe[1]),
+      sink_(sink) {
     thread_ = std::thread([this] { run(); });
 }
 

@@ -31,7 +31,7 @@ bool localEndpointExists(const std::string& name);
 // Listens on a named endpoint and hands every message to the sink with send(), from its own
 // thread. Closing (or destroying) the endpoint removes the name.
 class LocalEndpoint {
-public:
+  public:
     static std::unique_ptr<LocalEndpoint> open(const std::string& name, MessageSink& sink);
     ~LocalEndpoint();
     LocalEndpoint(const LocalEndpoint&) = delete;
@@ -39,8 +39,9 @@ public:
 
     const std::string& name() const { return name_; }
 
-private:
-    LocalEndpoint(std::string name, std::string path, int socket, int wakePipe[2], MessageSink& sink);
+  private:
+    LocalEndpoint(std::string name, std::string path, int socket, int wakePipe[2],
+                  MessageSink& sink);
     void run();
 
     std::string name_;

@@ -8,7 +8,7 @@ namespace platform {
 
 // An event that stays signalled until reset; every waiter wakes while it is set.
 class ManualResetEvent {
-public:
+  public:
     explicit ManualResetEvent(bool signalled = false) : signalled_(signalled) {}
 
     void set();
@@ -18,7 +18,7 @@ public:
     bool wait(std::chrono::milliseconds timeout) const;
     void wait() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     bool signalled_;

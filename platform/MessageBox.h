@@ -21,13 +21,13 @@ int messageBox(std::string_view text, BoxButtons buttons = BoxButtons::Ok,
 
 // Installs a presenter for the lifetime of the object and restores the previous one after.
 class ScopedMessageBoxPresenter {
-public:
+  public:
     explicit ScopedMessageBoxPresenter(MessageBoxPresenter presenter);
     ~ScopedMessageBoxPresenter();
     ScopedMessageBoxPresenter(const ScopedMessageBoxPresenter&) = delete;
     ScopedMessageBoxPresenter& operator=(const ScopedMessageBoxPresenter&) = delete;
 
-private:
+  private:
     MessageBoxPresenter previous_;
 };
 

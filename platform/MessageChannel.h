@@ -20,7 +20,7 @@ namespace platform {
 // Hold the channel through a shared_ptr: the handle stays safe to use after its window died.
 class MessageChannel final : public MessageSink,
                              public std::enable_shared_from_this<MessageChannel> {
-public:
+  public:
     using Handler = std::function<LResult(unsigned, WParam, LParam)>;
     using Wake = std::function<void()>;  // asks the owner thread to call dispatch() soon
 
@@ -37,7 +37,7 @@ public:
     bool isOpen() const;
     bool onOwnerThread() const { return std::this_thread::get_id() == owner_; }
 
-private:
+  private:
     struct Pending {
         unsigned message;
         WParam wParam;

@@ -12,7 +12,7 @@ using LResult = std::intptr_t;
 // send() returns the handler's result once it has run on the window's thread; post() queues.
 // Records passed by address in a send are valid only during the call.
 class MessageSink {
-public:
+  public:
     virtual ~MessageSink() = default;
     virtual LResult send(unsigned message, WParam wParam, LParam lParam) = 0;
     virtual bool post(unsigned message, WParam wParam, LParam lParam) = 0;

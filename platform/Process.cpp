@@ -105,12 +105,16 @@ std::optional<int> Process::reap(bool block) {
     do {
         done = ::waitpid(pid_, &status, block ? 0 : WNOHANG);
     } while (done < 0 && errno == EINTR);
-    if (done == pid_) exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    else if (done < 0) exitCode_ = -1;  // not our child any more
+    if (done == pid_)
+        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    else if (done < 0)
+        exitCode_ = -1;  // not our child any more
     return exitCode_;
 }
 
-int Process::wait() { return *reap(true); }
+int Process::wait() {
+    return *reap(true);
+}
 
 std::optional<int> Process::waitFor(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;

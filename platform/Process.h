@@ -1,9 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
 #include <chrono>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace platform {
@@ -15,7 +15,7 @@ enum class WindowMode { Shown, Hidden };
 // program's folder before the PATH. A hidden program gets no visible window (its windows go to
 // an off-screen display).
 class Process {
-public:
+  public:
     static std::optional<Process> start(const std::string& commandLine, WindowMode mode);
     static std::vector<std::string> splitCommandLine(const std::string& commandLine);
 
@@ -29,7 +29,7 @@ public:
     std::optional<int> waitFor(std::chrono::milliseconds timeout);
     pid_t pid() const { return pid_; }
 
-private:
+  private:
     explicit Process(pid_t pid) : pid_(pid) {}
     std::optional<int> reap(bool block);
 

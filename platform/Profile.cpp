@@ -2,12 +2,12 @@
 
 #include "common/Numbers.h"
 
+#include <unistd.h>
 #include <fstream>
 #include <mutex>
 #include <optional>
 #include <sstream>
 #include <vector>
-#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -22,7 +22,9 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Case-insensitive on ASCII letters only; the trail byte of a GBK character is compared as is.
 bool sameName(std::string_view a, std::string_view b) {
@@ -73,7 +75,8 @@ std::optional<KeyValue> keyValue(std::string_view line) {
     const size_t eq = trimmed.find('=');
     if (eq == std::string_view::npos) return std::nullopt;
     std::string_view value = trim(trimmed.substr(eq + 1));
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
         value = value.substr(1, value.size() - 2);
     return KeyValue{trim(trimmed.substr(0, eq)), value};
 }
@@ -144,7 +147,8 @@ int Profile::readInt(std::string_view section, std::string_view key, int fallbac
     return text ? static_cast<int>(common::leadingInteger(*text)) : fallback;
 }
 
-bool Profile::writeString(std::string_view section, std::string_view key, std::string_view value) const {
+bool Profile::writeString(std::string_view section, std::string_view key,
+                          std::string_view value) const {
     std::lock_guard lock(profileMutex);
     std::vector<Line> lines = readLines(file_);
     const Found found = find(lines, section, key);
@@ -153,7 +157,8 @@ bool Profile::writeString(std::string_view section, std::string_view key, std::s
         const std::string_view stored = keyValue(lines[*found.keyLine].text)->key;
         lines[*found.keyLine].text = std::string(stored) + "=" + std::string(value);
     } else if (found.sectionLine) {
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(found.sectionEnd), {std::move(entry)});
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(found.sectionEnd),
+                     {std::move(entry)});
     } else {
         lines.push_back({"[" + std::string(section) + "]"});
         lines.push_back({std::move(entry)});

@@ -12,7 +12,7 @@ namespace platform {
 // file and section as needed. Names and values are GBK bytes; lines written end in CR LF.
 // Writes replace the file in one step, so a reader never sees half a file.
 class Profile {
-public:
+  public:
     explicit Profile(std::filesystem::path file);
 
     std::string readString(std::string_view section, std::string_view key,
@@ -22,7 +22,7 @@ public:
 
     const std::filesystem::path& file() const { return file_; }
 
-private:
+  private:
     std::filesystem::path file_;
 };
 

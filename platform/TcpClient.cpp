@@ -1,8 +1,8 @@
 #include "platform/TcpClient.h"
 
-#include <asio.hpp>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <asio.hpp>
 
 #include <array>
 #include <atomic>
@@ -163,7 +163,8 @@ struct TcpClient::Impl {
     }
 };
 
-TcpClient::TcpClient(TcpClientListener& listener) : impl_(std::make_unique<Impl>(*this, listener)) {}
+TcpClient::TcpClient(TcpClientListener& listener)
+    : impl_(std::make_unique<Impl>(*this, listener)) {}
 
 TcpClient::~TcpClient() = default;
 
@@ -182,10 +183,11 @@ bool TcpClient::start(const std::string& host, std::uint16_t port, bool asyncCon
     d.state = Starting;
     d.connectFinished = false;
     d.connectSucceeded = false;
-    asio::async_connect(d.socket, endpoints,
-                        [&d, session, wait](const asio::error_code& e, const asio::ip::tcp::endpoint&) {
-                            d.onConnected(session, e, !wait);
-                        });
+    asio::async_connect(
+        d.socket, endpoints,
+        [&d, session, wait](const asio::error_code& e, const asio::ip::tcp::endpoint&) {
+            d.onConnected(session, e, !wait);
+        });
     if (!wait) return true;
     d.connectDone.wait(lock, [&] { return d.connectFinished || d.session != session; });
     return d.connectSucceeded && d.session == session;
@@ -208,6 +210,8 @@ bool TcpClient::send(const char* data, std::size_t length) {
     return true;
 }
 
-TcpClient::State TcpClient::state() const { return static_cast<State>(impl_->state.load()); }
+TcpClient::State TcpClient::state() const {
+    return static_cast<State>(impl_->state.load());
+}
 
 }  // namespace platform

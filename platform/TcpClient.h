@@ -14,7 +14,7 @@ enum class SocketOperation { Connect = 1, Send = 2, Receive = 3, Close = 4 };
 // Listener callbacks run on the client's own thread. They may call start(), stop() and send()
 // on the same client; they must not destroy it.
 class TcpClientListener {
-public:
+  public:
     virtual ~TcpClientListener() = default;
     virtual void onConnect(TcpClient& client) {}
     virtual void onReceive(TcpClient& client, const char* data, std::size_t length) = 0;
@@ -27,7 +27,7 @@ public:
 // 0 starting, 1 started (connected), 2 stopping, 3 stopped. Keep-alive is on
 // (20000 ms idle, 5000 ms between probes).
 class TcpClient {
-public:
+  public:
     enum State : int { Starting = 0, Started = 1, Stopping = 2, Stopped = 3 };
 
     explicit TcpClient(TcpClientListener& listener);
@@ -46,7 +46,7 @@ public:
     bool send(const char* data, std::size_t length);
     State state() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -16,14 +16,22 @@ std::string ControlPort::execute(Exchange& exchange, const std::string& line) {
     const long value = std::strtol(argument.c_str(), nullptr, 10);
     const bool kindOk = value >= 1 && value <= 4;
     const auto kind = static_cast<LinkKind>(value);
-    if (verb == "drop" && kindOk) exchange.dropLinks(kind);
-    else if (verb == "garbage" && kindOk) exchange.sendGarbage(kind);
-    else if (verb == "oversize" && kindOk) exchange.sendOversizedLength(kind);
-    else if (verb == "links" && kindOk) return std::to_string(exchange.loggedInLinks(kind));
-    else if (verb == "refuse" && value > 0) exchange.refuseConnections(std::chrono::milliseconds(value));
-    else if (verb == "stall" && value > 0) exchange.stallReplies(std::chrono::milliseconds(value));
-    else if (verb == "linklogin" && (argument == "fail" || argument == "ok")) exchange.failLinkLogins(argument == "fail");
-    else return "error: unknown command";
+    if (verb == "drop" && kindOk)
+        exchange.dropLinks(kind);
+    else if (verb == "garbage" && kindOk)
+        exchange.sendGarbage(kind);
+    else if (verb == "oversize" && kindOk)
+        exchange.sendOversizedLength(kind);
+    else if (verb == "links" && kindOk)
+        return std::to_string(exchange.loggedInLinks(kind));
+    else if (verb == "refuse" && value > 0)
+        exchange.refuseConnections(std::chrono::milliseconds(value));
+    else if (verb == "stall" && value > 0)
+        exchange.stallReplies(std::chrono::milliseconds(value));
+    else if (verb == "linklogin" && (argument == "fail" || argument == "ok"))
+        exchange.failLinkLogins(argument == "fail");
+    else
+        return "error: unknown command";
     return "ok";
 }
 
@@ -35,7 +43,8 @@ struct ControlPort::Impl {
 
     explicit Impl(Exchange& e)
         : exchange(e),
-          acceptor(io, tcp::endpoint(asio::ip::make_address(e.options().host), e.options().controlPort())) {
+          acceptor(io, tcp::endpoint(asio::ip::make_address(e.options().host),
+                                     e.options().controlPort())) {
         accept();
         thread = std::thread([this] { io.run(); });
     }
@@ -54,17 +63,20 @@ struct ControlPort::Impl {
         });
     }
 
-    void readLine(const std::shared_ptr<tcp::socket>& s, const std::shared_ptr<asio::streambuf>& buffer) {
-        asio::async_read_until(*s, *buffer, '\n', [=, this](const asio::error_code& error, std::size_t) {
-            if (error) return;
-            std::istream in(buffer.get());
-            std::string line;
-            std::getline(in, line);
-            auto reply = std::make_shared<std::string>(execute(exchange, line) + "\n");
-            asio::async_write(*s, asio::buffer(*reply), [=, this](const asio::error_code& e, std::size_t) {
-                if (!e) readLine(s, buffer);
+    void readLine(const std::shared_ptr<tcp::socket>& s,
+                  const std::shared_ptr<asio::streambuf>& buffer) {
+        asio::async_read_until(
+            *s, *buffer, '\n', [=, this](const asio::error_code& error, std::size_t) {
+                if (error) return;
+                std::istream in(buffer.get());
+                std::string line;
+                std::getline(in, line);
+                auto reply = std::make_shared<std::string>(execute(exchange, line) + "\n");
+                asio::async_write(*s, asio::buffer(*reply),
+                                  [=, this](const asio::error_code& e, std::size_t) {
+                                      if (!e) readLine(s, buffer);
+                                  });
             });
-        });
     }
 };
 

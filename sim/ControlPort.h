@@ -11,14 +11,14 @@ namespace sim {
 //   refuse MS | stall MS | linklogin fail|ok | links K
 // Each line is answered with "ok" (or the count for "links"), or "error: ..." .
 class ControlPort {
-public:
+  public:
     explicit ControlPort(Exchange& exchange);
     ~ControlPort();
 
     // The answer to one line; pure dispatch, used by the port and by tests.
     static std::string execute(Exchange& exchange, const std::string& line);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -33,20 +33,25 @@ constexpr std::size_t kMaxInbox = 64 * 1024;
 constexpr std::size_t kMaxOutbox = 64u << 20;
 constexpr auto kMarketTick = std::chrono::milliseconds(10);
 
-const std::array<std::string_view, 8> kCommands = {"login@",           "neworder@",       "cancleorder@",
-                                                   "querystateorders@", "querydateorders@", "queryposition@",
-                                                   "querysummary@",     "editpwd@"};
+const std::array<std::string_view, 8> kCommands = {
+    "login@",           "neworder@",      "cancleorder@",  "querystateorders@",
+    "querydateorders@", "queryposition@", "querysummary@", "editpwd@"};
 
-void log(const std::string& text) { std::fprintf(stderr, "demo_exchange: %s\n", text.c_str()); }
+void log(const std::string& text) {
+    std::fprintf(stderr, "demo_exchange: %s\n", text.c_str());
+}
 
-std::string frame(const std::string& body) { return "^^" + std::to_string(body.size()) + "~~" + body; }
+std::string frame(const std::string& body) {
+    return "^^" + std::to_string(body.size()) + "~~" + body;
+}
 
 std::string field(std::string_view text, std::string_view key) {
     const size_t at = text.find(key);
     if (at == std::string_view::npos) return {};
     const size_t start = at + key.size();
     const size_t end = text.find('#', start);
-    return std::string(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    return std::string(
+        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
 }
 
 // A command whose text ends in a known terminator is complete; the others are complete per read.
@@ -119,8 +124,12 @@ struct Exchange::Impl {
     std::thread thread;
 
     explicit Impl(ExchangeOptions o)
-        : options(std::move(o)), store(options.database), market(options.seed),
-          desk(store, market, {[] { return localNow("%Y%m%d"); }, [] { return localNow("%H:%M:%S"); }}), random(options.seed ^ 0x5eed) {
+        : options(std::move(o)),
+          store(options.database),
+          market(options.seed),
+          desk(store, market,
+               {[] { return localNow("%Y%m%d"); }, [] { return localNow("%H:%M:%S"); }}),
+          random(options.seed ^ 0x5eed) {
         seedRealAccount();
         listen(options.loginSimulatedPort(), LoginLink, false);
         listen(options.loginRealPort(), LoginLink, true);
@@ -146,7 +155,8 @@ struct Exchange::Impl {
 
     void seedRealAccount() {
         if (store.account(options.realUser)) return;
-        store.putAccount({options.realUser, md5hex(options.realPassword), true, TradingDesk::kStartingCash});
+        store.putAccount(
+            {options.realUser, md5hex(options.realPassword), true, TradingDesk::kStartingCash});
     }
 
     std::string randomHex(int bytes) {
@@ -168,36 +178,39 @@ struct Exchange::Impl {
     }
 
     void accept(tcp::acceptor& acceptor, int kind, bool real) {
-        acceptor.async_accept([this, &acceptor, kind, real](const asio::error_code& error, tcp::socket socket) {
-            if (error) return;
-            if (kind != LoginLink && std::chrono::steady_clock::now() < refuseUntil) {
-                asio::error_code ignored;
-                socket.close(ignored);
-            } else {
-                auto connection = std::make_shared<Connection>(std::move(socket), kind);
-                connections.insert(connection);
-                read(connection, real);
-            }
-            accept(acceptor, kind, real);
-        });
+        acceptor.async_accept(
+            [this, &acceptor, kind, real](const asio::error_code& error, tcp::socket socket) {
+                if (error) return;
+                if (kind != LoginLink && std::chrono::steady_clock::now() < refuseUntil) {
+                    asio::error_code ignored;
+                    socket.close(ignored);
+                } else {
+                    auto connection = std::make_shared<Connection>(std::move(socket), kind);
+                    connections.insert(connection);
+                    read(connection, real);
+                }
+                accept(acceptor, kind, real);
+            });
     }
 
     void read(const std::shared_ptr<Connection>& c, bool real) {
-        c->socket.async_read_some(asio::buffer(c->buffer), [this, c, real](const asio::error_code& error, std::size_t n) {
-            if (error) {
-                close(c);
-                return;
-            }
-            c->inbox.append(c->buffer.data(), n);
-            handleInbox(c, real);
-            if (c->closed) return;
-            if (c->inbox.size() > kMaxInbox) {
-                log("dropping a connection that sent " + std::to_string(c->inbox.size()) + " bytes without a command");
-                close(c);
-                return;
-            }
-            read(c, real);
-        });
+        c->socket.async_read_some(
+            asio::buffer(c->buffer), [this, c, real](const asio::error_code& error, std::size_t n) {
+                if (error) {
+                    close(c);
+                    return;
+                }
+                c->inbox.append(c->buffer.data(), n);
+                handleInbox(c, real);
+                if (c->closed) return;
+                if (c->inbox.size() > kMaxInbox) {
+                    log("dropping a connection that sent " + std::to_string(c->inbox.size()) +
+                        " bytes without a command");
+                    close(c);
+                    return;
+                }
+                read(c, real);
+            });
     }
 
     void handleInbox(const std::shared_ptr<Connection>& c, bool real) {
@@ -209,7 +222,9 @@ struct Exchange::Impl {
                     break;
                 }
         if (starts.empty()) return;
-        if (starts.front() > 0) log("ignoring bytes that are no command: " + c->inbox.substr(0, std::min<size_t>(starts.front(), 40)));
+        if (starts.front() > 0)
+            log("ignoring bytes that are no command: " +
+                c->inbox.substr(0, std::min<size_t>(starts.front(), 40)));
         for (size_t i = 0; i < starts.size(); ++i) {
             const size_t end = i + 1 < starts.size() ? starts[i + 1] : c->inbox.size();
             const std::string command = c->inbox.substr(starts[i], end - starts[i]);
@@ -223,7 +238,8 @@ struct Exchange::Impl {
         c->inbox.clear();
     }
 
-    void handleCommand(const std::shared_ptr<Connection>& c, const std::string& command, bool real) {
+    void handleCommand(const std::shared_ptr<Connection>& c, const std::string& command,
+                       bool real) {
         if (command.starts_with("login@")) {
             if (c->kind == LoginLink)
                 accountLogin(c, command, real);
@@ -244,11 +260,14 @@ struct Exchange::Impl {
             deliver(desk.cancelOrder(user, std::string(args)));
         } else if (c->kind == QueryLink) {
             const auto parts = net::cleanSplit(args, "#");
-            const auto number = [&](size_t i) { return i < parts.size() ? std::atoi(std::string(parts[i]).c_str()) : 0; };
+            const auto number = [&](size_t i) {
+                return i < parts.size() ? std::atoi(std::string(parts[i]).c_str()) : 0;
+            };
             if (command.starts_with("querystateorders@"))
                 send(c, desk.ordersByState(user, number(0), number(1)));
             else if (command.starts_with("querydateorders@") && parts.size() >= 4)
-                send(c, desk.ordersByDate(user, number(0), std::string(parts[1]), std::string(parts[2]), number(3)));
+                send(c, desk.ordersByDate(user, number(0), std::string(parts[1]),
+                                          std::string(parts[2]), number(3)));
             else if (command.starts_with("queryposition@"))
                 send(c, desk.positionList(user));
             else if (command.starts_with("querysummary@"))
@@ -268,8 +287,10 @@ struct Exchange::Impl {
         const std::string hash = field(command, "uPwd:");
         const std::string contract = field(command, "uContract:");
         auto account = store.account(user);
-        if (!account && !real && !user.empty() && hash == md5hex(user + md5hex(options.simulatedPassword))) {
-            account = Account{user, md5hex(options.simulatedPassword), false, TradingDesk::kStartingCash};
+        if (!account && !real && !user.empty() &&
+            hash == md5hex(user + md5hex(options.simulatedPassword))) {
+            account =
+                Account{user, md5hex(options.simulatedPassword), false, TradingDesk::kStartingCash};
             store.putAccount(*account);
             log("opened a simulated account");
         }
@@ -287,16 +308,19 @@ struct Exchange::Impl {
         session->mark = randomHex(16);
         session->code = "C" + randomHex(4);
         for (std::size_t g = 0; g < market.groups().size(); ++g)
-            session->entries.push_back({market.groups()[g].product, MarketLink, randomHex(8), g, 0});
+            session->entries.push_back(
+                {market.groups()[g].product, MarketLink, randomHex(8), g, 0});
         for (std::size_t i = 0; i < market.contracts().size(); ++i)
-            session->entries.push_back({market.contracts()[i].code, DepthLink, randomHex(8), market.contracts()[i].group, i});
+            session->entries.push_back({market.contracts()[i].code, DepthLink, randomHex(8),
+                                        market.contracts()[i].group, i});
         session->entries.push_back({"TRADE", TradeLink, randomHex(8)});
         session->entries.push_back({"QUERY", QueryLink, randomHex(8)});
         sessionsByMark[session->mark] = session;
         send(c, loginReply(*session, session->entries));
     }
 
-    void relogin(const std::shared_ptr<Connection>& c, const Account& account, const std::string& name) {
+    void relogin(const std::shared_ptr<Connection>& c, const Account& account,
+                 const std::string& name) {
         std::shared_ptr<Session> latest;
         for (const auto& [mark, session] : sessionsByMark)
             if (session->user == account.user) latest = session;
@@ -317,13 +341,13 @@ struct Exchange::Impl {
                                    : e.type == DepthLink ? options.depthPort()
                                    : e.type == TradeLink ? options.tradePort()
                                                          : options.queryPort();
-        return e.name + "|" + std::to_string(e.type) + "|-|" + options.host + "|" + std::to_string(port) + "|-|" +
-               std::to_string(e.type) + "|-|-|" + e.key;
+        return e.name + "|" + std::to_string(e.type) + "|-|" + options.host + "|" +
+               std::to_string(port) + "|-|" + std::to_string(e.type) + "|-|-|" + e.key;
     }
 
     std::string loginReply(const Session& s, const std::vector<Entry>& entries) const {
-        std::string body = "loginresult@status:1#mark:" + s.mark + "#code:" + s.code + "#trademark:T" +
-                           "#loginrange:" + s.loginRange + "#markserver:";
+        std::string body = "loginresult@status:1#mark:" + s.mark + "#code:" + s.code +
+                           "#trademark:T" + "#loginrange:" + s.loginRange + "#markserver:";
         for (const Entry& e : entries) body += entryText(e) + "&";
         return body + "#@";
     }
@@ -335,7 +359,8 @@ struct Exchange::Impl {
             for (const auto& [mark, session] : sessionsByMark) {
                 if (session->user != user) continue;
                 for (const Entry& entry : session->entries) {
-                    if (entry.type != c->kind || key != md5hex(session->digest + mark + entry.key)) continue;
+                    if (entry.type != c->kind || key != md5hex(session->digest + mark + entry.key))
+                        continue;
                     bindLink(c, session, entry);
                     return;
                 }
@@ -344,7 +369,8 @@ struct Exchange::Impl {
         send(c, "loginresult@status:-1");
     }
 
-    void bindLink(const std::shared_ptr<Connection>& c, const std::shared_ptr<Session>& session, const Entry& entry) {
+    void bindLink(const std::shared_ptr<Connection>& c, const std::shared_ptr<Session>& session,
+                  const Entry& entry) {
         c->session = session;
         c->entry = &entry;
         send(c, loginReply(*session, {entry}));
@@ -355,28 +381,35 @@ struct Exchange::Impl {
                     send(c, market.snapshotBody(market.contracts()[i]));
                 break;
             }
-            case DepthLink: send(c, market.depthBody(market.contracts()[entry.contract])); break;
+            case DepthLink:
+                send(c, market.depthBody(market.contracts()[entry.contract]));
+                break;
             case TradeLink: {
                 const auto older = tradeByUser.find(session->user);
-                if (older != tradeByUser.end() && older->second != c && older->second->session != session) {
+                if (older != tradeByUser.end() && older->second != c &&
+                    older->second->session != session) {
                     send(older->second, "SameLogin");
                     older->second->session.reset();
                 }
                 tradeByUser[session->user] = c;
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 
     void deliver(const std::vector<AccountPush>& pushes) {
         for (const AccountPush& push : pushes) {
             const auto found = tradeByUser.find(push.user);
-            if (found != tradeByUser.end() && found->second->session) send(found->second, push.body);
+            if (found != tradeByUser.end() && found->second->session)
+                send(found->second, push.body);
         }
     }
 
-    void send(const std::shared_ptr<Connection>& c, const std::string& body) { sendRaw(c, frame(body)); }
+    void send(const std::shared_ptr<Connection>& c, const std::string& body) {
+        sendRaw(c, frame(body));
+    }
 
     void sendRaw(const std::shared_ptr<Connection>& c, const std::string& bytes) {
         if (c->closed) return;
@@ -392,14 +425,15 @@ struct Exchange::Impl {
     void flush(const std::shared_ptr<Connection>& c) {
         if (stalled || c->closed || !c->writing.empty() || c->outbox.empty()) return;
         c->writing.swap(c->outbox);
-        asio::async_write(c->socket, asio::buffer(c->writing), [this, c](const asio::error_code& error, std::size_t) {
-            c->writing.clear();
-            if (error) {
-                close(c);
-                return;
-            }
-            flush(c);
-        });
+        asio::async_write(c->socket, asio::buffer(c->writing),
+                          [this, c](const asio::error_code& error, std::size_t) {
+                              c->writing.clear();
+                              if (error) {
+                                  close(c);
+                                  return;
+                              }
+                              flush(c);
+                          });
     }
 
     void closeQuietly(Connection& c) {
@@ -436,7 +470,8 @@ struct Exchange::Impl {
         for (const auto& c : connections) {
             if (!c->session || c->entry == nullptr) continue;
             if (c->kind == MarketLink && c->entry->group == contract.group) {
-                if (quote.empty()) quote = frame(market.tradeBody(contract) + market.quoteBody(contract));
+                if (quote.empty())
+                    quote = frame(market.tradeBody(contract) + market.quoteBody(contract));
                 sendRaw(c, quote);
             } else if (c->kind == DepthLink && c->entry->contract == index) {
                 if (depth.empty()) depth = frame(market.depthBody(contract));
@@ -472,14 +507,17 @@ struct Exchange::Impl {
 Exchange::Exchange(ExchangeOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
 Exchange::~Exchange() = default;
 
-const ExchangeOptions& Exchange::options() const { return impl_->options; }
+const ExchangeOptions& Exchange::options() const {
+    return impl_->options;
+}
 
 void Exchange::dropLinks(LinkKind kind) {
     impl_->onIoThread<void>([&] { impl_->forKind(kind, [&](const auto& c) { impl_->close(c); }); });
 }
 
 void Exchange::refuseConnections(std::chrono::milliseconds duration) {
-    impl_->onIoThread<void>([&] { impl_->refuseUntil = std::chrono::steady_clock::now() + duration; });
+    impl_->onIoThread<void>(
+        [&] { impl_->refuseUntil = std::chrono::steady_clock::now() + duration; });
 }
 
 void Exchange::stallReplies(std::chrono::milliseconds duration) {
@@ -495,12 +533,17 @@ void Exchange::stallReplies(std::chrono::milliseconds duration) {
 }
 
 void Exchange::sendGarbage(LinkKind kind) {
-    impl_->onIoThread<void>([&] { impl_->forKind(kind, [&](const auto& c) { impl_->sendRaw(c, "garbage~~[x]@^^"); }); });
+    impl_->onIoThread<void>([&] {
+        impl_->forKind(kind, [&](const auto& c) { impl_->sendRaw(c, "garbage~~[x]@^^"); });
+    });
 }
 
 void Exchange::sendOversizedLength(LinkKind kind) {
-    impl_->onIoThread<void>(
-        [&] { impl_->forKind(kind, [&](const auto& c) { impl_->sendRaw(c, "^^99999999999999999999999999999999~~"); }); });
+    impl_->onIoThread<void>([&] {
+        impl_->forKind(kind, [&](const auto& c) {
+            impl_->sendRaw(c, "^^99999999999999999999999999999999~~");
+        });
+    });
 }
 
 void Exchange::failLinkLogins(bool fail) {

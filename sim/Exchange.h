@@ -13,7 +13,7 @@ enum LinkKind : int { LoginLink = 0, MarketLink = 1, DepthLink = 2, TradeLink = 
 // links, and the calendar, statistics and update-list HTTP service. One thread serves them all.
 // The fault controls are for tests and the control port; they are safe from any thread.
 class Exchange {
-public:
+  public:
     explicit Exchange(ExchangeOptions options);
     ~Exchange();
     Exchange(const Exchange&) = delete;
@@ -36,7 +36,7 @@ public:
     std::size_t connections(LinkKind kind) const;
     std::size_t loggedInLinks(LinkKind kind) const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

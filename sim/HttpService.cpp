@@ -22,7 +22,8 @@ std::string urlDecode(std::string_view text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size()) {
-            out += static_cast<char>(std::strtol(std::string(text.substr(i + 1, 2)).c_str(), nullptr, 16));
+            out += static_cast<char>(
+                std::strtol(std::string(text.substr(i + 1, 2)).c_str(), nullptr, 16));
             i += 2;
         } else {
             out += text[i] == '+' ? ' ' : text[i];
@@ -53,27 +54,34 @@ std::string text(const json_t* object, const char* name) {
 
 }  // namespace
 
-HttpService::Reply HttpService::answer(const std::string& method, const std::string& target, const std::string& body,
-                                       const std::string& key) {
+HttpService::Reply HttpService::answer(const std::string& method, const std::string& target,
+                                       const std::string& body, const std::string& key) {
     if (target == "/services/validateMarketDay") {
         const Json request = openCode(body, key);
-        if (!request) return {200, dump(json_pack("{s:s,s:s}", "returnCode", "400", "status", "N"))};
+        if (!request)
+            return {200, dump(json_pack("{s:s,s:s}", "returnCode", "400", "status", "N"))};
         const bool open = isMarketDay(text(request.get(), "date"));
         return {200, dump(json_pack("{s:s,s:s}", "returnCode", "200", "status", open ? "Y" : "N"))};
     }
     if (target == "/services/marketCalendar") {
         const Json request = openCode(body, key);
-        if (!request) return {200, dump(json_pack("{s:i,s:s}", "returnCode", 400, "code", "false"))};
+        if (!request)
+            return {200, dump(json_pack("{s:i,s:s}", "returnCode", 400, "code", "false"))};
         const json_t* days = json_object_get(request.get(), "day");
-        const auto dates = marketDaysBefore(text(request.get(), "date"), json_is_integer(days) ? static_cast<int>(json_integer_value(days)) : 0);
-        if (dates.empty()) return {200, dump(json_pack("{s:i,s:s}", "returnCode", 200, "code", "false"))};
+        const auto dates = marketDaysBefore(
+            text(request.get(), "date"),
+            json_is_integer(days) ? static_cast<int>(json_integer_value(days)) : 0);
+        if (dates.empty())
+            return {200, dump(json_pack("{s:i,s:s}", "returnCode", 200, "code", "false"))};
         json_t* list = json_array();
-        for (const std::string& date : dates) json_array_append_new(list, json_pack("{s:s}", "date", date.c_str()));
+        for (const std::string& date : dates)
+            json_array_append_new(list, json_pack("{s:s}", "date", date.c_str()));
         const std::string listText = dump(list);
         return {200, dump(json_pack("{s:i,s:s}", "returnCode", 200, "code", listText.c_str()))};
     }
     if (method == "GET" && target.rfind("/Statistic/insertStatistic?", 0) == 0) return {200, "ok"};
-    if (method == "GET" && target == "/UpdateList.ini") return {200, "[Update]\r\nVersion=1.0.0\r\n"};
+    if (method == "GET" && target == "/UpdateList.ini")
+        return {200, "[Update]\r\nVersion=1.0.0\r\n"};
     return {404, "not found"};
 }
 
@@ -83,8 +91,10 @@ struct HttpService::Impl {
     tcp::acceptor acceptor;
 
     Impl(asio::io_context& context, const ExchangeOptions& options)
-        : io(context), key(options.calendarKey),
-          acceptor(context, tcp::endpoint(asio::ip::make_address(options.host), options.httpPort())) {
+        : io(context),
+          key(options.calendarKey),
+          acceptor(context,
+                   tcp::endpoint(asio::ip::make_address(options.host), options.httpPort())) {
         accept();
     }
 
@@ -102,9 +112,11 @@ struct HttpService::Impl {
         readMore(socket, buffer, chunk);
     }
 
-    void readMore(const std::shared_ptr<tcp::socket>& socket, const std::shared_ptr<std::string>& buffer,
+    void readMore(const std::shared_ptr<tcp::socket>& socket,
+                  const std::shared_ptr<std::string>& buffer,
                   const std::shared_ptr<std::array<char, 4096>>& chunk) {
-        socket->async_read_some(asio::buffer(*chunk), [=, this](const asio::error_code& error, std::size_t n) {
+        socket->async_read_some(asio::buffer(*chunk), [=, this](const asio::error_code& error,
+                                                                std::size_t n) {
             if (error) return;
             buffer->append(chunk->data(), n);
             if (buffer->size() > kMaxRequest) return;  // dropped: no request is that large
@@ -118,16 +130,19 @@ struct HttpService::Impl {
             if (buffer->size() < headerEnd + 4 + length) return readMore(socket, buffer, chunk);
             const size_t space = head.find(' ');
             const size_t space2 = head.find(' ', space + 1);
-            const Reply reply = answer(head.substr(0, space), head.substr(space + 1, space2 - space - 1),
-                                       buffer->substr(headerEnd + 4, length), key);
+            const Reply reply =
+                answer(head.substr(0, space), head.substr(space + 1, space2 - space - 1),
+                       buffer->substr(headerEnd + 4, length), key);
             auto response = std::make_shared<std::string>(
-                "HTTP/1.1 " + std::to_string(reply.status) + (reply.status == 200 ? " OK" : " Not Found") +
-                "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " + std::to_string(reply.body.size()) +
-                "\r\nConnection: close\r\n\r\n" + reply.body);
-            asio::async_write(*socket, asio::buffer(*response), [socket, response](const asio::error_code&, std::size_t) {
-                asio::error_code ignored;
-                socket->shutdown(tcp::socket::shutdown_both, ignored);
-            });
+                "HTTP/1.1 " + std::to_string(reply.status) +
+                (reply.status == 200 ? " OK" : " Not Found") +
+                "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+                std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body);
+            asio::async_write(*socket, asio::buffer(*response),
+                              [socket, response](const asio::error_code&, std::size_t) {
+                                  asio::error_code ignored;
+                                  socket->shutdown(tcp::socket::shutdown_both, ignored);
+                              });
         });
     }
 };

@@ -14,7 +14,7 @@ namespace sim {
 // ("/Statistic/insertStatistic") and the update list ("/UpdateList.ini"). One request per
 // connection.
 class HttpService {
-public:
+  public:
     HttpService(asio::io_context& io, const ExchangeOptions& options);
     ~HttpService();
 
@@ -23,10 +23,10 @@ public:
         std::string body;
     };
     // The answer to one request; pure, so that the rules are tested without sockets.
-    static Reply answer(const std::string& method, const std::string& target, const std::string& body,
-                        const std::string& calendarKey);
+    static Reply answer(const std::string& method, const std::string& target,
+                        const std::string& body, const std::string& calendarKey);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -13,7 +13,9 @@ std::string fixed(double value, int decimals) {
     return text;
 }
 
-double roundTo(double value, double tick) { return std::round(value / tick) * tick; }
+double roundTo(double value, double tick) {
+    return std::round(value / tick) * tick;
+}
 
 }  // namespace
 
@@ -63,8 +65,10 @@ void MarketModel::refreshDepth(ContractState& c) {
     c.bid = roundTo(c.last - tick, tick);
     c.ask = roundTo(c.last + tick, tick);
     for (int level = 0; level < 5; ++level) {
-        c.bids[level] = {roundTo(c.bid - level * tick, tick), static_cast<int>(5 + (random_() % 40))};
-        c.asks[level] = {roundTo(c.ask + level * tick, tick), static_cast<int>(5 + (random_() % 40))};
+        c.bids[level] = {roundTo(c.bid - level * tick, tick),
+                         static_cast<int>(5 + (random_() % 40))};
+        c.asks[level] = {roundTo(c.ask + level * tick, tick),
+                         static_cast<int>(5 + (random_() % 40))};
     }
     c.bidSize = c.bids[0].size;
     c.askSize = c.asks[0].size;
@@ -116,14 +120,16 @@ std::string MarketModel::snapshotBody(const ContractState& c) const {
 
 std::string MarketModel::tradeBody(const ContractState& c) const {
     const std::string code = "[" + c.code + "]";
-    return code + "[lP=" + price(c, c.last) + "]@" + code + "[volume=" + std::to_string(c.volume) + "]@" + code +
-           "[highPrice=" + price(c, c.high) + "]@" + code + "[lowPrice=" + price(c, c.low) + "]@";
+    return code + "[lP=" + price(c, c.last) + "]@" + code + "[volume=" + std::to_string(c.volume) +
+           "]@" + code + "[highPrice=" + price(c, c.high) + "]@" + code +
+           "[lowPrice=" + price(c, c.low) + "]@";
 }
 
 std::string MarketModel::quoteBody(const ContractState& c) const {
     const std::string code = "[" + c.code + "]";
-    return code + "[bP=" + price(c, c.bid) + "]@" + code + "[bS=" + std::to_string(c.bidSize) + "]@" + code +
-           "[aP=" + price(c, c.ask) + "]@" + code + "[aS=" + std::to_string(c.askSize) + "]@";
+    return code + "[bP=" + price(c, c.bid) + "]@" + code + "[bS=" + std::to_string(c.bidSize) +
+           "]@" + code + "[aP=" + price(c, c.ask) + "]@" + code +
+           "[aS=" + std::to_string(c.askSize) + "]@";
 }
 
 std::string MarketModel::depthBody(const ContractState& c) const {
@@ -137,14 +143,16 @@ std::string MarketModel::depthBody(const ContractState& c) const {
     return body;
 }
 
-std::string MarketModel::barHistory(const std::string& product, int period, int startDate, int endDate) const {
+std::string MarketModel::barHistory(const std::string& product, int period, int startDate,
+                                    int endDate) const {
     using namespace std::chrono;
     const ContractState* contract = nullptr;
     for (const ContractState& c : contracts_)
         if (c.main && groups_[c.group].product == product) contract = &c;
     if (contract == nullptr || startDate > endDate) return {};
     const auto toDays = [](int date) {
-        return sys_days{year_month_day{year{date / 10000}, month{static_cast<unsigned>(date / 100 % 100)},
+        return sys_days{year_month_day{year{date / 10000},
+                                       month{static_cast<unsigned>(date / 100 % 100)},
                                        day{static_cast<unsigned>(date % 100)}}};
     };
     const sys_days first = toDays(startDate);
@@ -160,33 +168,38 @@ std::string MarketModel::barHistory(const std::string& product, int period, int 
         if (wd == Saturday || wd == Sunday) continue;
         const year_month_day ymd{d};
         char date[16];
-        std::snprintf(date, sizeof date, "%04d%02u%02u", static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
-                      static_cast<unsigned>(ymd.day()));
+        std::snprintf(date, sizeof date, "%04d%02u%02u", static_cast<int>(ymd.year()),
+                      static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
         std::mt19937_64 dayRandom(seed_ ^ std::hash<std::string>{}(product + date));
         const int barsPerDay = period == 0 ? 1 : 18 * 60 / period;
         double open = level;
         double dayHigh = open, dayLow = open;
         for (int b = 0; b < barsPerDay; ++b) {
-            const double close = std::max(g.tick, roundTo(open + (static_cast<int>(dayRandom() % 9) - 4) * g.tick, g.tick));
-            const double high = std::max(open, close) + g.tick * static_cast<double>(dayRandom() % 3);
-            const double low = std::max(g.tick, std::min(open, close) - g.tick * static_cast<double>(dayRandom() % 3));
+            const double close = std::max(
+                g.tick, roundTo(open + (static_cast<int>(dayRandom() % 9) - 4) * g.tick, g.tick));
+            const double high =
+                std::max(open, close) + g.tick * static_cast<double>(dayRandom() % 3);
+            const double low = std::max(
+                g.tick, std::min(open, close) - g.tick * static_cast<double>(dayRandom() % 3));
             const long volume = 10 + static_cast<long>(dayRandom() % 500);
             dayHigh = std::max(dayHigh, high);
             dayLow = std::min(dayLow, low);
             if (period != 0) {
                 const int minute = 6 * 60 + b * period;
                 char line[160];
-                std::snprintf(line, sizeof line, "%s  %02d:%02d:00 %s %s %s %s %ld\n", date, minute / 60 % 24, minute % 60,
-                              fixed(open, g.decimals).c_str(), fixed(close, g.decimals).c_str(),
-                              fixed(high, g.decimals).c_str(), fixed(low, g.decimals).c_str(), volume);
+                std::snprintf(line, sizeof line, "%s  %02d:%02d:00 %s %s %s %s %ld\n", date,
+                              minute / 60 % 24, minute % 60, fixed(open, g.decimals).c_str(),
+                              fixed(close, g.decimals).c_str(), fixed(high, g.decimals).c_str(),
+                              fixed(low, g.decimals).c_str(), volume);
                 result += line;
             }
             open = close;
         }
         if (period == 0) {
-            result += std::string(date) + " " + fixed(level, g.decimals) + " " + fixed(open, g.decimals) + " " +
-                      fixed(dayHigh, g.decimals) + " " + fixed(dayLow, g.decimals) + " " +
-                      std::to_string(5000 + dayRandom() % 5000) + "\n";
+            result += std::string(date) + " " + fixed(level, g.decimals) + " " +
+                      fixed(open, g.decimals) + " " + fixed(dayHigh, g.decimals) + " " +
+                      fixed(dayLow, g.decimals) + " " + std::to_string(5000 + dayRandom() % 5000) +
+                      "\n";
         }
         level = open;
     }

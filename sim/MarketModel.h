@@ -47,7 +47,7 @@ struct ContractState {
 // A seeded, reproducible market: every step moves one contract by a few ticks with some volume.
 // The same seed gives the same sequence of steps.
 class MarketModel {
-public:
+  public:
     explicit MarketModel(std::uint64_t seed);
 
     const std::vector<ProductGroup>& groups() const { return groups_; }
@@ -68,9 +68,10 @@ public:
 
     // Bars of a period in minutes (0 daily) for the contract's product between two dates
     // (yyyymmdd), consistent with the contract's prices, as the bar history service answers.
-    std::string barHistory(const std::string& product, int period, int startDate, int endDate) const;
+    std::string barHistory(const std::string& product, int period, int startDate,
+                           int endDate) const;
 
-private:
+  private:
     void refreshDepth(ContractState& c);
 
     std::vector<ProductGroup> groups_;

@@ -23,14 +23,15 @@ int answerBars(struct soap* soap, int period, const Request* request, Response* 
     const std::string type = request->type ? *request->type : std::string();
     const std::string product = type.substr(0, type.find('@'));
     response->result = BarHistory::soap_new_std__string(soap);
-    *response->result = context->market->barHistory(product, period, request->sdate, request->edate);
+    *response->result =
+        context->market->barHistory(product, period, request->sdate, request->edate);
     return SOAP_OK;
 }
 
 // The generated services put their built-in namespace table back before each dispatch; these
 // keep ours, which matches the service's address whatever host and port it is reached on.
 class BarService : public BarHistory::KChartDataService {
-public:
+  public:
     const Namespace* table = nullptr;
     void KChartDataService_init(soap_mode in, soap_mode out) override {
         KChartDataService::KChartDataService_init(in, out);
@@ -39,7 +40,7 @@ public:
 };
 
 class TimeService : public TimeSvc::TimeServiceService {
-public:
+  public:
     const Namespace* table = nullptr;
     void TimeServiceService_init(soap_mode in, soap_mode out) override {
         TimeServiceService::TimeServiceService_init(in, out);
@@ -50,8 +51,9 @@ public:
 // Serves one service until stopped: accepts with a short time-out so that a stop is seen soon.
 template <typename Service>
 class ServiceLoop {
-public:
-    ServiceLoop(const std::string& host, std::uint16_t port, const std::string& ns1Uri, ServiceContext* context)
+  public:
+    ServiceLoop(const std::string& host, std::uint16_t port, const std::string& ns1Uri,
+                ServiceContext* context)
         : namespaces_(ns1Uri) {
         service_.table = namespaces_.table();
         soap_set_namespaces(service_.soap, namespaces_.table());
@@ -68,7 +70,7 @@ public:
         thread_.join();
     }
 
-private:
+  private:
     void run() {
         while (!stop_) {
             if (!soap_valid_socket(soap_accept(service_.soap))) continue;
@@ -92,9 +94,11 @@ struct SoapServers::Impl {
 
     Impl(const ExchangeOptions& o, const MarketModel& market)
         : context{&market},
-          bars(o.host, o.barHistoryPort(), "http://" + o.host + ":" + std::to_string(o.barHistoryPort()) + "/server.wsdl",
+          bars(o.host, o.barHistoryPort(),
+               "http://" + o.host + ":" + std::to_string(o.barHistoryPort()) + "/server.wsdl",
                &context),
-          time(o.host, o.timePort(), "http://" + o.host + ":" + std::to_string(o.timePort()) + "/time.wsdl", &context) {}
+          time(o.host, o.timePort(),
+               "http://" + o.host + ":" + std::to_string(o.timePort()) + "/time.wsdl", &context) {}
 };
 
 SoapServers::SoapServers(const ExchangeOptions& options, const MarketModel& market)
@@ -105,14 +109,30 @@ SoapServers::~SoapServers() = default;
 
 // The generated services' methods.
 namespace BarHistory {
-int KChartDataService::onemin(_ns1__onemin* r, _ns1__oneminResponse* out) { return sim::answerBars(soap, 1, r, out); }
-int KChartDataService::threemin(_ns1__threemin* r, _ns1__threeminResponse* out) { return sim::answerBars(soap, 3, r, out); }
-int KChartDataService::fivemin(_ns1__fivemin* r, _ns1__fiveminResponse* out) { return sim::answerBars(soap, 5, r, out); }
-int KChartDataService::tenmin(_ns1__tenmin* r, _ns1__tenminResponse* out) { return sim::answerBars(soap, 10, r, out); }
-int KChartDataService::fifteenmin(_ns1__fifteenmin* r, _ns1__fifteenminResponse* out) { return sim::answerBars(soap, 15, r, out); }
-int KChartDataService::thirtymin(_ns1__thirtymin* r, _ns1__thirtyminResponse* out) { return sim::answerBars(soap, 30, r, out); }
-int KChartDataService::sixtymin(_ns1__sixtymin* r, _ns1__sixtyminResponse* out) { return sim::answerBars(soap, 60, r, out); }
-int KChartDataService::oneday(_ns1__oneday* r, _ns1__onedayResponse* out) { return sim::answerBars(soap, 0, r, out); }
+int KChartDataService::onemin(_ns1__onemin* r, _ns1__oneminResponse* out) {
+    return sim::answerBars(soap, 1, r, out);
+}
+int KChartDataService::threemin(_ns1__threemin* r, _ns1__threeminResponse* out) {
+    return sim::answerBars(soap, 3, r, out);
+}
+int KChartDataService::fivemin(_ns1__fivemin* r, _ns1__fiveminResponse* out) {
+    return sim::answerBars(soap, 5, r, out);
+}
+int KChartDataService::tenmin(_ns1__tenmin* r, _ns1__tenminResponse* out) {
+    return sim::answerBars(soap, 10, r, out);
+}
+int KChartDataService::fifteenmin(_ns1__fifteenmin* r, _ns1__fifteenminResponse* out) {
+    return sim::answerBars(soap, 15, r, out);
+}
+int KChartDataService::thirtymin(_ns1__thirtymin* r, _ns1__thirtyminResponse* out) {
+    return sim::answerBars(soap, 30, r, out);
+}
+int KChartDataService::sixtymin(_ns1__sixtymin* r, _ns1__sixtyminResponse* out) {
+    return sim::answerBars(soap, 60, r, out);
+}
+int KChartDataService::oneday(_ns1__oneday* r, _ns1__onedayResponse* out) {
+    return sim::answerBars(soap, 0, r, out);
+}
 }  // namespace BarHistory
 
 namespace TimeSvc {

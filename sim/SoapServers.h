@@ -10,13 +10,13 @@ namespace sim {
 // The bar history service (port 10689, "/server.wsdl") and the time service (port 10700,
 // "/time.wsdl"), each on a thread of its own, from the same schema the client's proxies use.
 class SoapServers {
-public:
+  public:
     SoapServers(const ExchangeOptions& options, const MarketModel& market);
     ~SoapServers();
     SoapServers(const SoapServers&) = delete;
     SoapServers& operator=(const SoapServers&) = delete;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -8,7 +8,7 @@ namespace sim {
 
 // A prepared statement with positional parameters, finalised on scope exit.
 class Store::Statement {
-public:
+  public:
     Statement(sqlite3* db, const char* sql) : db_(db) {
         if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
             throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db));
@@ -18,7 +18,8 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     Statement& bind(const std::string& text) {
-        sqlite3_bind_text(stmt_, ++index_, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt_, ++index_, text.data(), static_cast<int>(text.size()),
+                          SQLITE_TRANSIENT);
         return *this;
     }
     Statement& bind(double value) {
@@ -34,17 +35,20 @@ public:
     bool step() {
         const int rc = sqlite3_step(stmt_);
         if (rc == SQLITE_ROW) return true;
-        if (rc != SQLITE_DONE) throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db_));
+        if (rc != SQLITE_DONE)
+            throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db_));
         return false;
     }
     std::string text(int column) const {
         const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-        return data ? std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
+        return data ? std::string(data,
+                                  static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
+                    : std::string();
     }
     double real(int column) const { return sqlite3_column_double(stmt_, column); }
     std::int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
 
-private:
+  private:
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
     int index_ = 0;
@@ -88,7 +92,8 @@ OrderRow orderFrom(const auto& s) {
 }
 
 constexpr const char* kOrderColumns =
-    "oid, user, cid, code, side, type, price, quantity, filled, average, state, date, time, fee, sequence";
+    "oid, user, cid, code, side, type, price, quantity, filled, average, state, date, time, fee, "
+    "sequence";
 
 }  // namespace
 
@@ -102,7 +107,9 @@ Store::Store(const std::string& path) {
     execute(kSchema);
 }
 
-Store::~Store() { sqlite3_close(db_); }
+Store::~Store() {
+    sqlite3_close(db_);
+}
 
 void Store::execute(const char* sql) {
     char* error = nullptr;
@@ -121,35 +128,58 @@ std::optional<Account> Store::account(const std::string& user) {
 }
 
 void Store::putAccount(const Account& a) {
-    Statement s(db_, "INSERT OR REPLACE INTO accounts(user, digest, real, cash) VALUES(?, ?, ?, ?)");
+    Statement s(db_,
+                "INSERT OR REPLACE INTO accounts(user, digest, real, cash) VALUES(?, ?, ?, ?)");
     s.bind(a.user).bind(a.digest).bind(a.real ? 1 : 0).bind(a.cash).step();
 }
 
 void Store::putOrder(const OrderRow& o) {
     Statement s(db_, (std::string("INSERT OR REPLACE INTO orders(") + kOrderColumns +
-                      ") VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").c_str());
-    s.bind(o.oid).bind(o.user).bind(o.cid).bind(o.code).bind(o.side).bind(o.type).bind(o.price).bind(o.quantity);
-    s.bind(o.filled).bind(o.averagePrice).bind(o.state).bind(o.date).bind(o.time).bind(o.fee).bind(o.sequence).step();
+                      ") VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                         .c_str());
+    s.bind(o.oid)
+        .bind(o.user)
+        .bind(o.cid)
+        .bind(o.code)
+        .bind(o.side)
+        .bind(o.type)
+        .bind(o.price)
+        .bind(o.quantity);
+    s.bind(o.filled)
+        .bind(o.averagePrice)
+        .bind(o.state)
+        .bind(o.date)
+        .bind(o.time)
+        .bind(o.fee)
+        .bind(o.sequence)
+        .step();
 }
 
 std::optional<OrderRow> Store::order(const std::string& oid) {
-    Statement s(db_, (std::string("SELECT ") + kOrderColumns + " FROM orders WHERE oid = ?").c_str());
+    Statement s(db_,
+                (std::string("SELECT ") + kOrderColumns + " FROM orders WHERE oid = ?").c_str());
     s.bind(oid);
     if (!s.step()) return std::nullopt;
     return orderFrom(s);
 }
 
 std::vector<OrderRow> Store::ordersWhere(const char* column, const std::string& value) {
-    Statement s(db_, (std::string("SELECT ") + kOrderColumns + " FROM orders WHERE " + column + " = ? ORDER BY sequence").c_str());
+    Statement s(db_, (std::string("SELECT ") + kOrderColumns + " FROM orders WHERE " + column +
+                      " = ? ORDER BY sequence")
+                         .c_str());
     s.bind(value);
     std::vector<OrderRow> rows;
     while (s.step()) rows.push_back(orderFrom(s));
     return rows;
 }
 
-std::vector<OrderRow> Store::orders(const std::string& user) { return ordersWhere("user", user); }
+std::vector<OrderRow> Store::orders(const std::string& user) {
+    return ordersWhere("user", user);
+}
 
-std::vector<OrderRow> Store::ordersInState(const std::string& state) { return ordersWhere("state", state); }
+std::vector<OrderRow> Store::ordersInState(const std::string& state) {
+    return ordersWhere("state", state);
+}
 
 std::int64_t Store::nextOrderSequence() {
     Statement s(db_, "SELECT COALESCE(MAX(sequence), 0) + 1 FROM orders");
@@ -158,30 +188,46 @@ std::int64_t Store::nextOrderSequence() {
 }
 
 std::vector<PositionRow> Store::positions(const std::string& user) {
-    Statement s(db_, "SELECT user, code, quantity, average FROM positions WHERE user = ? AND quantity <> 0 ORDER BY code");
+    Statement s(db_,
+                "SELECT user, code, quantity, average FROM positions WHERE user = ? AND quantity "
+                "<> 0 ORDER BY code");
     s.bind(user);
     std::vector<PositionRow> rows;
-    while (s.step()) rows.push_back({s.text(0), s.text(1), static_cast<int>(s.integer(2)), s.real(3)});
+    while (s.step())
+        rows.push_back({s.text(0), s.text(1), static_cast<int>(s.integer(2)), s.real(3)});
     return rows;
 }
 
 void Store::putPosition(const PositionRow& p) {
-    Statement s(db_, "INSERT OR REPLACE INTO positions(user, code, quantity, average) VALUES(?, ?, ?, ?)");
+    Statement s(
+        db_, "INSERT OR REPLACE INTO positions(user, code, quantity, average) VALUES(?, ?, ?, ?)");
     s.bind(p.user).bind(p.code).bind(p.quantity).bind(p.averagePrice).step();
 }
 
 void Store::addFill(const FillRow& f) {
-    Statement s(db_, "INSERT INTO fills(user, oid, code, side, quantity, price, date, time) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
-    s.bind(f.user).bind(f.oid).bind(f.code).bind(f.side).bind(f.quantity).bind(f.price).bind(f.date).bind(f.time).step();
+    Statement s(db_,
+                "INSERT INTO fills(user, oid, code, side, quantity, price, date, time) VALUES(?, "
+                "?, ?, ?, ?, ?, ?, ?)");
+    s.bind(f.user)
+        .bind(f.oid)
+        .bind(f.code)
+        .bind(f.side)
+        .bind(f.quantity)
+        .bind(f.price)
+        .bind(f.date)
+        .bind(f.time)
+        .step();
 }
 
 std::vector<FillRow> Store::fills(const std::string& user) {
-    Statement s(db_, "SELECT user, oid, code, side, quantity, price, date, time FROM fills WHERE user = ? ORDER BY id");
+    Statement s(db_,
+                "SELECT user, oid, code, side, quantity, price, date, time FROM fills WHERE user = "
+                "? ORDER BY id");
     s.bind(user);
     std::vector<FillRow> rows;
     while (s.step())
-        rows.push_back({s.text(0), s.text(1), s.text(2), s.text(3), static_cast<int>(s.integer(4)), s.real(5), s.text(6),
-                        s.text(7)});
+        rows.push_back({s.text(0), s.text(1), s.text(2), s.text(3), static_cast<int>(s.integer(4)),
+                        s.real(5), s.text(6), s.text(7)});
     return rows;
 }
 

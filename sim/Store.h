@@ -57,7 +57,7 @@ struct FillRow {
 // Accounts, orders, fills and positions in one SQLite file, so that a restart loses nothing.
 // Every statement binds its values; nothing from a client is ever spliced into SQL text.
 class Store {
-public:
+  public:
     explicit Store(const std::string& path);
     ~Store();
     Store(const Store&) = delete;
@@ -78,7 +78,7 @@ public:
     void addFill(const FillRow& fill);
     std::vector<FillRow> fills(const std::string& user);
 
-private:
+  private:
     class Statement;
     void execute(const char* sql);
     // `column` is one of our own column names, never client text.

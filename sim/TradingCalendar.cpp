@@ -15,17 +15,19 @@ constexpr std::array<const char*, 12> kHolidays = {"20160101", "20160704", "2016
                                                    "20270101", "20270705", "20271125", "20271224"};
 
 bool parse(const std::string& text, year_month_day& day) {
-    if (text.size() != 8 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (text.size() != 8 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
-    day = year_month_day{year{std::stoi(text.substr(0, 4))}, month{static_cast<unsigned>(std::stoi(text.substr(4, 2)))},
+    day = year_month_day{year{std::stoi(text.substr(0, 4))},
+                         month{static_cast<unsigned>(std::stoi(text.substr(4, 2)))},
                          std::chrono::day{static_cast<unsigned>(std::stoi(text.substr(6, 2)))}};
     return day.ok();
 }
 
 std::string format(year_month_day day, const char* pattern) {
     char text[16];
-    std::snprintf(text, sizeof text, pattern, static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
-                  static_cast<unsigned>(day.day()));
+    std::snprintf(text, sizeof text, pattern, static_cast<int>(day.year()),
+                  static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
     return text;
 }
 
@@ -50,7 +52,8 @@ std::vector<std::string> marketDaysBefore(const std::string& yyyymmdd, int count
     sys_days cursor{day};
     while (static_cast<int>(days.size()) < count) {
         cursor -= std::chrono::days{1};
-        if (open(year_month_day{cursor})) days.push_back(format(year_month_day{cursor}, "%04d-%02u-%02u"));
+        if (open(year_month_day{cursor}))
+            days.push_back(format(year_month_day{cursor}, "%04d-%02u-%02u"));
     }
     return days;
 }

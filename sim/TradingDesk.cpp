@@ -18,10 +18,13 @@ bool isDigest(const std::string& text) {
 }
 
 bool isCount(std::string_view text) {
-    return !text.empty() && text.size() < 9 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() && text.size() < 9 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::string plainDate(const std::string& date) { return net::removeAll(date, "-"); }
+std::string plainDate(const std::string& date) {
+    return net::removeAll(date, "-");
+}
 
 }  // namespace
 
@@ -34,16 +37,18 @@ TradingDesk::TradingDesk(Store& store, MarketModel& market, Clock clock)
 std::string TradingDesk::orderInfo(const OrderRow& o, const std::string& message) const {
     char price[32];
     std::snprintf(price, sizeof price, "%.5g", o.filled > 0 ? o.averagePrice : o.price);
-    return "OrderInfo@cid:" + o.cid + "#fnum:" + std::to_string(o.filled) + "#mg:" + common::gbk(message) +
-           "#oid:" + o.oid + "#ps:" + price + "#st:" + o.state + "##@";
+    return "OrderInfo@cid:" + o.cid + "#fnum:" + std::to_string(o.filled) +
+           "#mg:" + common::gbk(message) + "#oid:" + o.oid + "#ps:" + price + "#st:" + o.state +
+           "##@";
 }
 
 std::string TradingDesk::positionText(const PositionRow& p) const {
     const ContractState* c = market_.find(p.code);
     const ProductGroup& g = market_.groups()[c ? c->group : 0];
-    return "[" + p.code + "|" + common::gbk(c ? c->name : p.code) + "|" + g.product + "#" + (p.quantity >= 0 ? "0" : "1") +
-           "#" + std::to_string(std::abs(p.quantity)) + "#" + market_.price(c ? *c : market_.contracts()[0], p.averagePrice) +
-           "#" + std::to_string(static_cast<long>(g.multiplier)) + "#" + g.currency + "]";
+    return "[" + p.code + "|" + common::gbk(c ? c->name : p.code) + "|" + g.product + "#" +
+           (p.quantity >= 0 ? "0" : "1") + "#" + std::to_string(std::abs(p.quantity)) + "#" +
+           market_.price(c ? *c : market_.contracts()[0], p.averagePrice) + "#" +
+           std::to_string(static_cast<long>(g.multiplier)) + "#" + g.currency + "]";
 }
 
 std::string TradingDesk::summaryFields(const std::string& user) {
@@ -63,8 +68,8 @@ std::string TradingDesk::summaryFields(const std::string& user) {
         if (f.date == today && f.code.rfind("ASM", 0) == 0) ++dayTrades;
     const double net = cash + unrealised;
     char text[256];
-    std::snprintf(text, sizeof text, "%.2f#%.2f#%.2f#%.2f#%.2f#%d", net, margin, margin * 0.8, net - margin,
-                  net - margin * 0.8, dayTrades);
+    std::snprintf(text, sizeof text, "%.2f#%.2f#%.2f#%.2f#%.2f#%d", net, margin, margin * 0.8,
+                  net - margin, net - margin * 0.8, dayTrades);
     return text;
 }
 
@@ -96,7 +101,8 @@ std::vector<AccountPush> TradingDesk::newOrder(const std::string& user, const st
     if (contract == nullptr) return reject(order, "合约不存在");
     if (order.quantity <= 0) return reject(order, "数量错误");
     if (order.side != "B" && order.side != "S") return reject(order, "买卖方向错误");
-    if (order.type != "M" && order.type != "L" && order.type != "S") return reject(order, "委托类型错误");
+    if (order.type != "M" && order.type != "L" && order.type != "S")
+        return reject(order, "委托类型错误");
     if (order.type != "M" && order.price <= 0) return reject(order, "价格错误");
 
     std::vector<AccountPush> pushes;
@@ -104,7 +110,9 @@ std::vector<AccountPush> TradingDesk::newOrder(const std::string& user, const st
     store_.putOrder(order);
     pushes.push_back({user, orderInfo(order, "")});
     const bool buy = order.side == "B";
-    const bool crosses = order.type == "M" || (order.type == "L" && (buy ? order.price >= contract->ask : order.price <= contract->bid));
+    const bool crosses =
+        order.type == "M" ||
+        (order.type == "L" && (buy ? order.price >= contract->ask : order.price <= contract->bid));
     if (crosses) {
         fill(order, buy ? contract->ask : contract->bid, pushes);
         return pushes;
@@ -166,7 +174,8 @@ void TradingDesk::fill(OrderRow& order, double price, std::vector<AccountPush>& 
     PositionRow position{order.user, order.code, 0, 0};
     for (const PositionRow& p : store_.positions(order.user))
         if (p.code == order.code) position = p;
-    auto account = store_.account(order.user).value_or(Account{order.user, "", false, kStartingCash});
+    auto account =
+        store_.account(order.user).value_or(Account{order.user, "", false, kStartingCash});
     const bool closing = position.quantity != 0 && (position.quantity > 0) != (signedQuantity > 0);
     if (closing) {
         const int closed = std::min(std::abs(position.quantity), std::abs(signedQuantity));
@@ -180,8 +189,9 @@ void TradingDesk::fill(OrderRow& order, double price, std::vector<AccountPush>& 
         // Opening, adding, or turning round: the average is that of the open part.
         const int opened = closing ? after : signedQuantity;
         const int before = closing ? 0 : position.quantity;
-        position.averagePrice = (position.averagePrice * std::abs(before) + price * std::abs(opened)) /
-                                (std::abs(before) + std::abs(opened));
+        position.averagePrice =
+            (position.averagePrice * std::abs(before) + price * std::abs(opened)) /
+            (std::abs(before) + std::abs(opened));
     }
     position.quantity = after;
     order.fee = kFeePerLot * order.quantity;
@@ -193,7 +203,8 @@ void TradingDesk::fill(OrderRow& order, double price, std::vector<AccountPush>& 
     store_.putAccount(account);
     store_.putPosition(position);
     store_.putOrder(order);
-    store_.addFill({order.user, order.oid, order.code, order.side, order.quantity, price, clock_.date(), clock_.time()});
+    store_.addFill({order.user, order.oid, order.code, order.side, order.quantity, price,
+                    clock_.date(), clock_.time()});
     pushes.push_back({order.user, orderInfo(order, "")});
     pushes.push_back({order.user, "PositionResult@" + positionText(position) + "#@"});
     pushes.push_back({order.user, "SummaryResult@" + summaryFields(order.user) + "#@"});
@@ -201,20 +212,25 @@ void TradingDesk::fill(OrderRow& order, double price, std::vector<AccountPush>& 
 
 bool TradingDesk::matches(const OrderRow& order, int kind) const {
     switch (kind) {
-        case 1: return order.state == "Filled";
-        case 3: return working_.count(order.oid) > 0;
-        default: return true;
+        case 1:
+            return order.state == "Filled";
+        case 3:
+            return working_.count(order.oid) > 0;
+        default:
+            return true;
     }
 }
 
 std::string TradingDesk::orderRowText(const OrderRow& o) const {
     const ContractState* c = market_.find(o.code);
     char numbers[160];
-    std::snprintf(numbers, sizeof numbers, "%.5g#%d#%s#%s#%.2f#%.2f#%s#%d#", o.price, o.quantity, o.date.c_str(),
-                  o.time.c_str(), o.averagePrice * o.filled * (c ? market_.groups()[c->group].multiplier : 1), o.fee,
-                  o.type.c_str(), o.filled);
-    return "[" + o.code + "|" + common::gbk(c ? c->name : o.code) + "|" + (c ? market_.groups()[c->group].product : "") +
-           "#" + o.oid + "#" + (o.side == "B" ? "0" : "1") + "#" + numbers + o.state + "]";
+    std::snprintf(numbers, sizeof numbers, "%.5g#%d#%s#%s#%.2f#%.2f#%s#%d#", o.price, o.quantity,
+                  o.date.c_str(), o.time.c_str(),
+                  o.averagePrice * o.filled * (c ? market_.groups()[c->group].multiplier : 1),
+                  o.fee, o.type.c_str(), o.filled);
+    return "[" + o.code + "|" + common::gbk(c ? c->name : o.code) + "|" +
+           (c ? market_.groups()[c->group].product : "") + "#" + o.oid + "#" +
+           (o.side == "B" ? "0" : "1") + "#" + numbers + o.state + "]";
 }
 
 std::string TradingDesk::pageOf(const std::vector<OrderRow>& rows, int requestNumber) const {
@@ -222,7 +238,8 @@ std::string TradingDesk::pageOf(const std::vector<OrderRow>& rows, int requestNu
     const std::size_t first = page * kPageSize;
     if (first >= rows.size()) return "SubmittedOrdersResult@#";
     std::string body = "SubmittedOrdersResult@";
-    for (std::size_t i = first; i < std::min(rows.size(), first + kPageSize); ++i) body += orderRowText(rows[i]);
+    for (std::size_t i = first; i < std::min(rows.size(), first + kPageSize); ++i)
+        body += orderRowText(rows[i]);
     return body + "#";
 }
 
@@ -233,8 +250,9 @@ std::string TradingDesk::ordersByState(const std::string& user, int kind, int re
     return pageOf(rows, requestNumber);
 }
 
-std::string TradingDesk::ordersByDate(const std::string& user, int kind, const std::string& startDate,
-                                      const std::string& endDate, int requestNumber) {
+std::string TradingDesk::ordersByDate(const std::string& user, int kind,
+                                      const std::string& startDate, const std::string& endDate,
+                                      int requestNumber) {
     const std::string from = plainDate(startDate);
     const std::string to = plainDate(endDate);
     std::vector<OrderRow> rows;
@@ -251,7 +269,9 @@ std::string TradingDesk::positionList(const std::string& user) {
     return body + "[#]";
 }
 
-std::string TradingDesk::summary(const std::string& user) { return "SummaryResult@" + summaryFields(user); }
+std::string TradingDesk::summary(const std::string& user) {
+    return "SummaryResult@" + summaryFields(user);
+}
 
 std::string TradingDesk::changePassword(const std::string& user, const std::string& currentDigest,
                                         const std::string& newDigest) {

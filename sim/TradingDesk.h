@@ -20,7 +20,7 @@ struct AccountPush {
 // funds, and the QUERY answers. Every answer body is GBK text in the grammar the client reads.
 // Order kinds of the list queries: 1 filled, 2 all, 3 working (cancellable).
 class TradingDesk {
-public:
+  public:
     static constexpr std::size_t kPageSize = 20;
     static constexpr double kStartingCash = 1'000'000;
     static constexpr double kFeePerLot = 2.0;
@@ -38,16 +38,18 @@ public:
     std::vector<AccountPush> onPriceMoved(std::size_t contractIndex);
 
     std::string ordersByState(const std::string& user, int kind, int requestNumber);
-    std::string ordersByDate(const std::string& user, int kind, const std::string& startDate, const std::string& endDate,
-                             int requestNumber);
+    std::string ordersByDate(const std::string& user, int kind, const std::string& startDate,
+                             const std::string& endDate, int requestNumber);
     std::string positionList(const std::string& user);
     std::string summary(const std::string& user);
-    // "1" changed, "-1" the current password is wrong, "-2" the new one is not a digest or is unchanged.
-    std::string changePassword(const std::string& user, const std::string& currentDigest, const std::string& newDigest);
+    // "1" changed, "-1" the current password is wrong, "-2" the new one is not a digest or is
+    // unchanged.
+    std::string changePassword(const std::string& user, const std::string& currentDigest,
+                               const std::string& newDigest);
 
     std::size_t workingOrders() const { return working_.size(); }
 
-private:
+  private:
     std::string orderInfo(const OrderRow& order, const std::string& message) const;
     std::string positionText(const PositionRow& position) const;
     std::string summaryFields(const std::string& user);

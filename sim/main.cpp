@@ -25,8 +25,9 @@ void usage(const sim::ExchangeOptions& o) {
         "accounts: real account \"%s\" with password \"%s\"; a simulated account is opened on its\n"
         "  first login with any user name and the password \"%s\".\n",
         o.database.c_str(), static_cast<unsigned long long>(o.seed), o.quoteRate, o.host.c_str(),
-        o.loginSimulatedPort(), o.loginRealPort(), o.marketPort(), o.depthPort(), o.tradePort(), o.queryPort(),
-        o.httpPort(), o.controlPort(), o.realUser.c_str(), o.realPassword.c_str(), o.simulatedPassword.c_str());
+        o.loginSimulatedPort(), o.loginRealPort(), o.marketPort(), o.depthPort(), o.tradePort(),
+        o.queryPort(), o.httpPort(), o.controlPort(), o.realUser.c_str(), o.realPassword.c_str(),
+        o.simulatedPassword.c_str());
 }
 
 }  // namespace
@@ -54,7 +55,8 @@ int main(int argc, char** argv) {
         }
     }
     if (options.portBase < 0 || options.portBase > 50000 || options.quoteRate < 0) {
-        std::fprintf(stderr, "demo_exchange: --port-base must be 0..50000 and --quote-rate not negative\n");
+        std::fprintf(stderr,
+                     "demo_exchange: --port-base must be 0..50000 and --quote-rate not negative\n");
         return 2;
     }
     std::signal(SIGINT, [](int) { stopRequested = 1; });
@@ -63,7 +65,8 @@ int main(int argc, char** argv) {
     try {
         sim::Exchange exchange(options);
         sim::ControlPort control(exchange);
-        std::fprintf(stderr, "demo_exchange: serving on %s with port base %d\n", options.host.c_str(), options.portBase);
+        std::fprintf(stderr, "demo_exchange: serving on %s with port base %d\n",
+                     options.host.c_str(), options.portBase);
         while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "demo_exchange: %s\n", error.what());

@@ -12,7 +12,8 @@ CEditEx::CEditEx(QWidget* parent) : QLineEdit(parent) {
 void CEditEx::applyColours() {
     QPalette palette = this->palette();
     palette.setColor(QPalette::Text, platform::toQColor(text_));
-    palette.setColor(QPalette::Base, transparent_ ? QColor(Qt::transparent) : platform::toQColor(background_));
+    palette.setColor(QPalette::Base,
+                     transparent_ ? QColor(Qt::transparent) : platform::toQColor(background_));
     setPalette(palette);
     setAlignment(alignmentOf(alignment_));
     update();

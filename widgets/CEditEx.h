@@ -7,7 +7,7 @@
 // An edit with its own text and background colours, alignment and a coloured border.
 // Each setter returns the previous value.
 class CEditEx : public QLineEdit {
-public:
+  public:
     explicit CEditEx(QWidget* parent = nullptr);
 
     common::ColorRef setTextColour(common::ColorRef c);
@@ -17,10 +17,10 @@ public:
     bool setTransparentBackground(bool transparent);
     common::ColorRef setBackgroundColour(common::ColorRef c);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     void applyColours();
 
     ColouredBorder border_{1, 0xB99D7F};

@@ -6,13 +6,13 @@
 
 // A date picker whose border strips are always painted in the chosen colour.
 class CGuiDateTimeCtrl : public QDateEdit {
-public:
+  public:
     explicit CGuiDateTimeCtrl(QWidget* parent = nullptr);
     void setBorder(int width, common::ColorRef colour);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     ColouredBorder border_{1, 0x000000};
 };

@@ -2,7 +2,8 @@
 
 #include <QPainter>
 
-CGuiRadioButton::CGuiRadioButton(const QString& caption, QWidget* parent) : QAbstractButton(parent) {
+CGuiRadioButton::CGuiRadioButton(const QString& caption, QWidget* parent)
+    : QAbstractButton(parent) {
     setText(caption);
     setAttribute(Qt::WA_Hover);
 }

@@ -8,25 +8,35 @@
 // pressed) drawn at the left (or, with the left-text style, the right) of its caption. The owner
 // keeps its group consistent.
 class CGuiRadioButton : public QAbstractButton {
-public:
-    enum Image { CheckedNormal, CheckedHover, CheckedPressed, UncheckedNormal, UncheckedHover, UncheckedPressed };
+  public:
+    enum Image {
+        CheckedNormal,
+        CheckedHover,
+        CheckedPressed,
+        UncheckedNormal,
+        UncheckedHover,
+        UncheckedPressed
+    };
 
     explicit CGuiRadioButton(const QString& caption = {}, QWidget* parent = nullptr);
     void setImages(std::array<QImage, 6> images);
     void setSelected(bool selected);
     bool selected() const { return selected_; }
-    void setLeftText(bool on) { leftText_ = on; update(); }
+    void setLeftText(bool on) {
+        leftText_ = on;
+        update();
+    }
     // The image the current state shows.
     Image currentImage() const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     std::array<QImage, 6> images_;
     bool selected_ = false;
     bool pressed_ = false;

@@ -5,12 +5,15 @@
 #include <QPainter>
 
 Qt::Alignment alignmentOf(int format) {
-    Qt::Alignment alignment = (format & 1) ? Qt::AlignHCenter : ((format & 2) ? Qt::AlignRight : Qt::AlignLeft);
+    Qt::Alignment alignment =
+        (format & 1) ? Qt::AlignHCenter : ((format & 2) ? Qt::AlignRight : Qt::AlignLeft);
     alignment |= (format & 4) ? Qt::AlignVCenter : ((format & 8) ? Qt::AlignBottom : Qt::AlignTop);
     return alignment;
 }
 
-CHeaderCtrlEx::CHeaderCtrlEx(QWidget* parent) : QWidget(parent) { setFixedHeight(height_); }
+CHeaderCtrlEx::CHeaderCtrlEx(QWidget* parent) : QWidget(parent) {
+    setFixedHeight(height_);
+}
 
 void CHeaderCtrlEx::setCustomHeight(bool on, int height) {
     customHeight_ = on;
@@ -32,7 +35,8 @@ void CHeaderCtrlEx::paintEvent(QPaintEvent*) {
             p.setPen(platform::toQColor(line_));
             p.drawLine(cell.right(), 0, cell.right(), height());
             p.setPen(platform::toQColor(text_));
-            p.drawText(cell, static_cast<int>(alignmentOf(textFormat_)) | Qt::TextSingleLine, item.caption);
+            p.drawText(cell, static_cast<int>(alignmentOf(textFormat_)) | Qt::TextSingleLine,
+                       item.caption);
             x += item.width;
         }
     }

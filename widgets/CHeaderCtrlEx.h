@@ -8,28 +8,49 @@
 
 // The flat header of a CListCtrlEx: background, a line under it and between items, captions.
 class CHeaderCtrlEx : public QWidget {
-public:
+  public:
     explicit CHeaderCtrlEx(QWidget* parent = nullptr);
 
     struct Item {
         QString caption;
         int width;
     };
-    void setItems(const std::vector<Item>* items) { items_ = items; update(); }
+    void setItems(const std::vector<Item>* items) {
+        items_ = items;
+        update();
+    }
 
     void setCustomHeight(bool on, int height);
     int headerHeight() const { return customHeight_ ? height_ : 25; }
-    void setTextFormat(int format) { textFormat_ = format; update(); }
-    void setBackground(common::ColorRef c) { background_ = c; update(); }
-    void setLineColour(common::ColorRef c) { line_ = c; update(); }
-    void setTextColour(common::ColorRef c) { text_ = c; update(); }
-    void setHeaderFont(const QFont& font) { font_ = font; update(); }
-    void setOffset(int x) { offset_ = x; update(); }
+    void setTextFormat(int format) {
+        textFormat_ = format;
+        update();
+    }
+    void setBackground(common::ColorRef c) {
+        background_ = c;
+        update();
+    }
+    void setLineColour(common::ColorRef c) {
+        line_ = c;
+        update();
+    }
+    void setTextColour(common::ColorRef c) {
+        text_ = c;
+        update();
+    }
+    void setHeaderFont(const QFont& font) {
+        font_ = font;
+        update();
+    }
+    void setOffset(int x) {
+        offset_ = x;
+        update();
+    }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
 
-private:
+  private:
     const std::vector<Item>* items_ = nullptr;
     bool customHeight_ = true;
     int height_ = 25;

@@ -12,7 +12,6 @@ CLayerButton::CLayerButton(const QString& caption, QWidget* parent) : QAbstractB
     setAttribute(Qt::WA_Hover);
 }
 
-
 bool CLayerButton::setStyle(int style) {
     if (style < 0 || style > 4) {
         platform::messageBox("Button初始化错识！");
@@ -24,7 +23,8 @@ bool CLayerButton::setStyle(int style) {
     background_ = 0xF0F0F0;
     bevelFrame_ = 0x743C00, outerTopLeft_ = 0xA0A0A0, innerBottomRight_ = 0xA0A0A0;
     innerTopLeft_ = 0xE3E3E3, outerBottomRight_ = 0x7F7F7F;
-    roundOuter_ = 0x703C00, roundInner_ = 0xFCFCFC, roundPressedInner_ = 0xA0A0A0, roundFocusedSecond_ = 0x251400;
+    roundOuter_ = 0x703C00, roundInner_ = 0xFCFCFC, roundPressedInner_ = 0xA0A0A0,
+    roundFocusedSecond_ = 0x251400;
     if (style == 0) {
         textColour_ = 0x000000;
         textFormat_ = 21;
@@ -83,11 +83,14 @@ void CLayerButton::drawRounded(QPainter& p, bool pressed, bool focused) const {
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 2.5, 2.5);
     p.fillPath(shape, platform::toQColor(background_));
-    const common::ColorRef inner = pressed ? roundPressedInner_ : (focused ? roundFocusedSecond_ : roundInner_);
+    const common::ColorRef inner =
+        pressed ? roundPressedInner_ : (focused ? roundFocusedSecond_ : roundInner_);
     p.setPen(QPen(platform::toQColor(roundOuter_), penWidth_));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 2.5, 2.5);
     p.setPen(QPen(platform::toQColor(inner), penWidth_));
-    p.drawRoundedRect(QRectF(rect()).adjusted(penWidth_ + 0.5, penWidth_ + 0.5, -penWidth_ - 0.5, -penWidth_ - 0.5), 2.5, 2.5);
+    p.drawRoundedRect(QRectF(rect()).adjusted(penWidth_ + 0.5, penWidth_ + 0.5, -penWidth_ - 0.5,
+                                              -penWidth_ - 0.5),
+                      2.5, 2.5);
 }
 
 void CLayerButton::paintEvent(QPaintEvent*) {
@@ -99,8 +102,10 @@ void CLayerButton::paintEvent(QPaintEvent*) {
     QPainter p(&image);
     const bool pressed = isDown();
     const bool focused = hasFocus();
-    if (frameMode_ == 1) drawBevel(p, pressed, focused);
-    else if (frameMode_ == 2) drawRounded(p, pressed, focused);
+    if (frameMode_ == 1)
+        drawBevel(p, pressed, focused);
+    else if (frameMode_ == 2)
+        drawRounded(p, pressed, focused);
     if (font_) p.setFont(*font_);
     p.setPen(platform::toQColor(textColour_));
     const QRect area = rect().translated(pressed ? 2 : 0, pressed ? 2 : 0);
@@ -109,9 +114,10 @@ void CLayerButton::paintEvent(QPaintEvent*) {
         const int x = 0, y = 0, r = width(), b = height();
         p.setPen(QPen(platform::toQColor(kHoverOutline), penWidth_));
         for (int inset = 0; inset < 2; ++inset) {
-            const QPoint points[] = {{x + 2 + inset, y + 5}, {x + 5, y + 2 + inset}, {r - 6, y + 2 + inset},
-                                     {r - 3 - inset, y + 6}, {r - 3 - inset, b - 6}, {r - 6, b - 3 - inset},
-                                     {x + 6, b - 3 - inset}, {x + 2 + inset, b - 5}, {x + 2 + inset, y + 5}};
+            const QPoint points[] = {
+                {x + 2 + inset, y + 5}, {x + 5, y + 2 + inset}, {r - 6, y + 2 + inset},
+                {r - 3 - inset, y + 6}, {r - 3 - inset, b - 6}, {r - 6, b - 3 - inset},
+                {x + 6, b - 3 - inset}, {x + 2 + inset, b - 5}, {x + 2 + inset, y + 5}};
             p.drawPolyline(points, 9);
         }
     }

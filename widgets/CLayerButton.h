@@ -8,27 +8,45 @@
 // A flat button drawn off-screen: a square bevel (frame mode 1), a rounded frame (mode 2) or text
 // only (other modes), with a hover outline.
 class CLayerButton : public QAbstractButton {
-public:
+  public:
     explicit CLayerButton(const QString& caption = {}, QWidget* parent = nullptr);
 
     // 0 layered (the only style drawn), 1 two texts; 2 to 4 draw nothing; others are refused.
     bool setStyle(int style);
-    void setFrameMode(int mode) { frameMode_ = mode; update(); }
-    void setBackground(common::ColorRef c) { background_ = c; update(); }
-    void setTextFormat(int format) { textFormat_ = format; update(); }
-    void setPenWidth(int width) { penWidth_ = width; update(); }
-    void setTextColour(common::ColorRef c) { textColour_ = c; update(); }
-    void setButtonFont(const QFont& font) { font_ = font; update(); }
+    void setFrameMode(int mode) {
+        frameMode_ = mode;
+        update();
+    }
+    void setBackground(common::ColorRef c) {
+        background_ = c;
+        update();
+    }
+    void setTextFormat(int format) {
+        textFormat_ = format;
+        update();
+    }
+    void setPenWidth(int width) {
+        penWidth_ = width;
+        update();
+    }
+    void setTextColour(common::ColorRef c) {
+        textColour_ = c;
+        update();
+    }
+    void setButtonFont(const QFont& font) {
+        font_ = font;
+        update();
+    }
     bool hovered() const { return hover_; }
 
     static constexpr common::ColorRef kHoverOutline = 0x7DD3FD;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
 
-private:
+  private:
     void drawBevel(QPainter& p, bool pressed, bool focused) const;
     void drawRounded(QPainter& p, bool pressed, bool focused) const;
 

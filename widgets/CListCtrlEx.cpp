@@ -9,7 +9,9 @@
 #include <QScrollBar>
 
 CListCtrlEx::CListCtrlEx(QWidget* parent)
-    : QWidget(parent), header_(new CHeaderCtrlEx(this)), scroll_(new QScrollBar(Qt::Vertical, this)) {
+    : QWidget(parent),
+      header_(new CHeaderCtrlEx(this)),
+      scroll_(new QScrollBar(Qt::Vertical, this)) {
     header_->setItems(&columns_);
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(scroll_, &QScrollBar::valueChanged, this, [this] { update(); });
@@ -18,7 +20,9 @@ CListCtrlEx::CListCtrlEx(QWidget* parent)
 
 common::ColorRef CListCtrlEx::blend(common::ColorRef a, common::ColorRef b, int p) {
     const auto channel = [&](int shift) {
-        return static_cast<common::ColorRef>((p * ((a >> shift) & 0xff) + (100 - p) * ((b >> shift) & 0xff)) / 100) << shift;
+        return static_cast<common::ColorRef>(
+                   (p * ((a >> shift) & 0xff) + (100 - p) * ((b >> shift) & 0xff)) / 100)
+               << shift;
     };
     return channel(0) | channel(8) | channel(16);
 }
@@ -41,7 +45,9 @@ void CListCtrlEx::setRowHeight(int height) {
 
 void CListCtrlEx::insertColumn(int index, const QString& caption, int width) {
     index = std::clamp(index, 0, columnCount());
-    for (auto& [row, list] : colours_) list.insert(list.begin() + std::min<int>(index, static_cast<int>(list.size())), defaultText_);
+    for (auto& [row, list] : colours_)
+        list.insert(list.begin() + std::min<int>(index, static_cast<int>(list.size())),
+                    defaultText_);
     columns_.insert(columns_.begin() + index, {caption, width});
     for (auto& row : rows_) row.insert(row.begin() + index, QString());
     header_->update();
@@ -67,8 +73,10 @@ void CListCtrlEx::deleteRow(int index) {
     for (auto& [row, list] : colours_) moved[row > index ? row - 1 : row] = std::move(list);
     colours_ = std::move(moved);
     rows_.erase(rows_.begin() + index);
-    if (selected_ == index) selected_ = -1;
-    else if (selected_ > index) --selected_;
+    if (selected_ == index)
+        selected_ = -1;
+    else if (selected_ > index)
+        --selected_;
     layoutChildren();
     update();
 }
@@ -97,7 +105,8 @@ void CListCtrlEx::setRowColours(int row, const std::vector<common::ColorRef>& co
     repaintRow(row);
 }
 
-void CListCtrlEx::setRow(int row, const std::vector<QString>& texts, const std::vector<common::ColorRef>& colours) {
+void CListCtrlEx::setRow(int row, const std::vector<QString>& texts,
+                         const std::vector<common::ColorRef>& colours) {
     if (row < 0 || row >= rowCount()) return;
     auto& cells = rows_[static_cast<size_t>(row)];
     bool changed = false;
@@ -163,21 +172,26 @@ void CListCtrlEx::layoutChildren() {
     scroll_->setRange(0, maximum);
     scroll_->setPageStep(visible);
     scroll_->setVisible(maximum > 0);
-    scroll_->setGeometry(width() - 16, header_->headerHeight(), 16, height() - header_->headerHeight());
+    scroll_->setGeometry(width() - 16, header_->headerHeight(), 16,
+                         height() - header_->headerHeight());
 }
 
-void CListCtrlEx::resizeEvent(QResizeEvent*) { layoutChildren(); }
+void CListCtrlEx::resizeEvent(QResizeEvent*) {
+    layoutChildren();
+}
 
 void CListCtrlEx::drawRow(int row) {
     const int total = std::max(1, totalWidth());
     if (rowImage_.width() != total || rowImage_.height() != rowHeight_)
-        rowImage_ = QImage(total, rowHeight_, QImage::Format_RGB32);  // re-made only when the width changes
+        rowImage_ =
+            QImage(total, rowHeight_, QImage::Format_RGB32);  // re-made only when the width changes
     QPainter p(&rowImage_);
     const bool selected = row == selected_;
     if (!selected || selectionLook_ == -1) {
         p.fillRect(rowImage_.rect(), platform::toQColor(background_));
     } else if (selectionLook_ == 0) {
-        p.fillRect(rowImage_.rect(), platform::toQColor(blend(background_, selection_, blendPercent_)));
+        p.fillRect(rowImage_.rect(),
+                   platform::toQColor(blend(background_, selection_, blendPercent_)));
     } else {
         p.fillRect(rowImage_.rect(), platform::toQColor(selection_));
         p.fillRect(rowImage_.rect().adjusted(1, 1, -1, -1), platform::toQColor(background_));
@@ -187,7 +201,9 @@ void CListCtrlEx::drawRow(int row) {
     for (int c = 0; c < columnCount(); ++c) {
         const int width = columns_[static_cast<size_t>(c)].width;
         const common::ColorRef colour =
-            entry != colours_.end() && c < static_cast<int>(entry->second.size()) ? entry->second[static_cast<size_t>(c)] : defaultText_;
+            entry != colours_.end() && c < static_cast<int>(entry->second.size())
+                ? entry->second[static_cast<size_t>(c)]
+                : defaultText_;
         p.setPen(platform::toQColor(colour));
         if (c == specialColumn_ && specialFont_)
             p.setFont(*specialFont_);
@@ -206,7 +222,8 @@ void CListCtrlEx::paintEvent(QPaintEvent* event) {
     const int total = totalWidth();
     const int top = header_->headerHeight();
     const int first = scroll_->value();
-    const int lastVisible = std::min(rowCount(), first + (height() - top) / std::max(1, rowHeight_) + 1);
+    const int lastVisible =
+        std::min(rowCount(), first + (height() - top) / std::max(1, rowHeight_) + 1);
     for (int row = first; row < lastVisible; ++row) {
         const QRect rect = rowRect(row);
         if (!rect.intersects(dirty)) continue;
@@ -216,8 +233,12 @@ void CListCtrlEx::paintEvent(QPaintEvent* event) {
     // Only what no row covers is erased: below the last row and right of the last column.
     const int rowsBottom = top + (lastVisible - first) * rowHeight_;
     const QColor back = platform::toQColor(background_);
-    if (rowsBottom < height()) screen.fillRect(QRect(0, rowsBottom, width(), height() - rowsBottom).intersected(dirty), back);
-    if (total < width()) screen.fillRect(QRect(total, top, width() - total, rowsBottom - top).intersected(dirty), back);
+    if (rowsBottom < height())
+        screen.fillRect(QRect(0, rowsBottom, width(), height() - rowsBottom).intersected(dirty),
+                        back);
+    if (total < width())
+        screen.fillRect(QRect(total, top, width() - total, rowsBottom - top).intersected(dirty),
+                        back);
 }
 
 void CListCtrlEx::mousePressEvent(QMouseEvent* event) {

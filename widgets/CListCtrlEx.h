@@ -18,17 +18,33 @@ class QScrollBar;
 // blended, framed or no selection. Each row is drawn into one reused row image and copied in one
 // step; changing a cell repaints only its row.
 class CListCtrlEx : public QWidget {
-public:
+  public:
     explicit CListCtrlEx(QWidget* parent = nullptr);
 
     // Settings.
-    void setCellTextFormat(int format) { cellFormat_ = format; update(); }
+    void setCellTextFormat(int format) {
+        cellFormat_ = format;
+        update();
+    }
     void setSelectionLook(int look);
-    void setSelectionColour(common::ColorRef c) { selection_ = c; update(); }
-    void setBackground(common::ColorRef c) { background_ = c; update(); }
+    void setSelectionColour(common::ColorRef c) {
+        selection_ = c;
+        update();
+    }
+    void setBackground(common::ColorRef c) {
+        background_ = c;
+        update();
+    }
     void setRowHeight(int height);
-    void setCellFont(const QFont& font) { cellFont_ = font; update(); }
-    void setSpecialColumn(int column, const QFont& font) { specialColumn_ = column; specialFont_ = font; update(); }
+    void setCellFont(const QFont& font) {
+        cellFont_ = font;
+        update();
+    }
+    void setSpecialColumn(int column, const QFont& font) {
+        specialColumn_ = column;
+        specialFont_ = font;
+        update();
+    }
     void setDefaultTextColour(common::ColorRef c) { defaultText_ = c; }
     CHeaderCtrlEx& header() { return *header_; }
 
@@ -40,7 +56,8 @@ public:
     void setItemText(int row, int column, const QString& text);
     void setRowColours(int row, const std::vector<common::ColorRef>& colours);
     // Texts and colours of a row at once: one repaint, of that row only, and only when it changed.
-    void setRow(int row, const std::vector<QString>& texts, const std::vector<common::ColorRef>& colours);
+    void setRow(int row, const std::vector<QString>& texts,
+                const std::vector<common::ColorRef>& colours);
     int rowCount() const { return static_cast<int>(rows_.size()); }
     int columnCount() const { return static_cast<int>(columns_.size()); }
     QString itemText(int row, int column) const;
@@ -53,14 +70,14 @@ public:
 
     static common::ColorRef blend(common::ColorRef a, common::ColorRef b, int percent);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent*) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
-private:
+  private:
     int rowAt(int y) const;
     QRect rowRect(int row) const;
     int totalWidth() const;

@@ -6,13 +6,13 @@
 
 // A rich edit with a coloured border.
 class CRichEditCtrlEx : public QTextEdit {
-public:
+  public:
     explicit CRichEditCtrlEx(QWidget* parent = nullptr);
     void setBorder(int width, common::ColorRef colour);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     ColouredBorder border_{1, 0x000000};
 };

@@ -11,14 +11,18 @@ CTabCtrlEx::CTabCtrlEx(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-QRect CTabCtrlEx::pageArea() const { return rect().adjusted(0, kStripHeight, 0, 0); }
+QRect CTabCtrlEx::pageArea() const {
+    return rect().adjusted(0, kStripHeight, 0, 0);
+}
 
 QRect CTabCtrlEx::tabRect(int index) const {
     const QFontMetrics metrics(font_.value_or(font()));
     int x = 2;
     for (int i = 0; i < index; ++i)
-        x += std::max(minTabWidth_, metrics.horizontalAdvance(tabs_[static_cast<size_t>(i)].caption) + 10);
-    const int width = std::max(minTabWidth_, metrics.horizontalAdvance(tabs_[static_cast<size_t>(index)].caption) + 10);
+        x += std::max(minTabWidth_,
+                      metrics.horizontalAdvance(tabs_[static_cast<size_t>(i)].caption) + 10);
+    const int width = std::max(
+        minTabWidth_, metrics.horizontalAdvance(tabs_[static_cast<size_t>(index)].caption) + 10);
     return {x, 2, width, kStripHeight - 2};
 }
 
@@ -94,7 +98,8 @@ void CTabCtrlEx::paintEvent(QPaintEvent*) {
                 p.drawLine(tab.right(), tab.top() + 2, tab.right(), tab.bottom() - 2);
             }
             p.setPen(platform::toQColor(lit ? selectedText_ : normalText_));
-            p.drawText(tab.adjusted(5, 0, -5, 0), static_cast<int>(alignmentOf(textFormat_)) | Qt::TextSingleLine,
+            p.drawText(tab.adjusted(5, 0, -5, 0),
+                       static_cast<int>(alignmentOf(textFormat_)) | Qt::TextSingleLine,
                        tabs_[static_cast<size_t>(i)].caption);
         }
     } else if (!eraseBlack_) {

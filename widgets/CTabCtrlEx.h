@@ -12,19 +12,49 @@
 // A flat tab control: a strip of tabs along the top and the page area below, where the selected
 // tab's page is shown. Paint looks 0, 1 and 2 draw the strip; any other look draws nothing.
 class CTabCtrlEx : public QWidget {
-public:
+  public:
     explicit CTabCtrlEx(QWidget* parent = nullptr);
 
-    void setTabFont(const QFont& font) { font_ = font; update(); }
-    void setNormalTextColour(common::ColorRef c) { normalText_ = c; update(); }
-    void setSelectedTextColour(common::ColorRef c) { selectedText_ = c; update(); }
-    void setNormalFill(common::ColorRef c) { normalFill_ = c; update(); }
-    void setSelectedFill(common::ColorRef c) { selectedFill_ = c; update(); }
-    void setBackground(common::ColorRef c) { background_ = c; update(); }
-    void setFrameColour(common::ColorRef c) { frame_ = c; update(); }
-    void setTextFormat(int format) { textFormat_ = format; update(); }
-    void setPaintLook(int look) { look_ = look; update(); }
-    void setMinimumTabWidth(int width) { minTabWidth_ = width; update(); }
+    void setTabFont(const QFont& font) {
+        font_ = font;
+        update();
+    }
+    void setNormalTextColour(common::ColorRef c) {
+        normalText_ = c;
+        update();
+    }
+    void setSelectedTextColour(common::ColorRef c) {
+        selectedText_ = c;
+        update();
+    }
+    void setNormalFill(common::ColorRef c) {
+        normalFill_ = c;
+        update();
+    }
+    void setSelectedFill(common::ColorRef c) {
+        selectedFill_ = c;
+        update();
+    }
+    void setBackground(common::ColorRef c) {
+        background_ = c;
+        update();
+    }
+    void setFrameColour(common::ColorRef c) {
+        frame_ = c;
+        update();
+    }
+    void setTextFormat(int format) {
+        textFormat_ = format;
+        update();
+    }
+    void setPaintLook(int look) {
+        look_ = look;
+        update();
+    }
+    void setMinimumTabWidth(int width) {
+        minTabWidth_ = width;
+        update();
+    }
     // The main window's copy fills its whole area black whatever the look.
     void setEraseBlack(bool on) { eraseBlack_ = on; }
 
@@ -40,14 +70,14 @@ public:
 
     static constexpr int kStripHeight = 25;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent*) override;
 
-private:
+  private:
     struct Tab {
         QString caption;
         QWidget* page;
@@ -60,7 +90,8 @@ private:
     int hovered_ = -1;
     int look_ = 1;
     common::ColorRef normalText_ = 0x000000, selectedText_ = 0x000000;
-    common::ColorRef selectedFill_ = 0x969696, normalFill_ = 0xD7D7D7, background_ = 0xD7D7D7, frame_ = 0xC0C0C0;
+    common::ColorRef selectedFill_ = 0x969696, normalFill_ = 0xD7D7D7, background_ = 0xD7D7D7,
+                     frame_ = 0xC0C0C0;
     int textFormat_ = 0;
     int minTabWidth_ = 60;
     bool eraseBlack_ = false;

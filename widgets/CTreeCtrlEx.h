@@ -6,13 +6,13 @@
 
 // A tree with a coloured border (width 1, black by default).
 class CTreeCtrlEx : public QTreeWidget {
-public:
+  public:
     explicit CTreeCtrlEx(QWidget* parent = nullptr);
     void setBorder(int width, common::ColorRef colour);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     ColouredBorder border_{1, 0x000000};
 };

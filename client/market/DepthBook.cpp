@@ -22,7 +22,9 @@ const std::array<std::string, 5>& askLabels() {
 
 }  // namespace
 
-DepthBook::DepthBook() { reset(); }
+DepthBook::DepthBook() {
+    reset();
+}
 
 void DepthBook::reset() {
     for (size_t i = 0; i < 5; ++i) {

@@ -6,7 +6,9 @@ namespace market {
 
 DepthFeedWorker::DepthFeedWorker(platform::MessageSink& window) : window_(window) {}
 
-DepthFeedWorker::~DepthFeedWorker() { stop(); }
+DepthFeedWorker::~DepthFeedWorker() {
+    stop();
+}
 
 void DepthFeedWorker::setLink(net::LinkFeed* link) {
     std::lock_guard lock(linkMutex_);

@@ -15,7 +15,7 @@ namespace market {
 // Keeps the depth book of the selected contract's depth link and sends it to the window (11056)
 // after every cycle that applied messages. The book is reset while the link is not connected.
 class DepthFeedWorker {
-public:
+  public:
     static constexpr std::chrono::milliseconds kIdle{100};
 
     explicit DepthFeedWorker(platform::MessageSink& window);
@@ -32,7 +32,7 @@ public:
     bool runCycle();
     const DepthBook& book() const { return book_; }
 
-private:
+  private:
     void loop();
 
     platform::MessageSink& window_;

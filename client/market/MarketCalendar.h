@@ -7,7 +7,7 @@ namespace market {
 
 // Which days are trading days. Dates in are "yyyymmdd"; dates out are "yyyy-mm-dd".
 class MarketCalendar {
-public:
+  public:
     virtual ~MarketCalendar() = default;
     // False also when the service cannot answer.
     virtual bool isMarketDay(const std::string& date, const std::string& type) = 0;

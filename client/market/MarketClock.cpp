@@ -15,7 +15,8 @@ using namespace std::chrono;
 constexpr int kDaySeconds = 86400;
 
 int number(std::string_view text, size_t pos, size_t count) {
-    return pos < text.size() ? static_cast<int>(common::leadingInteger(text.substr(pos, count))) : 0;
+    return pos < text.size() ? static_cast<int>(common::leadingInteger(text.substr(pos, count)))
+                             : 0;
 }
 
 std::string formatDate(year_month_day day) {
@@ -41,7 +42,8 @@ std::tm toLocal(system_clock::time_point moment) {
 // "yyyymmdd" as a calendar day; nullopt when it is not one.
 std::optional<year_month_day> parseDate(std::string_view date) {
     if (date.size() < 8) return std::nullopt;
-    const year_month_day day{year{number(date, 0, 4)}, month{static_cast<unsigned>(number(date, 4, 2))},
+    const year_month_day day{year{number(date, 0, 4)},
+                             month{static_cast<unsigned>(number(date, 4, 2))},
                              std::chrono::day{static_cast<unsigned>(number(date, 6, 2))}};
     if (!day.ok()) return std::nullopt;
     return day;
@@ -49,7 +51,8 @@ std::optional<year_month_day> parseDate(std::string_view date) {
 
 }  // namespace
 
-MarketClock::MarketClock(MarketCalendar* calendar, Now now) : calendar_(calendar), now_(std::move(now)) {}
+MarketClock::MarketClock(MarketCalendar* calendar, Now now)
+    : calendar_(calendar), now_(std::move(now)) {}
 
 void MarketClock::setOffset(std::int32_t seconds) {
     std::lock_guard lock(offsetMutex_);
@@ -62,8 +65,9 @@ std::int32_t MarketClock::offset() const {
 }
 
 std::string MarketClock::serverTimeOfDay(std::string_view localTime) const {
-    const std::int64_t local = number(localTime, 0, 2) * 3600 + number(localTime, 3, 2) * 60 +
-                               (localTime.size() >= 2 ? number(localTime, localTime.size() - 2, 2) : 0);
+    const std::int64_t local =
+        number(localTime, 0, 2) * 3600 + number(localTime, 3, 2) * 60 +
+        (localTime.size() >= 2 ? number(localTime, localTime.size() - 2, 2) : 0);
     std::int64_t s = local + offset();
     if (s < 0)
         s += kDaySeconds;
@@ -77,11 +81,17 @@ std::string MarketClock::serverTimeOfDay(std::string_view localTime) const {
     return text;
 }
 
-std::tm MarketClock::localNow() const { return toLocal(now_()); }
+std::tm MarketClock::localNow() const {
+    return toLocal(now_());
+}
 
-std::string MarketClock::today() const { return formatTm(localNow(), "%Y%m%d"); }
+std::string MarketClock::today() const {
+    return formatTm(localNow(), "%Y%m%d");
+}
 
-std::string MarketClock::localTimeOfDay() const { return formatTm(localNow(), "%H:%M:%S"); }
+std::string MarketClock::localTimeOfDay() const {
+    return formatTm(localNow(), "%H:%M:%S");
+}
 
 std::string MarketClock::stamp() const {
     const std::tm tm = localNow();
@@ -93,7 +103,9 @@ std::string MarketClock::currentDay() {
     return currentDay_;
 }
 
-void MarketClock::refreshCurrentDay() { currentDay_ = today(); }
+void MarketClock::refreshCurrentDay() {
+    currentDay_ = today();
+}
 
 std::string MarketClock::daysBack(std::string_view date, int n) const {
     const std::string base = date.empty() ? today() : std::string(date);
@@ -103,7 +115,8 @@ std::string MarketClock::daysBack(std::string_view date, int n) const {
     return formatDate(year_month_day{sys_days{*day} - days{n}});
 }
 
-std::string MarketClock::earliestPastDate(const std::vector<std::string>& dates, system_clock::time_point moment) {
+std::string MarketClock::earliestPastDate(const std::vector<std::string>& dates,
+                                          system_clock::time_point moment) {
     std::string earliest;
     for (const std::string& date : dates) {
         if (date.size() != 10 || date[4] != '-' || date[7] != '-') continue;
@@ -120,12 +133,14 @@ std::string MarketClock::earliestPastDate(const std::vector<std::string>& dates,
     return earliest;
 }
 
-std::string MarketClock::marketDaysBack(std::string_view date, int n, std::string_view market) const {
+std::string MarketClock::marketDaysBack(std::string_view date, int n,
+                                        std::string_view market) const {
     if (calendar_ != nullptr) {
         const std::string base = date.empty() ? today() : std::string(date);
         const std::string earliest =
             earliestPastDate(calendar_->marketDaysBefore(base, n, std::string(market)), now_());
-        if (!earliest.empty()) return earliest.substr(0, 4) + earliest.substr(5, 2) + earliest.substr(8, 2);
+        if (!earliest.empty())
+            return earliest.substr(0, 4) + earliest.substr(5, 2) + earliest.substr(8, 2);
     }
     return daysBack(date, n);
 }
@@ -143,13 +158,19 @@ const ProductSession& MarketClock::sessionOf(std::string_view product) {
 
 int MarketClock::lookBackDays(std::int32_t period) {
     switch (period) {
-        case 0: return 90;
+        case 0:
+            return 90;
         case 1:
-        case 5: return 2;
-        case 15: return 3;
-        case 30: return 5;
-        case 60: return 10;
-        default: return 1;
+        case 5:
+            return 2;
+        case 15:
+            return 3;
+        case 30:
+            return 5;
+        case 60:
+            return 10;
+        default:
+            return 1;
     }
 }
 
@@ -164,9 +185,12 @@ HistoryRequest MarketClock::fillHistoryRequest(std::int32_t period, std::string_
     request.endTime = "24:00:00";
     if (period == kTrendPeriod) {
         const std::tm now = localNow();
-        const bool afterRoll = now.tm_hour * 60 + now.tm_min >= session.rollHour * 60 + session.rollMinute;
-        const bool marketDay = calendar_ != nullptr && calendar_->isMarketDay(day, std::string(market));
-        const std::string tradingDay = marketDay && afterRoll ? day : marketDaysBack(day, 1, market);
+        const bool afterRoll =
+            now.tm_hour * 60 + now.tm_min >= session.rollHour * 60 + session.rollMinute;
+        const bool marketDay =
+            calendar_ != nullptr && calendar_->isMarketDay(day, std::string(market));
+        const std::string tradingDay =
+            marketDay && afterRoll ? day : marketDaysBack(day, 1, market);
         request.startDate = tradingDay;
         request.endDate = daysBack(tradingDay, -1);
         request.secondStartTime = "00:00:00";

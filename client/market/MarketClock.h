@@ -40,10 +40,11 @@ inline constexpr std::int32_t kTrendPeriod = -100;
 // of day, in seconds) is written by the window thread and read by link threads under its lock;
 // the rest runs on the window thread. The clock and the calendar are injected.
 class MarketClock {
-public:
+  public:
     using Now = std::function<std::chrono::system_clock::time_point()>;
 
-    explicit MarketClock(MarketCalendar* calendar = nullptr, Now now = &std::chrono::system_clock::now);
+    explicit MarketClock(MarketCalendar* calendar = nullptr,
+                         Now now = &std::chrono::system_clock::now);
 
     void setOffset(std::int32_t seconds);
     std::int32_t offset() const;
@@ -64,8 +65,8 @@ public:
     // The date n market days before `date`, through the calendar; calendar days when it fails.
     std::string marketDaysBack(std::string_view date, int n, std::string_view market) const;
 
-    HistoryRequest fillHistoryRequest(std::int32_t period, std::string_view product, std::string_view date,
-                                      std::string_view market);
+    HistoryRequest fillHistoryRequest(std::int32_t period, std::string_view product,
+                                      std::string_view date, std::string_view market);
     static HistoryRequest fillFromDates(std::string_view startDate, std::string_view endDate,
                                         std::string_view product, std::int32_t period);
 
@@ -77,7 +78,7 @@ public:
     static std::string earliestPastDate(const std::vector<std::string>& dates,
                                         std::chrono::system_clock::time_point moment);
 
-private:
+  private:
     std::tm localNow() const;
 
     MarketCalendar* calendar_;

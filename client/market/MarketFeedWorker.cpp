@@ -10,7 +10,9 @@ namespace market {
 MarketFeedWorker::MarketFeedWorker(platform::MessageSink& window, net::LinkFeed& link)
     : window_(window), link_(link) {}
 
-MarketFeedWorker::~MarketFeedWorker() { stop(); }
+MarketFeedWorker::~MarketFeedWorker() {
+    stop();
+}
 
 void MarketFeedWorker::start() {
     if (thread_.joinable()) return;
@@ -90,7 +92,8 @@ void MarketFeedWorker::applyContractList(std::string_view body) {
     if (contracts_.empty()) return;
 
     tableOrder_.clear();
-    for (const auto& [code, contract] : contracts_) tableOrder_.push_back(index_.find(code)->second);
+    for (const auto& [code, contract] : contracts_)
+        tableOrder_.push_back(index_.find(code)->second);
     withTicks_.clear();
     for (Entry& entry : entries_) {
         entry.quote = QuoteRecord{};
@@ -105,24 +108,25 @@ void MarketFeedWorker::applyContractList(std::string_view body) {
 }
 
 void MarketFeedWorker::applyQuoteUpdate(const net::Stamp& stamp, std::string_view body) {
-    net::forEachQuoteAssignment(body, [&](std::string_view code, net::QuoteKey key, std::string_view value) {
-        const auto found = index_.find(code);
-        if (found == index_.end()) return;
-        Entry& entry = entries_[found->second];
-        QuoteRecord& quote = entry.quote;
-        quote.stamp = stamp;
-        if (quote.code != entry.contract.code) quote.code = entry.contract.code;
-        if (quote.name != entry.contract.name) quote.name = entry.contract.name;
-        quote.updated = 1;
-        quote.changeBits = 0;
-        quote.apply(key, value);
-        if (quote.changeBits == 0) return;
-        entry.block.ticks.push_back(quote);
-        if (!entry.hasTicks) {
-            entry.hasTicks = true;
-            withTicks_.push_back(found->second);
-        }
-    });
+    net::forEachQuoteAssignment(
+        body, [&](std::string_view code, net::QuoteKey key, std::string_view value) {
+            const auto found = index_.find(code);
+            if (found == index_.end()) return;
+            Entry& entry = entries_[found->second];
+            QuoteRecord& quote = entry.quote;
+            quote.stamp = stamp;
+            if (quote.code != entry.contract.code) quote.code = entry.contract.code;
+            if (quote.name != entry.contract.name) quote.name = entry.contract.name;
+            quote.updated = 1;
+            quote.changeBits = 0;
+            quote.apply(key, value);
+            if (quote.changeBits == 0) return;
+            entry.block.ticks.push_back(quote);
+            if (!entry.hasTicks) {
+                entry.hasTicks = true;
+                withTicks_.push_back(found->second);
+            }
+        });
 }
 
 void MarketFeedWorker::publish() {

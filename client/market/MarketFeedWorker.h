@@ -20,7 +20,7 @@ namespace market {
 // 11110 per contract updated in the cycle (with all the cycle's ticks), or one per contract
 // when the link went down. It is the only writer of its tables.
 class MarketFeedWorker {
-public:
+  public:
     static constexpr std::chrono::milliseconds kCycle{100};
 
     MarketFeedWorker(platform::MessageSink& window, net::LinkFeed& link);
@@ -40,7 +40,7 @@ public:
     QuoteRecord lastPublished(std::string_view code) const;
     const net::ContractListHeader& header() const { return header_; }
 
-private:
+  private:
     struct Entry {
         net::ContractRecord contract;
         QuoteRecord quote;
@@ -50,7 +50,9 @@ private:
     };
     struct Hash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
     };
 
     void reportLinkDown();

@@ -2,7 +2,6 @@
 
 #include "common/Numbers.h"
 
-
 namespace market {
 namespace {
 
@@ -39,12 +38,24 @@ void QuoteRecord::apply(net::QuoteKey key, std::string_view value) {
             if (leadingNumber(low) > price) low = last;
             break;
         }
-        case QuoteKey::BidSize: setSize(bidSize, value); break;
-        case QuoteKey::AskSize: setSize(askSize, value); break;
-        case QuoteKey::Bid: setPositivePrice(bid, value); break;
-        case QuoteKey::Ask: setPositivePrice(ask, value); break;
-        case QuoteKey::High: setPositivePrice(high, value); break;
-        case QuoteKey::Low: setPositivePrice(low, value); break;
+        case QuoteKey::BidSize:
+            setSize(bidSize, value);
+            break;
+        case QuoteKey::AskSize:
+            setSize(askSize, value);
+            break;
+        case QuoteKey::Bid:
+            setPositivePrice(bid, value);
+            break;
+        case QuoteKey::Ask:
+            setPositivePrice(ask, value);
+            break;
+        case QuoteKey::High:
+            setPositivePrice(high, value);
+            break;
+        case QuoteKey::Low:
+            setPositivePrice(low, value);
+            break;
         case QuoteKey::Volume: {
             const double before = leadingNumber(volume);
             setSize(volume, value);
@@ -64,10 +75,15 @@ void QuoteRecord::apply(net::QuoteKey key, std::string_view value) {
             else
                 prevClose.clear();
             break;
-        case QuoteKey::SessionStart: sessionStart = value.empty() ? kDefaultSessionStart : value; break;
-        case QuoteKey::SessionStop: sessionStop = value.empty() ? kDefaultSessionStop : value; break;
+        case QuoteKey::SessionStart:
+            sessionStart = value.empty() ? kDefaultSessionStart : value;
+            break;
+        case QuoteKey::SessionStop:
+            sessionStop = value.empty() ? kDefaultSessionStop : value;
+            break;
         case QuoteKey::Ignored:
-        case QuoteKey::Unknown: break;
+        case QuoteKey::Unknown:
+            break;
     }
     if (!derived || key == QuoteKey::Last || key == QuoteKey::PrevClose) deriveChange();
 }

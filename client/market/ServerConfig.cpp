@@ -23,16 +23,21 @@ std::vector<std::string> nonEmptyLines(const std::string& path, bool& opened) {
 }  // namespace
 
 ServerConfig::ServerConfig(platform::Folders folders, std::string speedTestProgram)
-    : folders_(std::move(folders)), speedTestProgram_(std::move(speedTestProgram)),
+    : folders_(std::move(folders)),
+      speedTestProgram_(std::move(speedTestProgram)),
       config_(folders_.program + "Config.ini") {}
 
 bool ServerConfig::simulatedMode() const {
     return simulatedChosen_ || config_.readString("trade", "market", "analog") != "real";
 }
 
-void ServerConfig::setMode(int real) { config_.writeString("trade", "market", real == 1 ? "real" : "analog"); }
+void ServerConfig::setMode(int real) {
+    config_.writeString("trade", "market", real == 1 ? "real" : "analog");
+}
 
-std::string ServerConfig::shippedListPath() const { return folders_.program + "ServerList_" + modeSuffix() + ".ini"; }
+std::string ServerConfig::shippedListPath() const {
+    return folders_.program + "ServerList_" + modeSuffix() + ".ini";
+}
 
 std::string ServerConfig::arrangedListPath() const {
     return folders_.test + "ArrangeServerList_" + modeSuffix() + ".ini";
@@ -69,7 +74,8 @@ ServerLinesResult ServerConfig::readServerLines(std::vector<ServerLine>& lines) 
         const size_t comma = line.find(',');
         ServerLine server;
         server.key = line.substr(0, comma);
-        const std::string rest = comma == std::string::npos ? std::string() : line.substr(comma + 1);
+        const std::string rest =
+            comma == std::string::npos ? std::string() : line.substr(comma + 1);
         const size_t colon = rest.find(':');
         server.name = rest.substr(0, colon);
         server.address = colon == std::string::npos ? std::string() : rest.substr(colon + 1);
@@ -80,7 +86,8 @@ ServerLinesResult ServerConfig::readServerLines(std::vector<ServerLine>& lines) 
 }
 
 bool ServerConfig::needsSpeedTest() const {
-    return config_.readInt("testnet", simulatedMode() ? "analog_needtest" : "true_needtest", 1) == 1;
+    return config_.readInt("testnet", simulatedMode() ? "analog_needtest" : "true_needtest", 1) ==
+           1;
 }
 
 void ServerConfig::clearNeedsSpeedTest() {
@@ -89,13 +96,14 @@ void ServerConfig::clearNeedsSpeedTest() {
 
 std::string ServerConfig::speedTestCommandLine(bool checked) const {
     const std::string arranged = "ArrangeServerList_" + modeSuffix() + ".ini";
-    return folders_.test + speedTestProgram_ + (checked ? " 1;" : " 0;") + shippedListPath() + ";" + folders_.test +
-           arranged;
+    return folders_.test + speedTestProgram_ + (checked ? " 1;" : " 0;") + shippedListPath() + ";" +
+           folders_.test + arranged;
 }
 
 bool ServerConfig::runSpeedTestAndWait(bool checked) {
-    auto process = platform::Process::start(speedTestCommandLine(checked),
-                                            checked ? platform::WindowMode::Shown : platform::WindowMode::Hidden);
+    auto process = platform::Process::start(
+        speedTestCommandLine(checked),
+        checked ? platform::WindowMode::Shown : platform::WindowMode::Hidden);
     if (!process) return false;
     process->wait();
     return true;
@@ -103,12 +111,15 @@ bool ServerConfig::runSpeedTestAndWait(bool checked) {
 
 std::optional<std::pair<std::string, std::string>> ServerConfig::serverLine(int index) {
     std::vector<ServerLine> lines;
-    if (readServerLines(lines) != ServerLinesResult::Ok || index < 0 || index >= static_cast<int>(lines.size()))
+    if (readServerLines(lines) != ServerLinesResult::Ok || index < 0 ||
+        index >= static_cast<int>(lines.size()))
         return std::nullopt;
-    return std::make_pair(lines[static_cast<size_t>(index)].name, lines[static_cast<size_t>(index)].address);
+    return std::make_pair(lines[static_cast<size_t>(index)].name,
+                          lines[static_cast<size_t>(index)].address);
 }
 
-void ServerConfig::writeUserFile(const std::string& user, const std::string& lineName, const std::string& address) {
+void ServerConfig::writeUserFile(const std::string& user, const std::string& lineName,
+                                 const std::string& address) {
     net::writeUserFile(folders_.user + "usrcfg.ini", user, lineName, address);
 }
 

@@ -24,7 +24,7 @@ enum class ServerLinesResult { Ok, ArrangedMissing, ListsMissing, WrongHeader };
 // The server lists and "Config.ini": which kind of account is in use, which list files go with it,
 // the fastest server, the server lines of the login window, and the speed test that arranges them.
 class ServerConfig : public net::ServerBook {
-public:
+  public:
     ServerConfig(platform::Folders folders, std::string speedTestProgram = "Latendo.exe");
 
     // Simulated when the simulated account was chosen during this run, or when "trade"/"market"
@@ -50,11 +50,12 @@ public:
     bool realConfiguration() override { return !simulatedMode(); }
     bool runSpeedTestAndWait() override { return runSpeedTestAndWait(true); }
     std::optional<std::pair<std::string, std::string>> serverLine(int index) override;
-    void writeUserFile(const std::string& user, const std::string& lineName, const std::string& address) override;
+    void writeUserFile(const std::string& user, const std::string& lineName,
+                       const std::string& address) override;
 
     const platform::Profile& config() const { return config_; }
 
-private:
+  private:
     std::string modeSuffix() const { return simulatedMode() ? "analog" : "real"; }
 
     platform::Folders folders_;

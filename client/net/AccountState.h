@@ -4,7 +4,7 @@
 
 namespace net {
 
-inline constexpr unsigned kLinkEventMessage = 11102;     // wParam 3 TRADE / 4 QUERY, lParam the state
+inline constexpr unsigned kLinkEventMessage = 11102;  // wParam 3 TRADE / 4 QUERY, lParam the state
 inline constexpr unsigned kPositionPushMessage = 11103;  // wParam PositionRecord*
 inline constexpr unsigned kSummaryPushMessage = 11104;   // wParam SummaryRecord*
 inline constexpr unsigned kEditPasswordMessage = 11112;  // wParam the result text (std::string*)

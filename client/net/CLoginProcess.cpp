@@ -11,7 +11,9 @@ namespace net {
 CLoginProcess::CLoginProcess(SessionInfo& session, std::chrono::milliseconds sendDelay)
     : session_(session), sendDelay_(sendDelay), transport_(*this) {}
 
-CLoginProcess::~CLoginProcess() { transport_.stop(); }
+CLoginProcess::~CLoginProcess() {
+    transport_.stop();
+}
 
 std::string CLoginProcess::message() const {
     std::lock_guard lock(mutex_);
@@ -19,7 +21,8 @@ std::string CLoginProcess::message() const {
 }
 
 int CLoginProcess::login(const std::string& host, std::uint16_t port, const std::string& user,
-                         const std::string& password, const std::string& fixedId, const std::string& fixedKey) {
+                         const std::string& password, const std::string& fixedId,
+                         const std::string& fixedKey) {
     status_ = -1;
     closed_ = false;
     {
@@ -37,7 +40,9 @@ int CLoginProcess::login(const std::string& host, std::uint16_t port, const std:
     return transport_.send(command.data(), command.size()) ? 0 : 3;
 }
 
-void CLoginProcess::onConnect(platform::TcpClient&) { status_ = 2; }
+void CLoginProcess::onConnect(platform::TcpClient&) {
+    status_ = 2;
+}
 
 void CLoginProcess::onReceive(platform::TcpClient&, const char* data, std::size_t length) {
     if (length == 0) {

@@ -13,17 +13,18 @@ namespace net {
 // The login link: one connection to the chosen login server per login attempt, the account login,
 // and the reply read as accumulated text (not deframed).
 class CLoginProcess : public platform::TcpClientListener {
-public:
+  public:
     // status: 0 idle, -1 network error or no result yet, 2 connected, 1 logged in,
     // -2 user name or password refused, -4 bad or incomplete reply.
     static constexpr std::size_t kMaxReply = 1u << 20;
 
-    explicit CLoginProcess(SessionInfo& session, std::chrono::milliseconds sendDelay = std::chrono::milliseconds(1000));
+    explicit CLoginProcess(SessionInfo& session,
+                           std::chrono::milliseconds sendDelay = std::chrono::milliseconds(1000));
     ~CLoginProcess() override;
 
     // 0 sent, 1 a required text is empty, 2 the connection failed, 3 the send failed.
-    int login(const std::string& host, std::uint16_t port, const std::string& user, const std::string& password,
-              const std::string& fixedId, const std::string& fixedKey);
+    int login(const std::string& host, std::uint16_t port, const std::string& user,
+              const std::string& password, const std::string& fixedId, const std::string& fixedKey);
     int status() const { return status_; }
     std::string message() const;
     bool closed() const { return closed_; }
@@ -34,7 +35,7 @@ public:
     void onClose(platform::TcpClient&) override;
     void onError(platform::TcpClient&, platform::SocketOperation, int) override;
 
-private:
+  private:
     SessionInfo& session_;
     std::chrono::milliseconds sendDelay_;
     std::atomic<int> status_{0};

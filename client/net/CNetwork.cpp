@@ -7,7 +7,10 @@
 namespace net {
 
 CNetwork::CNetwork(ServerEntry entry, LinkCredentials credentials, StampSource stamp, Timing timing)
-    : entry_(std::move(entry)), credentials_(std::move(credentials)), stamp_(std::move(stamp)), timing_(timing),
+    : entry_(std::move(entry)),
+      credentials_(std::move(credentials)),
+      stamp_(std::move(stamp)),
+      timing_(timing),
       transport_(*this) {}
 
 CNetwork::~CNetwork() {
@@ -67,9 +70,13 @@ void CNetwork::stop() {
     transport_.stop();
 }
 
-bool CNetwork::send(const std::string& text) { return send(text.data(), text.size()); }
+bool CNetwork::send(const std::string& text) {
+    return send(text.data(), text.size());
+}
 
-bool CNetwork::send(const char* data, std::size_t length) { return transport_.send(data, length); }
+bool CNetwork::send(const char* data, std::size_t length) {
+    return transport_.send(data, length);
+}
 
 void CNetwork::onReceive(platform::TcpClient&, const char* data, std::size_t length) {
     inbox_.receive(data, length, stamp_ ? stamp_() : Stamp());
@@ -80,7 +87,9 @@ void CNetwork::onClose(platform::TcpClient&) {
     if (!threadActive_ && mayStart_ && running_) launchConnectThread();
 }
 
-void CNetwork::onError(platform::TcpClient& client, platform::SocketOperation, int) { onClose(client); }
+void CNetwork::onError(platform::TcpClient& client, platform::SocketOperation, int) {
+    onClose(client);
+}
 
 bool CNetwork::waitUntilTransportStopped() {
     while (transport_.state() != platform::TcpClient::Stopped)
@@ -103,7 +112,8 @@ CNetwork::Attempt CNetwork::loginHere() {
     if (!waitUntilTransportStopped()) return Attempt::Stopped;
     const ServerEntry target = entry();
     ++attempts_;
-    if (!transport_.start(target.host(), static_cast<std::uint16_t>(common::leadingInteger(target.port())), false))
+    if (!transport_.start(target.host(),
+                          static_cast<std::uint16_t>(common::leadingInteger(target.port())), false))
         return Attempt::Retry;
     for (int i = 0; i < timing_.connectChecks; ++i)
         if (stopped(timing_.step)) return Attempt::Stopped;
@@ -151,9 +161,14 @@ void CNetwork::connectAndLogin() {
     for (bool going = true; going && running_;) {
         switch (loginHere()) {
             case Attempt::LoggedIn:
-            case Attempt::Stopped: going = false; break;
-            case Attempt::Retry: break;
-            case Attempt::NoReply: going = reloginThroughLoginServer(); break;
+            case Attempt::Stopped:
+                going = false;
+                break;
+            case Attempt::Retry:
+                break;
+            case Attempt::NoReply:
+                going = reloginThroughLoginServer();
+                break;
         }
     }
     std::lock_guard lock(threadMutex_);
@@ -162,14 +177,16 @@ void CNetwork::connectAndLogin() {
     threadEnded_.notify_all();
 }
 
-bool CNetwork::applyRelogin(const std::string& reply, ServerEntry& entry, LinkCredentials& credentials) {
+bool CNetwork::applyRelogin(const std::string& reply, ServerEntry& entry,
+                            LinkCredentials& credentials) {
     const auto pieces = leadSplitTailDropped(afterAtSign(reply), "#");
     if (pieces.size() < 6) return false;
     const ServerEntry fresh = parseServerEntry(removeAll(pieces[5], "#markserver:"));
     if (fresh.fieldCount < 10) return false;
     credentials.mark = removeAll(pieces[1], "#mark:");
     credentials.loginRange = removeAll(pieces[4], "#loginrange:");
-    for (int i = 2; i <= 9; ++i) entry.fields[static_cast<std::size_t>(i)] = fresh.fields[static_cast<std::size_t>(i)];
+    for (int i = 2; i <= 9; ++i)
+        entry.fields[static_cast<std::size_t>(i)] = fresh.fields[static_cast<std::size_t>(i)];
     if (entry.fields[6] == "1") {
         entry.fields[10] = "06:00";
         entry.fields[11] = "24:00";

@@ -41,7 +41,7 @@ struct LinkTiming {
 // md5hex(md5hex(password) + mark + entry key), retries every 3000 ms, and when no login reply
 // comes within 5000 ms asks the login server for a fresh entry. Loss is noticed by the consumers.
 class CNetwork : public platform::TcpClientListener, public LinkFeed {
-public:
+  public:
     using Timing = LinkTiming;
     using StampSource = std::function<Stamp()>;
 
@@ -67,13 +67,14 @@ public:
 
     // Refreshes entry, mark and login range from a link re-login reply; false leaves them as
     // they were.
-    static bool applyRelogin(const std::string& reply, ServerEntry& entry, LinkCredentials& credentials);
+    static bool applyRelogin(const std::string& reply, ServerEntry& entry,
+                             LinkCredentials& credentials);
 
     void onReceive(platform::TcpClient&, const char* data, std::size_t length) override;
     void onClose(platform::TcpClient&) override;
     void onError(platform::TcpClient&, platform::SocketOperation, int) override;
 
-private:
+  private:
     void launchConnectThread();  // caller holds threadMutex_
     void connectAndLogin();
     enum class Attempt { LoggedIn, Retry, NoReply, Stopped };

@@ -12,7 +12,7 @@ namespace net {
 // buffered is dropped. The buffer starts at 256 bytes and doubles; consumed frames are taken
 // off the front without moving the rest until the buffer must grow.
 class Deframer {
-public:
+  public:
     static constexpr std::size_t kInitialCapacity = 256;
     static constexpr std::size_t kMaxLengthText = 32;
     static constexpr std::size_t kMaxBody = 64u << 20;  // 64 MiB
@@ -41,7 +41,7 @@ public:
     // Count of times buffered bytes were dropped as corrupt or as leading garbage.
     std::size_t discards() const { return discards_; }
 
-private:
+  private:
     void clear();
     std::string_view view() const { return {buffer_.get() + begin_, end_ - begin_}; }
 

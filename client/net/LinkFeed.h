@@ -9,7 +9,7 @@ namespace net {
 // What a consumer (a feed worker) sees of its link: the inbound queue, taken whole, and whether
 // the transport is connected.
 class LinkFeed {
-public:
+  public:
     virtual ~LinkFeed() = default;
     virtual std::vector<InboundMessage> takeInbound() = 0;
     virtual bool isConnected() const = 0;

@@ -12,7 +12,7 @@ namespace net {
 // The receive side of a typed link: deframes what the transport delivers, queues the bodies
 // with the read's stamp, and keeps the last link-login reply for the connect thread.
 class LinkInbox {
-public:
+  public:
     // Runs on the transport's thread. `stamp` is computed once per read.
     void receive(const char* data, std::size_t length, const Stamp& stamp);
 
@@ -24,7 +24,7 @@ public:
     void clearReplyFlag();
     std::string lastLoginReply() const;
 
-private:
+  private:
     std::mutex receiveMutex_;
     Deframer deframer_;
     std::vector<InboundMessage> batch_;

@@ -7,14 +7,20 @@ namespace net {
 LinkRegistry::LinkRegistry(CNetwork::StampSource stamp, CNetwork::Timing timing)
     : stamp_(std::move(stamp)), timing_(timing) {}
 
-LinkRegistry::~LinkRegistry() { stopAll(); }
+LinkRegistry::~LinkRegistry() {
+    stopAll();
+}
 
 void LinkRegistry::build(const SessionInfo& session) {
-    const LinkCredentials credentials{session.user(), session.passwordDigest(), session.mark(), session.loginRange(),
+    const LinkCredentials credentials{session.user(),      session.passwordDigest(),
+                                      session.mark(),      session.loginRange(),
                                       session.loginHost(), session.loginPort()};
     for (int type = 1; type <= 4; ++type) {
         for (const ServerEntry& entry : session.servers(type)) {
-            Record record{keyOf(entry.type(), entry.name()), entry.name(), entry.type(), entry.host(),
+            Record record{keyOf(entry.type(), entry.name()),
+                          entry.name(),
+                          entry.type(),
+                          entry.host(),
                           static_cast<int>(common::leadingInteger(entry.port())),
                           std::make_unique<CNetwork>(entry, credentials, stamp_, timing_)};
             CNetwork* link = record.link.get();

@@ -13,7 +13,7 @@ namespace net {
 // The typed links of the session by key "type_name" ("3_TRADE", "4_QUERY", "1_CL", "2_CL1612").
 // Links of types 1, 3 and 4 start when built; depth links wait until the depth pane asks.
 class LinkRegistry {
-public:
+  public:
     struct Record {
         std::string key;
         std::string name;
@@ -34,9 +34,11 @@ public:
     void stopAll();
     std::size_t size() const;
 
-    static std::string keyOf(const std::string& type, const std::string& name) { return type + "_" + name; }
+    static std::string keyOf(const std::string& type, const std::string& name) {
+        return type + "_" + name;
+    }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::map<std::string, Record> records_;
     CNetwork::StampSource stamp_;

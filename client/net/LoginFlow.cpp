@@ -9,12 +9,17 @@ namespace net {
 std::pair<std::string, std::uint16_t> splitAddress(const std::string& address) {
     const size_t colon = address.find(':');
     if (colon == std::string::npos || colon == 0) return {address, 5001};
-    return {address.substr(0, colon), static_cast<std::uint16_t>(common::leadingInteger(address.substr(colon + 1)))};
+    return {address.substr(0, colon),
+            static_cast<std::uint16_t>(common::leadingInteger(address.substr(colon + 1)))};
 }
 
-LoginFlow::LoginFlow(SessionInfo& session, CLoginProcess& process, ServerBook& servers, LoginWindow& window,
-                     std::atomic<int>& loginResult)
-    : session_(session), process_(process), servers_(servers), window_(window), loginResult_(loginResult) {}
+LoginFlow::LoginFlow(SessionInfo& session, CLoginProcess& process, ServerBook& servers,
+                     LoginWindow& window, std::atomic<int>& loginResult)
+    : session_(session),
+      process_(process),
+      servers_(servers),
+      window_(window),
+      loginResult_(loginResult) {}
 
 int LoginFlow::fail(const std::string& text) {
     window_.showStatus(text);
@@ -57,15 +62,19 @@ int LoginFlow::run(const LoginRequest& request) {
         std::this_thread::sleep_for(timing_.pollStep);
     }
     switch (process_.status()) {
-        case 1: break;
-        case -2: return fail("用户名或密码错误！");
-        case -1: return fail("网络错误！");
+        case 1:
+            break;
+        case -2:
+            return fail("用户名或密码错误！");
+        case -1:
+            return fail("网络错误！");
         case -4: {
             // The reply's own reason when it has one ("程序错误！" for a reply without servers).
             const std::string reason = process_.message();
             return fail(reason.empty() ? "服务器数据错误！" : reason);
         }
-        default: return fail("服务器超时！");
+        default:
+            return fail("服务器超时！");
     }
     window_.showStatus("登录成功!");
     if (!simulated) servers_.writeUserFile(request.user, lineName, address);

@@ -12,17 +12,17 @@ namespace net {
 
 // What the login needs of the login window (texts are UTF-8).
 class LoginWindow {
-public:
+  public:
     virtual ~LoginWindow() = default;
     virtual void setControlsEnabled(bool enabled) = 0;
     virtual void showStatus(const std::string& text) = 0;
-    virtual void loginOver() = 0;        // success: the window closes
+    virtual void loginOver() = 0;         // success: the window closes
     virtual void controlsRestored() = 0;  // after a failure the controls are back
 };
 
 // What the login needs of the server lists and configuration.
 class ServerBook {
-public:
+  public:
     virtual ~ServerBook() = default;
     // Line index -100: simulated account. Forces the simulated configuration.
     virtual void forceSimulated() = 0;
@@ -32,7 +32,8 @@ public:
     // The name and address of a server line of the arranged list.
     virtual std::optional<std::pair<std::string, std::string>> serverLine(int index) = 0;
     // Rewrites the user file after a login on a server line.
-    virtual void writeUserFile(const std::string& user, const std::string& lineName, const std::string& address) = 0;
+    virtual void writeUserFile(const std::string& user, const std::string& lineName,
+                               const std::string& address) = 0;
 };
 
 struct LoginRequest {
@@ -48,7 +49,7 @@ std::pair<std::string, std::uint16_t> splitAddress(const std::string& address);
 
 // The login thread's work: choose the server, log in, wait for the reply, report.
 class LoginFlow {
-public:
+  public:
     struct Timing {
         int polls = 300;
         std::chrono::milliseconds pollStep{10};
@@ -57,14 +58,14 @@ public:
     static constexpr const char* kFixedId = "1000000000001";
     static constexpr const char* kFixedKey = "VELMORAUSER";
 
-    LoginFlow(SessionInfo& session, CLoginProcess& process, ServerBook& servers, LoginWindow& window,
-              std::atomic<int>& loginResult);
+    LoginFlow(SessionInfo& session, CLoginProcess& process, ServerBook& servers,
+              LoginWindow& window, std::atomic<int>& loginResult);
     void setTiming(Timing timing) { timing_ = timing; }
 
     // Runs one login; returns the login result (1 success, -2 failure).
     int run(const LoginRequest& request);
 
-private:
+  private:
     int fail(const std::string& text);
 
     SessionInfo& session_;

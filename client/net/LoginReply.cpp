@@ -20,7 +20,8 @@ ServerEntry parseServerEntry(std::string_view text) {
 
 LoginReply parseLoginReply(std::string_view body, ReplyLink link) {
     const std::string_view text = afterAtSign(body);
-    const auto pieces = link == ReplyLink::Login ? leadSplit(text, "#") : leadSplitTailDropped(text, "#");
+    const auto pieces =
+        link == ReplyLink::Login ? leadSplit(text, "#") : leadSplitTailDropped(text, "#");
     LoginReply reply;
     reply.pieceCount = pieces.size();
     const auto piece = [&](size_t i, std::string_view key) {
@@ -32,7 +33,8 @@ LoginReply parseLoginReply(std::string_view body, ReplyLink link) {
     reply.loginRange = piece(4, "#loginrange:");
     reply.serverListText = piece(5, "#markserver:");
     const auto servers = leadSplit(reply.serverListText, "&");
-    for (size_t i = 0; i + 1 < servers.size(); ++i) reply.entries.push_back(parseServerEntry(servers[i]));
+    for (size_t i = 0; i + 1 < servers.size(); ++i)
+        reply.entries.push_back(parseServerEntry(servers[i]));
     return reply;
 }
 

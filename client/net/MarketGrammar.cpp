@@ -15,14 +15,22 @@ struct KeyText {
 
 // In the order the keys are tested: the first one contained anywhere in an assignment decides.
 constexpr std::array<KeyText, 16> kKeys{{
-    {"lP=", QuoteKey::Last},           {"bS=", QuoteKey::BidSize},
-    {"bP=", QuoteKey::Bid},            {"aS=", QuoteKey::AskSize},
-    {"aP=", QuoteKey::Ask},            {"volume=", QuoteKey::Volume},
-    {"highPrice=", QuoteKey::High},    {"lowPrice=", QuoteKey::Low},
-    {"closePrice=", QuoteKey::PrevClose}, {"startTime=", QuoteKey::SessionStart},
-    {"stopTime=", QuoteKey::SessionStop}, {"markPrice", QuoteKey::Ignored},
-    {"openPrice", QuoteKey::Ignored},  {"OptionPutVolume", QuoteKey::Ignored},
-    {"OptionCallVolume", QuoteKey::Ignored}, {"lS", QuoteKey::Ignored},
+    {"lP=", QuoteKey::Last},
+    {"bS=", QuoteKey::BidSize},
+    {"bP=", QuoteKey::Bid},
+    {"aS=", QuoteKey::AskSize},
+    {"aP=", QuoteKey::Ask},
+    {"volume=", QuoteKey::Volume},
+    {"highPrice=", QuoteKey::High},
+    {"lowPrice=", QuoteKey::Low},
+    {"closePrice=", QuoteKey::PrevClose},
+    {"startTime=", QuoteKey::SessionStart},
+    {"stopTime=", QuoteKey::SessionStop},
+    {"markPrice", QuoteKey::Ignored},
+    {"openPrice", QuoteKey::Ignored},
+    {"OptionPutVolume", QuoteKey::Ignored},
+    {"OptionCallVolume", QuoteKey::Ignored},
+    {"lS", QuoteKey::Ignored},
 }};
 
 bool plainValue(std::string_view value) {
@@ -43,10 +51,20 @@ bool quickAssignment(std::string_view assignment, QuoteKey& key, std::string_vie
     if (head.size() == 3) {  // the frequent two-letter keys, matched without a table walk
         const char side = head[1];
         switch (head[0]) {
-            case 'l': if (side != 'P') return false; key = QuoteKey::Last; break;
-            case 'b': if (side != 'S' && side != 'P') return false; key = side == 'S' ? QuoteKey::BidSize : QuoteKey::Bid; break;
-            case 'a': if (side != 'S' && side != 'P') return false; key = side == 'S' ? QuoteKey::AskSize : QuoteKey::Ask; break;
-            default: return false;
+            case 'l':
+                if (side != 'P') return false;
+                key = QuoteKey::Last;
+                break;
+            case 'b':
+                if (side != 'S' && side != 'P') return false;
+                key = side == 'S' ? QuoteKey::BidSize : QuoteKey::Bid;
+                break;
+            case 'a':
+                if (side != 'S' && side != 'P') return false;
+                key = side == 'S' ? QuoteKey::AskSize : QuoteKey::Ask;
+                break;
+            default:
+                return false;
         }
     } else {
         size_t i = 5;  // the longer keys that carry a value
@@ -87,7 +105,8 @@ std::optional<ContractListMessage> parseContractList(std::string_view body) {
             if (fields.size() > 2) {
                 const size_t dash = fields[2].find('-');
                 if (dash != std::string_view::npos && dash > 0)
-                    message.secondAndThird.emplace(fields[2].substr(0, dash), fields[2].substr(dash + 1));
+                    message.secondAndThird.emplace(fields[2].substr(0, dash),
+                                                   fields[2].substr(dash + 1));
             }
             continue;
         }
@@ -112,7 +131,8 @@ std::vector<DepthItem> parseDepthItems(std::string_view body) {
         if (groups.size() < 5) continue;
         items.push_back({static_cast<int>(common::leadingInteger(groups[0])),
                          static_cast<int>(common::leadingInteger(groups[1])),
-                         static_cast<int>(common::leadingInteger(groups[2])), groups[3], groups[4]});
+                         static_cast<int>(common::leadingInteger(groups[2])), groups[3],
+                         groups[4]});
     }
     return items;
 }

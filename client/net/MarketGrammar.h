@@ -38,7 +38,17 @@ struct ContractListMessage {
 std::optional<ContractListMessage> parseContractList(std::string_view body);
 
 enum class QuoteKey : std::uint8_t {
-    Last, BidSize, Bid, AskSize, Ask, Volume, High, Low, PrevClose, SessionStart, SessionStop,
+    Last,
+    BidSize,
+    Bid,
+    AskSize,
+    Ask,
+    Volume,
+    High,
+    Low,
+    PrevClose,
+    SessionStart,
+    SessionStop,
     Ignored,  // markPrice, openPrice, OptionPutVolume, OptionCallVolume, lS
     Unknown,
 };

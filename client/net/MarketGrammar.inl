@@ -29,12 +29,14 @@ void forEachQuoteAssignment(std::string_view body, Callback&& callback) {
     // least one character later; what follows the last "@" is never delivered.
     size_t cut = 0;
     std::string owned;
-    for (size_t at = body.find('@', 1); at != std::string_view::npos; at = body.find('@', cut + 1)) {
+    for (size_t at = body.find('@', 1); at != std::string_view::npos;
+         at = body.find('@', cut + 1)) {
         const std::string_view piece = body.substr(cut, at - cut);
         cut = at;
         size_t from = 0;
         std::string_view code, assignment;
-        if (!detail::nextBracket(piece, from, code) || !detail::nextBracket(piece, from, assignment))
+        if (!detail::nextBracket(piece, from, code) ||
+            !detail::nextBracket(piece, from, assignment))
             continue;
         QuoteKey key;
         std::string_view value;

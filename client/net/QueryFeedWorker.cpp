@@ -8,20 +8,24 @@ namespace net {
 namespace {
 
 std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' || text.front() == '\n'))
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' ||
+                             text.front() == '\n'))
         text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
+                             text.back() == '\n'))
         text.remove_suffix(1);
     return text;
 }
 
 }  // namespace
 
-QueryFeedWorker::QueryFeedWorker(platform::MessageSink& window, LinkFeed& query, AccountState& state, Send send,
-                                 std::chrono::milliseconds step)
+QueryFeedWorker::QueryFeedWorker(platform::MessageSink& window, LinkFeed& query,
+                                 AccountState& state, Send send, std::chrono::milliseconds step)
     : window_(window), query_(query), state_(state), send_(std::move(send)), step_(step) {}
 
-QueryFeedWorker::~QueryFeedWorker() { stop(); }
+QueryFeedWorker::~QueryFeedWorker() {
+    stop();
+}
 
 void QueryFeedWorker::start() {
     if (thread_.joinable()) return;
@@ -80,13 +84,15 @@ void QueryFeedWorker::handle(const std::string& raw) {
         orderListReceived_ = true;
         const unsigned slot = state_.orderListSlot;
         if (rows)
-            window_.send(slot, reinterpret_cast<platform::WParam>(rows->data()), static_cast<platform::LParam>(rows->size()));
+            window_.send(slot, reinterpret_cast<platform::WParam>(rows->data()),
+                         static_cast<platform::LParam>(rows->size()));
         else
             window_.send(slot, 0, 0);
     } else if (contains(body, "ExecOrdersResult")) {
         // The window stores no message for executions; rows go out only when a screen asks.
         if (const unsigned slot = state_.executedOrdersSlot; slot != 0)
-            for (ExecOrderRecord& row : parseExecOrders(body)) window_.send(slot, reinterpret_cast<platform::WParam>(&row), 0);
+            for (ExecOrderRecord& row : parseExecOrders(body))
+                window_.send(slot, reinterpret_cast<platform::WParam>(&row), 0);
     } else if (contains(body, "SummaryResult")) {
         summaryReceived_ = true;
         if (auto summary = parseSummaryResult(body))
@@ -114,8 +120,8 @@ bool QueryFeedWorker::pause(int steps) {
     return !initialCancel_;
 }
 
-bool QueryFeedWorker::askUntilAnswered(unsigned slotMessage, std::atomic<unsigned>& slot, const std::string& command,
-                                       std::atomic<bool>& received) {
+bool QueryFeedWorker::askUntilAnswered(unsigned slotMessage, std::atomic<unsigned>& slot,
+                                       const std::string& command, std::atomic<bool>& received) {
     slot = slotMessage;
     while (!received) {
         state_.queryWaitTicks = 0;
@@ -127,10 +133,14 @@ bool QueryFeedWorker::askUntilAnswered(unsigned slotMessage, std::atomic<unsigne
 }
 
 void QueryFeedWorker::initialQueries() {
-    if (pause(10) && askUntilAnswered(kInitialSummaryMessage, state_.summarySlot, commands::summary(), summaryReceived_) &&
-        askUntilAnswered(kInitialPositionMessage, state_.positionSlot, commands::position(), positionReceived_)) {
+    if (pause(10) &&
+        askUntilAnswered(kInitialSummaryMessage, state_.summarySlot, commands::summary(),
+                         summaryReceived_) &&
+        askUntilAnswered(kInitialPositionMessage, state_.positionSlot, commands::position(),
+                         positionReceived_)) {
         state_.orderListRequestNumber = 1;
-        askUntilAnswered(kInitialOrderListMessage, state_.orderListSlot, commands::ordersByState(2, 1), orderListReceived_);
+        askUntilAnswered(kInitialOrderListMessage, state_.orderListSlot,
+                         commands::ordersByState(2, 1), orderListReceived_);
     }
     initialRunning_ = false;
 }

@@ -18,7 +18,7 @@ namespace net {
 // the link logs in it runs the initial queries (summary, positions, today's orders), each repeated
 // every second until answered.
 class QueryFeedWorker {
-public:
+  public:
     using Send = std::function<bool(const std::string&)>;  // a command on the QUERY link
 
     QueryFeedWorker(platform::MessageSink& window, LinkFeed& query, AccountState& state, Send send,
@@ -30,12 +30,12 @@ public:
     void runCycle();
     bool initialQueriesRunning() const { return initialRunning_; }
 
-private:
+  private:
     void handle(const std::string& body);
     void startInitialQueries();
     void initialQueries();
-    bool askUntilAnswered(unsigned slotMessage, std::atomic<unsigned>& slot, const std::string& command,
-                          std::atomic<bool>& received);
+    bool askUntilAnswered(unsigned slotMessage, std::atomic<unsigned>& slot,
+                          const std::string& command, std::atomic<bool>& received);
     bool pause(int steps);
 
     platform::MessageSink& window_;

@@ -15,7 +15,7 @@ namespace net {
 // kept: every hash of the protocol needs only md5hex(password), and so does the password check of
 // the password change page.
 class SessionInfo {
-public:
+  public:
     void setUser(const std::string& user, const std::string& passwordDigest);
     std::string user() const;
     std::string passwordDigest() const;
@@ -38,7 +38,7 @@ public:
     int accountMode() const;
     void setAccountMode(int mode);
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::string user_;
     std::string passwordDigest_;

@@ -12,11 +12,12 @@ namespace net {
 // A receipt stamp "yyyymmdd hh:mm:ss", kept inline: every queued message and every tick carries
 // one, and the market link's hot path must not allocate for it.
 class Stamp {
-public:
+  public:
     static constexpr std::size_t kCapacity = 23;
 
     Stamp() = default;
-    Stamp(std::string_view text) : size_(static_cast<std::uint8_t>(std::min(text.size(), kCapacity))) {
+    Stamp(std::string_view text)
+        : size_(static_cast<std::uint8_t>(std::min(text.size(), kCapacity))) {
         std::copy_n(text.data(), size_, text_.data());
     }
     Stamp(const char* text) : Stamp(std::string_view(text)) {}
@@ -29,10 +30,12 @@ public:
 
     friend bool operator==(const Stamp& a, const Stamp& b) { return a.view() == b.view(); }
     friend bool operator==(const Stamp& a, std::string_view b) { return a.view() == b; }
-    friend bool operator==(const Stamp& a, const char* b) { return a.view() == std::string_view(b); }
+    friend bool operator==(const Stamp& a, const char* b) {
+        return a.view() == std::string_view(b);
+    }
     friend std::ostream& operator<<(std::ostream& out, const Stamp& s) { return out << s.view(); }
 
-private:
+  private:
     std::array<char, kCapacity> text_{};
     std::uint8_t size_ = 0;
 };

@@ -18,7 +18,8 @@ namespace {
 
 enum class Tail { Kept, Dropped, Trimmed };
 
-std::vector<std::string_view> leadKeeping(std::string_view text, std::string_view separator, Tail tail) {
+std::vector<std::string_view> leadKeeping(std::string_view text, std::string_view separator,
+                                          Tail tail) {
     std::vector<std::string_view> pieces;
     size_t cut = 0;
     for (size_t at = text.find(separator, 1); at != std::string_view::npos;
@@ -28,8 +29,11 @@ std::vector<std::string_view> leadKeeping(std::string_view text, std::string_vie
     }
     std::string_view last = text.substr(cut);
     switch (tail) {
-        case Tail::Kept: pieces.push_back(last); break;
-        case Tail::Dropped: break;
+        case Tail::Kept:
+            pieces.push_back(last);
+            break;
+        case Tail::Dropped:
+            break;
         case Tail::Trimmed:
             if (last.starts_with(separator)) last.remove_prefix(1);
             pieces.push_back(last);
@@ -44,11 +48,13 @@ std::vector<std::string_view> leadSplit(std::string_view text, std::string_view 
     return leadKeeping(text, separator, Tail::Kept);
 }
 
-std::vector<std::string_view> leadSplitTailDropped(std::string_view text, std::string_view separator) {
+std::vector<std::string_view> leadSplitTailDropped(std::string_view text,
+                                                   std::string_view separator) {
     return leadKeeping(text, separator, Tail::Dropped);
 }
 
-std::vector<std::string_view> leadSplitTailTrimmed(std::string_view text, std::string_view separator) {
+std::vector<std::string_view> leadSplitTailTrimmed(std::string_view text,
+                                                   std::string_view separator) {
     return leadKeeping(text, separator, Tail::Trimmed);
 }
 
@@ -79,7 +85,8 @@ std::string removeAll(std::string_view text, std::string_view what) {
     result.reserve(text.size());
     size_t start = 0;
     if (!what.empty()) {
-        for (size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, start)) {
+        for (size_t at = text.find(what); at != std::string_view::npos;
+             at = text.find(what, start)) {
             result.append(text.substr(start, at - start));
             start = at + what.size();
         }

@@ -16,9 +16,11 @@ std::vector<std::string_view> cleanSplit(std::string_view text, std::string_view
 // separator, every later piece begins with it, and the last piece is kept.
 std::vector<std::string_view> leadSplit(std::string_view text, std::string_view separator);
 // As leadSplit, but the text after the last separator is never delivered.
-std::vector<std::string_view> leadSplitTailDropped(std::string_view text, std::string_view separator);
+std::vector<std::string_view> leadSplitTailDropped(std::string_view text,
+                                                   std::string_view separator);
 // As leadSplit, but the last piece loses the first character of its separator.
-std::vector<std::string_view> leadSplitTailTrimmed(std::string_view text, std::string_view separator);
+std::vector<std::string_view> leadSplitTailTrimmed(std::string_view text,
+                                                   std::string_view separator);
 
 // Repeatedly the text between the first "[" and the first "]" after it, going on after that "]".
 std::vector<std::string_view> extractBrackets(std::string_view text);

@@ -8,8 +8,9 @@
 
 namespace net {
 
-int TradeCommands::newOrder(const std::string& code, const std::string& price, const std::string& quantity,
-                            const std::string& side, const std::string& type, const std::string& clientOrderId) {
+int TradeCommands::newOrder(const std::string& code, const std::string& price,
+                            const std::string& quantity, const std::string& side,
+                            const std::string& type, const std::string& clientOrderId) {
     return sendOn("3", commands::newOrder(code, price, quantity, side, type, clientOrderId));
 }
 
@@ -23,17 +24,24 @@ int TradeCommands::ordersByState(int kind, int requestNumber) {
     return sendOn("4", commands::ordersByState(kind, requestNumber));
 }
 
-int TradeCommands::ordersByDate(int kind, const std::string& startDate, const std::string& endDate, int requestNumber) {
+int TradeCommands::ordersByDate(int kind, const std::string& startDate, const std::string& endDate,
+                                int requestNumber) {
     if (kind < 1 || kind > 3 || requestNumber < 0) return kRefused;
     return sendOn("4", commands::ordersByDate(kind, startDate, endDate, requestNumber));
 }
 
-int TradeCommands::position() { return sendOn("4", commands::position()); }
+int TradeCommands::position() {
+    return sendOn("4", commands::position());
+}
 
-int TradeCommands::summary() { return sendOn("4", commands::summary()); }
+int TradeCommands::summary() {
+    return sendOn("4", commands::summary());
+}
 
-int TradeCommands::changePassword(const std::string& currentPassword, const std::string& newPassword) {
-    return sendOn("4", commands::changePassword(common::md5hex(currentPassword), common::md5hex(newPassword)));
+int TradeCommands::changePassword(const std::string& currentPassword,
+                                  const std::string& newPassword) {
+    return sendOn("4", commands::changePassword(common::md5hex(currentPassword),
+                                                common::md5hex(newPassword)));
 }
 
 std::string TradeCommands::newClientOrderId() {

@@ -5,11 +5,17 @@
 
 namespace net {
 
-TradeFeedWorker::TradeFeedWorker(platform::MessageSink& window, LinkFeed& trade, AccountState& state,
-                                 StopLinks stopTrade, StopLinks stopQuery)
-    : window_(window), trade_(trade), state_(state), stopTrade_(std::move(stopTrade)), stopQuery_(std::move(stopQuery)) {}
+TradeFeedWorker::TradeFeedWorker(platform::MessageSink& window, LinkFeed& trade,
+                                 AccountState& state, StopLinks stopTrade, StopLinks stopQuery)
+    : window_(window),
+      trade_(trade),
+      state_(state),
+      stopTrade_(std::move(stopTrade)),
+      stopQuery_(std::move(stopQuery)) {}
 
-TradeFeedWorker::~TradeFeedWorker() { stop(); }
+TradeFeedWorker::~TradeFeedWorker() {
+    stop();
+}
 
 void TradeFeedWorker::start() {
     if (thread_.joinable()) return;

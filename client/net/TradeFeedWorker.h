@@ -13,18 +13,18 @@ namespace net {
 // Decodes the TRADE link every 100 ms: link events (11102), order states to the order-info slot,
 // position pushes (11103) and summary pushes (11104). "SameLogin" forces both account links out.
 class TradeFeedWorker {
-public:
+  public:
     using StopLinks = std::function<void()>;  // stops the TRADE and QUERY links
 
-    TradeFeedWorker(platform::MessageSink& window, LinkFeed& trade, AccountState& state, StopLinks stopTrade,
-                    StopLinks stopQuery);
+    TradeFeedWorker(platform::MessageSink& window, LinkFeed& trade, AccountState& state,
+                    StopLinks stopTrade, StopLinks stopQuery);
     ~TradeFeedWorker();
 
     void start();
     void stop();
     void runCycle();
 
-private:
+  private:
     void handle(const std::string& body);
     void report(int link, int linkState);
 

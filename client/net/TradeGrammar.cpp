@@ -40,13 +40,14 @@ std::optional<SummaryRecord> summaryFromText(std::string_view text) {
 
 OrderInfoRecord parseOrderInfo(std::string_view piece) {
     const size_t lastAt = piece.rfind('@');
-    const std::string_view text = lastAt == std::string_view::npos ? piece : piece.substr(lastAt + 1);
+    const std::string_view text =
+        lastAt == std::string_view::npos ? piece : piece.substr(lastAt + 1);
     auto pieces = leadSplitTailTrimmed(text, "#");
     if (!pieces.empty()) pieces.pop_back();  // the record must end with "#"
     OrderInfoRecord record;
     const std::pair<std::string_view, std::string*> keys[] = {
-        {"cid:", &record.cid}, {"#fnum:", &record.fnum}, {"#mg:", &record.mg},
-        {"#oid:", &record.oid}, {"#ps:", &record.ps},    {"#st:", &record.st}};
+        {"cid:", &record.cid},  {"#fnum:", &record.fnum}, {"#mg:", &record.mg},
+        {"#oid:", &record.oid}, {"#ps:", &record.ps},     {"#st:", &record.st}};
     for (const std::string_view p : pieces) {
         for (const auto& [key, field] : keys) {
             if (!contains(p, key)) continue;
@@ -59,7 +60,8 @@ OrderInfoRecord parseOrderInfo(std::string_view piece) {
 
 std::optional<PositionRecord> parsePositionPush(std::string_view piece) {
     const size_t open = piece.find('[');
-    const std::string text = removeAll(open == std::string_view::npos ? std::string_view() : piece.substr(open + 1), "]");
+    const std::string text = removeAll(
+        open == std::string_view::npos ? std::string_view() : piece.substr(open + 1), "]");
     return positionFromFields(cleanSplit(text, "#"));
 }
 
@@ -73,9 +75,11 @@ TradePushes parseTradePushes(std::string_view body) {
     for (const std::string_view piece : leadSplitTailTrimmed(body, "#@")) {
         if (contains(piece, "OrderInfo")) pushes.orderInfos.push_back(parseOrderInfo(piece));
         if (contains(piece, "PositionResult"))
-            if (auto position = parsePositionPush(piece)) pushes.positions.push_back(std::move(*position));
+            if (auto position = parsePositionPush(piece))
+                pushes.positions.push_back(std::move(*position));
         if (contains(piece, "SummaryResult"))
-            if (auto summary = parseSummaryPush(piece)) pushes.summaries.push_back(std::move(*summary));
+            if (auto summary = parseSummaryPush(piece))
+                pushes.summaries.push_back(std::move(*summary));
     }
     return pushes;
 }
@@ -94,7 +98,8 @@ PositionList parsePositionList(std::string_view body) {
             list.endMark = true;
             break;
         }
-        if (auto record = positionFromFields(cleanSplit(row, "#"))) list.rows.push_back(std::move(*record));
+        if (auto record = positionFromFields(cleanSplit(row, "#")))
+            list.rows.push_back(std::move(*record));
     }
     return list;
 }

@@ -11,7 +11,8 @@ std::string scramble(std::string bytes);
 std::string unscramble(std::string bytes);
 
 // Line 1 "用户名:" + user (scrambled) then a plain "\n"; line 2 "服务器地址:" + name + "(" +
-// address + ")" + "\n", all scrambled. Texts are GBK; returns false when the file cannot be written.
+// address + ")" + "\n", all scrambled. Texts are GBK; returns false when the file cannot be
+// written.
 bool writeUserFile(const std::string& path, const std::string& user, const std::string& lineName,
                    const std::string& address);
 

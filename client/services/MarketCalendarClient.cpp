@@ -35,7 +35,8 @@ std::string dump(const Json& object) {
 
 }  // namespace
 
-MarketCalendarClient::MarketCalendarClient(CalendarSettings settings) : settings_(std::move(settings)) {
+MarketCalendarClient::MarketCalendarClient(CalendarSettings settings)
+    : settings_(std::move(settings)) {
     initialiseCurlOnce();
 }
 
@@ -46,7 +47,8 @@ std::string MarketCalendarClient::marketDayJson(const std::string& date, const s
     return dump(object);
 }
 
-std::string MarketCalendarClient::calendarJson(const std::string& date, int days, const std::string& type) {
+std::string MarketCalendarClient::calendarJson(const std::string& date, int days,
+                                               const std::string& type) {
     Json object(json_object(), &json_decref);
     json_object_set_new(object.get(), "date", json_string(date.c_str()));
     json_object_set_new(object.get(), "day", json_integer(days));
@@ -61,9 +63,11 @@ std::string MarketCalendarClient::formBody(const std::string& json) const {
     return "code=" + std::string(escaped ? escaped.get() : "");
 }
 
-std::optional<std::string> MarketCalendarClient::post(const std::string& path, const std::string& json) const {
+std::optional<std::string> MarketCalendarClient::post(const std::string& path,
+                                                      const std::string& json) const {
     if (json.empty()) return std::nullopt;
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), &curl_easy_cleanup);
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(),
+                                                               &curl_easy_cleanup);
     if (!handle) return std::nullopt;
     const std::string url = settings_.host + path;
     const std::string body = formBody(json);
@@ -90,7 +94,8 @@ bool MarketCalendarClient::readMarketDayReply(const std::string& reply) {
     Json root(json_loads(reply.c_str(), 0, &error), &json_decref);
     if (!root) return false;
     const json_t* returnCode = json_object_get(root.get(), "returnCode");
-    if (!json_is_string(returnCode) || std::string_view(json_string_value(returnCode)) != "200") return false;
+    if (!json_is_string(returnCode) || std::string_view(json_string_value(returnCode)) != "200")
+        return false;
     const json_t* status = json_object_get(root.get(), "status");
     return json_is_string(status) && std::string_view(json_string_value(status)) == "Y";
 }

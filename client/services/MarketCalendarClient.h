@@ -18,11 +18,12 @@ struct CalendarSettings {
 // The market calendar over HTTP: each request's parameters go as a sealed JSON object in the form
 // field "code"; the replies are plain JSON. Calls block; a transfer never runs past its time-out.
 class MarketCalendarClient : public market::MarketCalendar {
-public:
+  public:
     explicit MarketCalendarClient(CalendarSettings settings);
 
     bool isMarketDay(const std::string& date, const std::string& type) override;
-    std::vector<std::string> marketDaysBefore(const std::string& date, int days, const std::string& type) override;
+    std::vector<std::string> marketDaysBefore(const std::string& date, int days,
+                                              const std::string& type) override;
 
     // The form body "code=..." for a JSON text.
     std::string formBody(const std::string& json) const;
@@ -32,7 +33,7 @@ public:
     static bool readMarketDayReply(const std::string& reply);
     static std::vector<std::string> readCalendarReply(const std::string& reply);
 
-private:
+  private:
     std::optional<std::string> post(const std::string& path, const std::string& json) const;
 
     CalendarSettings settings_;

@@ -24,13 +24,15 @@ std::optional<std::string> crypt(std::string_view input, std::string_view keyTex
     const auto key = keyOf(keyText);
     const std::array<unsigned char, 16> iv{};
     CipherContext ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key.data(), iv.data(), encrypt ? 1 : 0) != 1)
+    if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key.data(), iv.data(),
+                                  encrypt ? 1 : 0) != 1)
         return std::nullopt;
     std::string output(input.size() + 32, '\0');
     int written = 0;
     int tail = 0;
     auto* out = reinterpret_cast<unsigned char*>(output.data());
-    if (EVP_CipherUpdate(ctx.get(), out, &written, reinterpret_cast<const unsigned char*>(input.data()),
+    if (EVP_CipherUpdate(ctx.get(), out, &written,
+                         reinterpret_cast<const unsigned char*>(input.data()),
                          static_cast<int>(input.size())) != 1 ||
         EVP_CipherFinal_ex(ctx.get(), out + written, &tail) != 1)
         return std::nullopt;
@@ -51,7 +53,8 @@ std::string base64Encode(std::string_view bytes) {
 }
 
 std::optional<std::string> base64Decode(std::string_view text) {
-    Bio chain(BIO_push(BIO_new(BIO_f_base64()), BIO_new_mem_buf(text.data(), static_cast<int>(text.size()))),
+    Bio chain(BIO_push(BIO_new(BIO_f_base64()),
+                       BIO_new_mem_buf(text.data(), static_cast<int>(text.size()))),
               &BIO_free_all);
     BIO_set_flags(chain.get(), BIO_FLAGS_BASE64_NO_NL);
     std::string output(text.size(), '\0');

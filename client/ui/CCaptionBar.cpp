@@ -38,13 +38,17 @@ void CCaptionBar::paintEvent(QPaintEvent*) {
     p.drawText(image.rect(), Qt::AlignCenter, window_->windowTitle());
     for (const int command : {110, 111, 112, 113}) {
         const QRect r = buttonRect(command);
-        const QColor face = pressed_ == command ? QColor(170, 180, 195) : (hot_ == command ? QColor(245, 245, 250) : QColor(222, 226, 232));
+        const QColor face = pressed_ == command
+                                ? QColor(170, 180, 195)
+                                : (hot_ == command ? QColor(245, 245, 250) : QColor(222, 226, 232));
         p.fillRect(r, face);
         p.setPen(QColor(120, 130, 145));
         p.drawRect(r.adjusted(0, 0, -1, -1));
         p.setPen(QColor(215, 4, 4));
-        const QString glyph = command == 110 ? QStringLiteral("×") : command == 111 ? QStringLiteral("□")
-                            : command == 112 ? QStringLiteral("_") : QStringLiteral("  交易");
+        const QString glyph = command == 110   ? QStringLiteral("×")
+                              : command == 111 ? QStringLiteral("□")
+                              : command == 112 ? QStringLiteral("_")
+                                               : QStringLiteral("  交易");
         p.setFont(platform::desktopFont(QStringLiteral("宋体"), 10));
         p.drawText(r, Qt::AlignCenter, glyph);
     }

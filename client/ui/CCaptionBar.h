@@ -8,14 +8,14 @@
 // The window's own caption: icon, centred title, and the buttons minimise (112), maximise or
 // restore (111), close (110) and the trade panel ("  交易", 113). Dragging it moves the window.
 class CCaptionBar : public QWidget {
-public:
+  public:
     static constexpr int kHeight = 38;
 
     explicit CCaptionBar(QWidget* window);
     std::function<void(int command)> onCommand;
     QRect buttonRect(int command) const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -23,7 +23,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent*) override;
 
-private:
+  private:
     int commandAt(const QPoint& point) const;
 
     QWidget* window_;

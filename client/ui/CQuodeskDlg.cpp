@@ -33,7 +33,9 @@ constexpr unsigned kStatusText = 1025;  // wParam pane, lParam const std::string
 constexpr unsigned kServerClock = 1912;
 constexpr unsigned kKeyView = 11073;
 
-QString utf8(const std::string& text) { return QString::fromStdString(text); }
+QString utf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 services::CalendarSettings calendarSettings(const platform::Profile& config) {
     return {config.readString("Services", "CalendarHost", "http://127.0.0.1:8090"),
@@ -43,18 +45,25 @@ services::CalendarSettings calendarSettings(const platform::Profile& config) {
 }  // namespace
 
 CQuodeskDlg::CQuodeskDlg(platform::Folders folders)
-    : platform::MsgWindow(nullptr, Qt::FramelessWindowHint | Qt::Window), folders_(std::move(folders)),
-      servers_(folders_), calendar_(std::make_unique<services::MarketCalendarClient>(calendarSettings(servers_.config()))),
+    : platform::MsgWindow(nullptr, Qt::FramelessWindowHint | Qt::Window),
+      folders_(std::move(folders)),
+      servers_(folders_),
+      calendar_(
+          std::make_unique<services::MarketCalendarClient>(calendarSettings(servers_.config()))),
       clock_(calendar_.get()) {
     setWindowTitle(QString::fromUtf8(kCaption));
     setMinimumSize(600, 300);
     supportPhone_ = servers_.config().readString("Services", "SupportPhone", "");
 }
 
-CQuodeskDlg::~CQuodeskDlg() { shutDown(); }
+CQuodeskDlg::~CQuodeskDlg() {
+    shutDown();
+}
 
 CQuoteBoardDlg* CQuodeskDlg::page(int index) const {
-    return index >= 0 && index < static_cast<int>(pages_.size()) ? pages_[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && index < static_cast<int>(pages_.size())
+               ? pages_[static_cast<size_t>(index)]
+               : nullptr;
 }
 
 bool CQuodeskDlg::start() {
@@ -69,7 +78,8 @@ bool CQuodeskDlg::start() {
     startLinks();
     // A frameless window is maximised by taking the screen's available area (there may be no
     // window manager to do it).
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     showMaximized();
     split_ = 0;  // the trade panel's share is taken from the maximised height
     layout();
@@ -97,7 +107,8 @@ std::thread CQuodeskDlg::readServerLines(LoginDialog& dialog) {
         }
         std::vector<QString> names;
         for (const auto& line : lines) names.push_back(platform::fromGbk(line.name));
-        QMetaObject::invokeMethod(&dialog, [&dialog, names] { dialog.setServerLines(names); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &dialog, [&dialog, names] { dialog.setServerLines(names); }, Qt::QueuedConnection);
         if (result == market::ServerLinesResult::Ok) dialog.showStatus("");
         dialog.setControlsEnabled(true);
     });
@@ -106,7 +117,8 @@ std::thread CQuodeskDlg::readServerLines(LoginDialog& dialog) {
 bool CQuodeskDlg::login() {
     net::CLoginProcess process(session_);
     std::thread loginThread;
-    std::vector<std::thread> helpers;  // server-line readers and speed tests; all end before the window goes
+    std::vector<std::thread>
+        helpers;  // server-line readers and speed tests; all end before the window goes
     LoginDialog* dialogPointer = nullptr;
     LoginDialog::Callbacks callbacks;
     callbacks.submit = [&](const std::string& user, const std::string& password, int line) {
@@ -136,7 +148,8 @@ bool CQuodeskDlg::login() {
             dialog->setBusy(false);
         });
     };
-    LoginDialog dialog(utf8(std::string(kCaption) + "客户端登录"), platform::fromGbk(lastUser_), callbacks);
+    LoginDialog dialog(utf8(std::string(kCaption) + "客户端登录"), platform::fromGbk(lastUser_),
+                       callbacks);
     dialogPointer = &dialog;
     helpers.push_back(readServerLines(dialog));
     if (onLoginShown) QTimer::singleShot(0, &dialog, [this, &dialog] { onLoginShown(dialog); });
@@ -150,10 +163,18 @@ void CQuodeskDlg::buildFrame() {
     caption_ = new CCaptionBar(this);
     caption_->onCommand = [this](int command) {
         switch (command) {
-            case 110: close(); break;
-            case 111: isMaximized() ? showNormal() : showMaximized(); break;
-            case 112: showMinimized(); break;
-            case 113: toggleTradePanel(); break;
+            case 110:
+                close();
+                break;
+            case 111:
+                isMaximized() ? showNormal() : showMaximized();
+                break;
+            case 112:
+                showMinimized();
+                break;
+            case 113:
+                toggleTradePanel();
+                break;
         }
     };
     client_ = new QWidget(this);
@@ -172,7 +193,8 @@ void CQuodeskDlg::buildFrame() {
 
     toolbar_ = dll_ShowToolBar(client_);
     dll_SetToolBarParent(toolbar_, this);
-    const unsigned messages[12] = {11059, 11062, 11063, 11064, 11065, 11066, 11067, 11068, 11069, 11070, 11071, 11072};
+    const unsigned messages[12] = {11059, 11062, 11063, 11064, 11065, 11066,
+                                   11067, 11068, 11069, 11070, 11071, 11072};
     for (int i = 0; i < 12; ++i) dll_ToolBarRegistMsgID(toolbar_, i, messages[i]);
 
     tabs_ = new CTabCtrlEx(client_);
@@ -189,7 +211,8 @@ void CQuodeskDlg::buildFrame() {
     tabs_->setEraseBlack(true);
     tabs_->onCurrentChanged = [this](int index) {
         refreshPage(static_cast<std::size_t>(index));
-        if (CQuoteBoardDlg* p = page(index)) send(CQuoteBoardDlg::kSelectionChanged, 0, reinterpret_cast<platform::LParam>(&p));
+        if (CQuoteBoardDlg* p = page(index))
+            send(CQuoteBoardDlg::kSelectionChanged, 0, reinterpret_cast<platform::LParam>(&p));
     };
 
     trade_ = new CTradeDlg(client_);
@@ -216,14 +239,16 @@ void CQuodeskDlg::startLinks() {
     net::CNetwork* query = links_->find("4", "QUERY");
     if (trade != nullptr) {
         tradeWorker_ = std::make_unique<net::TradeFeedWorker>(
-            *this, *trade, account_, [trade] { trade->stop(); }, [query] {
+            *this, *trade, account_, [trade] { trade->stop(); },
+            [query] {
                 if (query) query->stop();
             });
         tradeWorker_->start();
     }
     if (query != nullptr) {
-        queryWorker_ = std::make_unique<net::QueryFeedWorker>(*this, *query, account_,
-                                                              [query](const std::string& text) { return query->send(text); });
+        queryWorker_ = std::make_unique<net::QueryFeedWorker>(
+            *this, *query, account_,
+            [query](const std::string& text) { return query->send(text); });
         queryWorker_->start();
     }
     clockThread_ = std::thread([this] { runClockDisplay(); });
@@ -260,11 +285,14 @@ void CQuodeskDlg::layout() {
     status_->setGeometry(0, h - 25, w, 25);
 }
 
-void CQuodeskDlg::resizeEvent(QResizeEvent*) { layout(); }
+void CQuodeskDlg::resizeEvent(QResizeEvent*) {
+    layout();
+}
 
 // The splitter is the 5-pixel band below the tab control, while the trade panel is shown.
 bool CQuodeskDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != client_ || !tradeShown_ || tabs_ == nullptr) return platform::MsgWindow::eventFilter(watched, event);
+    if (watched != client_ || !tradeShown_ || tabs_ == nullptr)
+        return platform::MsgWindow::eventFilter(watched, event);
     const auto* mouse = dynamic_cast<QMouseEvent*>(event);
     if (mouse == nullptr) return false;
     const int y = static_cast<int>(mouse->position().y());
@@ -291,7 +319,8 @@ bool CQuodeskDlg::eventFilter(QObject* watched, QEvent* event) {
             split_ = ui::splitFromDrag(y);
             layout();
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -303,16 +332,25 @@ void CQuodeskDlg::toggleTradePanel() {
 void CQuodeskDlg::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: send(kKeyView, 0, 0); return;
-        case Qt::Key_Escape: send(kKeyView, 1, 0); return;
-        case Qt::Key_F12: toggleTradePanel(); return;
-        case Qt::Key_Home: return;
-        default: platform::MsgWindow::keyPressEvent(event);
+        case Qt::Key_Enter:
+            send(kKeyView, 0, 0);
+            return;
+        case Qt::Key_Escape:
+            send(kKeyView, 1, 0);
+            return;
+        case Qt::Key_F12:
+            toggleTradePanel();
+            return;
+        case Qt::Key_Home:
+            return;
+        default:
+            platform::MsgWindow::keyPressEvent(event);
     }
 }
 
 void CQuodeskDlg::closeEvent(QCloseEvent* event) {
-    if (!shutDown_ && platform::messageBox("您确定要关闭程序吗？", platform::BoxButtons::OkCancel) == platform::kIdCancel) {
+    if (!shutDown_ && platform::messageBox("您确定要关闭程序吗？",
+                                           platform::BoxButtons::OkCancel) == platform::kIdCancel) {
         event->ignore();
         return;
     }
@@ -345,7 +383,9 @@ void CQuodeskDlg::shutDown() {
 }
 
 int CQuodeskDlg::precisionOfGroup(std::size_t group) const {
-    return group < groups_.groups().size() ? common::precisionOf(groups_.groups()[group].header.productCode) : 5;
+    return group < groups_.groups().size()
+               ? common::precisionOf(groups_.groups()[group].header.productCode)
+               : 5;
 }
 
 void CQuodeskDlg::refreshPage(std::size_t group) {
@@ -354,13 +394,16 @@ void CQuodeskDlg::refreshPage(std::size_t group) {
     const auto& contracts = groups_.groups()[group].contracts;
     p->setRowCount(static_cast<int>(contracts.size()));
     for (std::size_t row = 0; row < contracts.size(); ++row) {
-        const ui::BoardRow boardRow = ui::makeBoardRow(contracts[row], precisionOfGroup(group), p->shownRow(static_cast<int>(row)));
+        const ui::BoardRow boardRow = ui::makeBoardRow(contracts[row], precisionOfGroup(group),
+                                                       p->shownRow(static_cast<int>(row)));
         p->send(CQuoteBoardDlg::kUpdateRow, row, reinterpret_cast<platform::LParam>(&boardRow));
     }
 }
 
-void CQuodeskDlg::onContractList(const net::ContractListHeader& header, const net::ContractTable& table) {
-    const QString selectedTab = tabs_->currentIndex() >= 0 ? tabs_->caption(tabs_->currentIndex()) : QString();
+void CQuodeskDlg::onContractList(const net::ContractListHeader& header,
+                                 const net::ContractTable& table) {
+    const QString selectedTab =
+        tabs_->currentIndex() >= 0 ? tabs_->caption(tabs_->currentIndex()) : QString();
     const std::size_t changed = groups_.apply(header, table);
     // Each group has one page; a new group's tab goes in at its place in the group order.
     std::vector<CQuoteBoardDlg*> ordered;
@@ -389,38 +432,54 @@ void CQuodeskDlg::onContractList(const net::ContractListHeader& header, const ne
 void CQuodeskDlg::onQuoteBlock(const market::QuoteBlock& block) {
     std::size_t group = 0, row = 0;
     if (!groups_.updateQuote(block.quote, group, row)) return;
-    if (static_cast<int>(group) != tabs_->currentIndex()) return;  // a hidden page refreshes when shown
+    if (static_cast<int>(group) != tabs_->currentIndex())
+        return;  // a hidden page refreshes when shown
     CQuoteBoardDlg* p = page(static_cast<int>(group));
     if (p == nullptr) return;
     const ui::BoardRow boardRow =
-        ui::makeBoardRow(groups_.groups()[group].contracts[row], precisionOfGroup(group), p->shownRow(static_cast<int>(row)));
+        ui::makeBoardRow(groups_.groups()[group].contracts[row], precisionOfGroup(group),
+                         p->shownRow(static_cast<int>(row)));
     p->send(CQuoteBoardDlg::kUpdateRow, row, reinterpret_cast<platform::LParam>(&boardRow));
 }
 
 void CQuodeskDlg::onLinkEvent(int link, int state) {
-    const ui::LinkEventView view = ui::linkEventView(link, state, account_.queryState == 1, account_.tradeState == 1, supportPhone_);
+    const ui::LinkEventView view = ui::linkEventView(link, state, account_.queryState == 1,
+                                                     account_.tradeState == 1, supportPhone_);
     if (view.pane != 0) status_->setPaneText(view.pane, utf8(view.paneText));
     if (!view.notice.empty()) trade_->setNotice(utf8(view.notice), view.noticeColour);
-    if (view.accountLine) trade_->setAccountLine(QStringLiteral("账户：") + platform::fromGbk(session_.user()));
+    if (view.accountLine)
+        trade_->setAccountLine(QStringLiteral("账户：") + platform::fromGbk(session_.user()));
 }
 
 platform::LResult CQuodeskDlg::onMessage(unsigned message, platform::WParam w, platform::LParam l) {
     switch (message) {
         case market::kContractListMessage:
-            onContractList(*reinterpret_cast<const net::ContractListHeader*>(w), *reinterpret_cast<const net::ContractTable*>(l));
+            onContractList(*reinterpret_cast<const net::ContractListHeader*>(w),
+                           *reinterpret_cast<const net::ContractTable*>(l));
             return 0;
-        case market::kQuoteBlockMessage: onQuoteBlock(*reinterpret_cast<const market::QuoteBlock*>(w)); return 0;
-        case net::kLinkEventMessage: onLinkEvent(static_cast<int>(w), static_cast<int>(l)); return 0;
+        case market::kQuoteBlockMessage:
+            onQuoteBlock(*reinterpret_cast<const market::QuoteBlock*>(w));
+            return 0;
+        case net::kLinkEventMessage:
+            onLinkEvent(static_cast<int>(w), static_cast<int>(l));
+            return 0;
         case kStatusText:
-            if (status_) status_->setPaneText(static_cast<int>(w), utf8(*reinterpret_cast<const std::string*>(l)));
+            if (status_)
+                status_->setPaneText(static_cast<int>(w),
+                                     utf8(*reinterpret_cast<const std::string*>(l)));
             return 0;
-        case kServerClock: clock_.setOffset(static_cast<std::int32_t>(l)); return 0;
+        case kServerClock:
+            clock_.setOffset(static_cast<std::int32_t>(l));
+            return 0;
         case CQuoteBoardDlg::kSelectionChanged: {
             CQuoteBoardDlg* p = page(tabs_->currentIndex());
-            trade_->setContractName(p && p->selectedIndex() >= 0 ? p->selectedName() : QStringLiteral("---"));
+            trade_->setContractName(p && p->selectedIndex() >= 0 ? p->selectedName()
+                                                                 : QStringLiteral("---"));
             return 0;
         }
-        case kKeyView: return 0;  // the chart views come with the chart panes
-        default: return 0;
+        case kKeyView:
+            return 0;  // the chart views come with the chart panes
+        default:
+            return 0;
     }
 }

@@ -30,7 +30,7 @@ class LoginDialog;
 // The main window: custom caption, toolbar, quote board tabs, trade panel and status bar. It logs
 // in through the login window, then runs the links and their workers and shows the live board.
 class CQuodeskDlg : public platform::MsgWindow {
-public:
+  public:
     static constexpr const char* kCaption = "Velmora";
 
     explicit CQuodeskDlg(platform::Folders folders);
@@ -52,14 +52,14 @@ public:
     // Stops every worker and link, dispatching meanwhile so that blocked senders finish.
     void shutDown();
 
-protected:
+  protected:
     platform::LResult onMessage(unsigned message, platform::WParam w, platform::LParam l) override;
     void resizeEvent(QResizeEvent*) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     bool login();
     std::thread readServerLines(LoginDialog& dialog);
     void buildFrame();

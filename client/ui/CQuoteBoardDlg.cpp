@@ -11,9 +11,10 @@ struct Column {
     const char* caption;
     int width;
 };
-constexpr Column kColumns[ui::kBoardColumns] = {{"名称", 135},  {"最新价", 90}, {"涨跌", 90},   {"买量", 90},   {"买价", 90},
-                                                {"卖价", 90},   {"卖量", 90},   {"成交量", 90}, {"现手", 50},   {"最高价", 90},
-                                                {"最低价", 90}, {"开盘", 70},   {"幅度", 70},   {"昨收盘价", 90}};
+constexpr Column kColumns[ui::kBoardColumns] = {
+    {"名称", 135},  {"最新价", 90}, {"涨跌", 90},   {"买量", 90},    {"买价", 90},
+    {"卖价", 90},   {"卖量", 90},   {"成交量", 90}, {"现手", 50},    {"最高价", 90},
+    {"最低价", 90}, {"开盘", 70},   {"幅度", 70},   {"昨收盘价", 90}};
 
 }  // namespace
 
@@ -47,7 +48,9 @@ CQuoteBoardDlg::CQuoteBoardDlg(platform::MessageSink& mainWindow, QWidget* paren
     list_->onDoubleClicked = [this](int) { main_.send(kDoubleClicked, 0, 0); };
 }
 
-void CQuoteBoardDlg::resizeEvent(QResizeEvent*) { list_->setGeometry(rect()); }
+void CQuoteBoardDlg::resizeEvent(QResizeEvent*) {
+    list_->setGeometry(rect());
+}
 
 void CQuoteBoardDlg::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;  // swallowed
@@ -56,7 +59,8 @@ void CQuoteBoardDlg::keyPressEvent(QKeyEvent* event) {
 
 const ui::BoardRow& CQuoteBoardDlg::shownRow(int row) const {
     static const ui::BoardRow none;
-    return row >= 0 && row < static_cast<int>(shown_.size()) ? shown_[static_cast<size_t>(row)] : none;
+    return row >= 0 && row < static_cast<int>(shown_.size()) ? shown_[static_cast<size_t>(row)]
+                                                             : none;
 }
 
 void CQuoteBoardDlg::setRowCount(int rows) {
@@ -85,17 +89,25 @@ void CQuoteBoardDlg::updateRow(int index, const ui::BoardRow& row) {
     texts.reserve(ui::kBoardColumns);
     for (int c = 0; c < ui::kBoardColumns; ++c) {
         const std::string& text = row.texts[static_cast<size_t>(c)];
-        texts.push_back(text == before.texts[static_cast<size_t>(c)] && !text.empty() ? list_->itemText(index, c)
-                                                                                     : platform::fromGbk(text));
+        texts.push_back(text == before.texts[static_cast<size_t>(c)] && !text.empty()
+                            ? list_->itemText(index, c)
+                            : platform::fromGbk(text));
     }
-    list_->setRow(index, texts, std::vector<common::ColorRef>(row.colours.begin(), row.colours.end()));
+    list_->setRow(index, texts,
+                  std::vector<common::ColorRef>(row.colours.begin(), row.colours.end()));
     shown_[static_cast<size_t>(index)] = row;
 }
 
-platform::LResult CQuoteBoardDlg::onMessage(unsigned message, platform::WParam w, platform::LParam l) {
+platform::LResult CQuoteBoardDlg::onMessage(unsigned message, platform::WParam w,
+                                            platform::LParam l) {
     switch (message) {
-        case kUpdateRow: updateRow(static_cast<int>(w), *reinterpret_cast<const ui::BoardRow*>(l)); return 0;
-        case kFit: list_->setGeometry(rect()); return 0;
-        default: return 0;
+        case kUpdateRow:
+            updateRow(static_cast<int>(w), *reinterpret_cast<const ui::BoardRow*>(l));
+            return 0;
+        case kFit:
+            list_->setGeometry(rect());
+            return 0;
+        default:
+            return 0;
     }
 }

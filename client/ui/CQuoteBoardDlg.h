@@ -10,7 +10,7 @@
 // Messages: 11080 update row (wParam index, lParam const BoardRow*), 11035 fit to the page.
 // It tells the main window about selection (2029, lParam &selectedIndex) and double clicks (11078).
 class CQuoteBoardDlg : public platform::MsgWindow {
-public:
+  public:
     static constexpr unsigned kUpdateRow = 11080;
     static constexpr unsigned kFit = 11035;
     static constexpr unsigned kSelectionChanged = 2029;
@@ -26,12 +26,12 @@ public:
     // Selects the row of the contract with this name, or clears the selection.
     void selectByName(const QString& name);
 
-protected:
+  protected:
     platform::LResult onMessage(unsigned message, platform::WParam w, platform::LParam l) override;
     void resizeEvent(QResizeEvent*) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     void updateRow(int index, const ui::BoardRow& row);
 
     platform::MessageSink& main_;

@@ -2,7 +2,9 @@
 
 #include <QPainter>
 
-CStatusBar::CStatusBar(QWidget* parent) : QWidget(parent) { setFixedHeight(25); }
+CStatusBar::CStatusBar(QWidget* parent) : QWidget(parent) {
+    setFixedHeight(25);
+}
 
 void CStatusBar::setPaneText(int pane, const QString& text) {
     if (pane < 0 || pane >= 4 || texts_[static_cast<size_t>(pane)] == text) return;
@@ -19,7 +21,8 @@ void CStatusBar::paintEvent(QPaintEvent*) {
         p.setPen(QColor(160, 160, 160));
         p.drawRect(pane.adjusted(1, 2, -2, -3));
         p.setPen(Qt::black);
-        p.drawText(pane.adjusted(6, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        p.drawText(pane.adjusted(6, 0, -4, 0),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    texts_[static_cast<size_t>(i)]);
     }
 }

@@ -5,14 +5,16 @@
 
 // The status bar: four panes of a quarter of the width each, 25 pixels high.
 class CStatusBar : public QWidget {
-public:
+  public:
     explicit CStatusBar(QWidget* parent = nullptr);
     void setPaneText(int pane, const QString& text);
-    QString paneText(int pane) const { return pane >= 0 && pane < 4 ? texts_[static_cast<size_t>(pane)] : QString(); }
+    QString paneText(int pane) const {
+        return pane >= 0 && pane < 4 ? texts_[static_cast<size_t>(pane)] : QString();
+    }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
 
-private:
+  private:
     std::array<QString, 4> texts_;
 };

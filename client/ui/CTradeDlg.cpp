@@ -29,7 +29,8 @@ void CTradeDlg::paintEvent(QPaintEvent*) {
     p.fillRect(QRect(0, 0, width(), 26), QColor(55, 55, 55));
     p.setFont(platform::desktopFont(QStringLiteral("宋体"), 10));
     p.setPen(platform::toQColor(noticeColour_));
-    p.drawText(QRect(10, 0, width() / 2, 26), Qt::AlignVCenter | Qt::AlignLeft, notice_.isEmpty() ? account_ : notice_);
+    p.drawText(QRect(10, 0, width() / 2, 26), Qt::AlignVCenter | Qt::AlignLeft,
+               notice_.isEmpty() ? account_ : notice_);
     p.setPen(QColor(231, 231, 231));
     p.drawText(QRect(width() / 2, 0, width() / 2 - 10, 26), Qt::AlignVCenter | Qt::AlignRight,
                QStringLiteral("合约：") + contract_);

@@ -7,17 +7,17 @@
 // The trade panel below the board. For now it shows the panel's notice line and the account line;
 // the desk with its pages takes its place when it comes.
 class CTradeDlg : public QWidget {
-public:
+  public:
     explicit CTradeDlg(QWidget* parent = nullptr);
     void setNotice(const QString& text, common::ColorRef colour);
     void setAccountLine(const QString& text);
     void setContractName(const QString& name);
     QString notice() const { return notice_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
 
-private:
+  private:
     QString notice_;
     common::ColorRef noticeColour_ = 0x969696;
     QString account_;

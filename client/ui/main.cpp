@@ -19,8 +19,8 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("Ostrel"));
     QCoreApplication::setApplicationName(QStringLiteral("Quodesk"));
     const platform::Folders folders = platform::Folders::ofRunningProgram();
-    for (const std::string& folder : {folders.data, folders.database, folders.log, folders.update, folders.temporary,
-                                      folders.test, folders.user}) {
+    for (const std::string& folder : {folders.data, folders.database, folders.log, folders.update,
+                                      folders.temporary, folders.test, folders.user}) {
         std::error_code ignored;
         std::filesystem::create_directories(folder, ignored);
     }
@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
         const QString u = QString::fromUtf8(user), p = QString::fromUtf8(password);
         const bool simulated = std::getenv("VELMORA_LOGIN_SIMULATED") != nullptr;
         window.onLoginShown = [u, p, simulated](LoginDialog& dialog) {
-            QTimer::singleShot(1500, &dialog, [&dialog, u, p, simulated] { dialog.submitWith(u, p, simulated); });
+            QTimer::singleShot(1500, &dialog,
+                               [&dialog, u, p, simulated] { dialog.submitWith(u, p, simulated); });
         };
     }
     if (!window.start()) return 0;

@@ -12,11 +12,17 @@
 #include <QThread>
 #include <QVBoxLayout>
 
-LoginDialog::LoginDialog(const QString& caption, const QString& lastUser, Callbacks callbacks, QWidget* parent)
-    : QDialog(parent), callbacks_(std::move(callbacks)), user_(new QLineEdit(lastUser, this)),
-      password_(new QLineEdit(this)), servers_(new QComboBox(this)),
-      simulated_(new QCheckBox(QStringLiteral("模拟账户"), this)), status_(new QLabel(this)),
-      progress_(new QProgressBar(this)), login_(new QPushButton(QStringLiteral("登录"), this)),
+LoginDialog::LoginDialog(const QString& caption, const QString& lastUser, Callbacks callbacks,
+                         QWidget* parent)
+    : QDialog(parent),
+      callbacks_(std::move(callbacks)),
+      user_(new QLineEdit(lastUser, this)),
+      password_(new QLineEdit(this)),
+      servers_(new QComboBox(this)),
+      simulated_(new QCheckBox(QStringLiteral("模拟账户"), this)),
+      status_(new QLabel(this)),
+      progress_(new QProgressBar(this)),
+      login_(new QPushButton(QStringLiteral("登录"), this)),
       retest_(new QPushButton(QStringLiteral("服务器测速"), this)) {
     setWindowTitle(caption);
     setObjectName(QStringLiteral("login"));
@@ -89,7 +95,8 @@ void LoginDialog::setProgress(int percent) {
 
 void LoginDialog::setControlsEnabled(bool enabled) {
     onGuiThread([this, enabled] {
-        for (QWidget* w : std::initializer_list<QWidget*>{user_, password_, servers_, simulated_, login_})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{user_, password_, servers_, simulated_, login_})
             w->setEnabled(enabled);
     });
 }
@@ -104,4 +111,6 @@ void LoginDialog::loginOver() {
 
 void LoginDialog::controlsRestored() {}
 
-QString LoginDialog::statusText() const { return status_->text(); }
+QString LoginDialog::statusText() const {
+    return status_->text();
+}

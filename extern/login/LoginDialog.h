@@ -18,14 +18,16 @@ class QPushButton;
 // switch, a status line and progress. It calls back into the program; the login thread reaches it
 // through net::LoginWindow from any thread.
 class LoginDialog : public QDialog, public net::LoginWindow {
-public:
+  public:
     struct Callbacks {
-        std::function<void(const std::string& user, const std::string& password, int lineIndex)> submit;
+        std::function<void(const std::string& user, const std::string& password, int lineIndex)>
+            submit;
         std::function<void(int real)> accountKind;  // 1 real, 0 simulated
         std::function<void()> retest;
     };
 
-    LoginDialog(const QString& caption, const QString& lastUser, Callbacks callbacks, QWidget* parent = nullptr);
+    LoginDialog(const QString& caption, const QString& lastUser, Callbacks callbacks,
+                QWidget* parent = nullptr);
 
     void setServerLines(const std::vector<QString>& names);
     void setBusy(bool busy);
@@ -41,7 +43,7 @@ public:
     // For tests and scripted runs: fill the form and submit.
     void submitWith(const QString& user, const QString& password, bool simulated);
 
-private:
+  private:
     template <typename Work>
     void onGuiThread(Work work);
     void submit();

@@ -19,8 +19,8 @@ QStringList installedOf(const QStringList& wanted) {
 }  // namespace
 
 void installFontSubstitutions() {
-    const QStringList cjk = installedOf({kCjkFamily, QStringLiteral("WenQuanYi Zen Hei Mono"),
-                                         QStringLiteral("Noto Sans CJK SC")});
+    const QStringList cjk = installedOf(
+        {kCjkFamily, QStringLiteral("WenQuanYi Zen Hei Mono"), QStringLiteral("Noto Sans CJK SC")});
     const QStringList latin = installedOf({QStringLiteral("DejaVu Sans"), kCjkFamily});
     QFont::insertSubstitutions(QStringLiteral("宋体"), cjk);
     QFont::insertSubstitutions(QStringLiteral("新宋体"), cjk);

@@ -14,7 +14,9 @@ MsgWindow::MsgWindow(QWidget* parent, Qt::WindowFlags flags)
           [this](unsigned m, WParam w, LParam l) { return onMessage(m, w, l); },
           [this] { QCoreApplication::postEvent(this, new QEvent(kDispatchEvent)); })) {}
 
-MsgWindow::~MsgWindow() { channel_->close(); }
+MsgWindow::~MsgWindow() {
+    channel_->close();
+}
 
 LResult MsgWindow::send(unsigned message, WParam wParam, LParam lParam) {
     return channel_->send(message, wParam, lParam);

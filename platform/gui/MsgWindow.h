@@ -11,7 +11,7 @@ namespace platform {
 // the window through channel() (safe to keep after the window is gone) or through the window
 // itself while it lives.
 class MsgWindow : public QWidget, public MessageSink {
-public:
+  public:
     explicit MsgWindow(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
     ~MsgWindow() override;
 
@@ -19,11 +19,11 @@ public:
     bool post(unsigned message, WParam wParam, LParam lParam) override;
     const std::shared_ptr<MessageChannel>& channel() const { return channel_; }
 
-protected:
+  protected:
     virtual LResult onMessage(unsigned message, WParam wParam, LParam lParam) = 0;
     bool event(QEvent* event) override;
 
-private:
+  private:
     std::shared_ptr<MessageChannel> channel_;
 };
 

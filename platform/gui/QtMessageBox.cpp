@@ -8,11 +8,12 @@ namespace platform {
 namespace {
 
 int showBox(const std::string& text, const std::string& caption, BoxButtons buttons) {
-    const auto choice = buttons == BoxButtons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel
-                                                        : QMessageBox::StandardButtons(QMessageBox::Ok);
-    const auto answer = QMessageBox::information(QApplication::activeWindow(),
-                                                 QString::fromStdString(caption),
-                                                 QString::fromStdString(text), choice);
+    const auto choice = buttons == BoxButtons::OkCancel
+                            ? QMessageBox::Ok | QMessageBox::Cancel
+                            : QMessageBox::StandardButtons(QMessageBox::Ok);
+    const auto answer =
+        QMessageBox::information(QApplication::activeWindow(), QString::fromStdString(caption),
+                                 QString::fromStdString(text), choice);
     return answer == QMessageBox::Ok ? kIdOk : kIdCancel;
 }
 

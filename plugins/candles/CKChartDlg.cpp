@@ -27,11 +27,14 @@ const QColor kDiff(252, 252, 252), kDea(238, 238, 0);
 const QColor kButton(127, 191, 255), kButtonHot(255, 150, 63);
 
 constexpr unsigned kShowButtonBase = 1026;  // title buttons 0..5 send 1026..1031
-constexpr unsigned kAddPacket = 1035, kSetHost = 1036, kRegister = 1037, kSetTitle = 1038, kAddData = 1039;
+constexpr unsigned kAddPacket = 1035, kSetHost = 1036, kRegister = 1037, kSetTitle = 1038,
+                   kAddData = 1039;
 constexpr unsigned kSetCursor = 1040, kUpdateDraw = 1041, kPriceImage = 1042, kSetPrecision = 1045;
 constexpr unsigned kOperate = 1046, kKeyDown = 1047, kRenderPane = 1048;
 
-double value(const std::string& text) { return common::leadingNumber(text); }
+double value(const std::string& text) {
+    return common::leadingNumber(text);
+}
 
 // Maps values of [bottom, top] onto image rows, measured from the bottom edge.
 struct Scale {
@@ -43,7 +46,8 @@ struct Scale {
     }
 };
 
-void drawCandle(QPainter& p, int x, int width, int direction, int yOpen, int yClose, int yHigh, int yLow) {
+void drawCandle(QPainter& p, int x, int width, int direction, int yOpen, int yClose, int yHigh,
+                int yLow) {
     const int centre = x + width / 2;
     if (direction == 0) {
         p.setPen(kFlat);
@@ -85,7 +89,9 @@ candles::ChartModel CKChartDlg::modelCopy() const {
     return model_;
 }
 
-bool CKChartDlg::idle() const { return !busy() && !anyRendering(); }
+bool CKChartDlg::idle() const {
+    return !busy() && !anyRendering();
+}
 
 bool CKChartDlg::anyRendering() const {
     for (const PaneState& pane : paneStates_)
@@ -96,7 +102,8 @@ bool CKChartDlg::anyRendering() const {
 void CKChartDlg::notify(int index, bool post, platform::WParam w) {
     const unsigned message = notifications_[static_cast<size_t>(index)];
     if (index >= 2 && index <= 5 && (host_ == nullptr || message == 0)) {
-        this->send(kShowButtonBase + static_cast<unsigned>(index), 0, 0);  // shown by the chart itself
+        this->send(kShowButtonBase + static_cast<unsigned>(index), 0,
+                   0);  // shown by the chart itself
         return;
     }
     if (host_ == nullptr || (index <= 5 && message == 0)) return;
@@ -210,44 +217,52 @@ void CKChartDlg::render(Pane pane) {
         const int height = std::max(1, area.height());
         // Beyond the widest slot image each pixel column gathers the bars that fall into it.
         const bool direct = visible * ChartModel::kSlot > kMaxSlotImageWidth;
-        const int width = direct ? std::max(1, area.width()) : std::max(1, visible * ChartModel::kSlot);
+        const int width =
+            direct ? std::max(1, area.width()) : std::max(1, visible * ChartModel::kSlot);
         image = QImage(width, height, QImage::Format_RGB32);
         image.fill(Qt::black);
         paneStates_[pane].pending = true;
         QPainter p(&image);
         const auto& r = model_.ranges();
         const auto& k = model_.kline();
-        const auto slotOf = [&](int i) { return direct ? (i - first) * width / std::max(1, visible) : (i - first) * ChartModel::kSlot; };
+        const auto slotOf = [&](int i) {
+            return direct ? (i - first) * width / std::max(1, visible)
+                          : (i - first) * ChartModel::kSlot;
+        };
         const int barWidth = direct ? 1 : 20;
         if (pane == PricePane && direct) {
             // Screen scale: one candle per pixel column from the bars that fall into it.
             const Scale s{r.priceBottom, (r.priceTop - r.priceBottom) / height, height};
             for (int i = first; i < last;) {
                 const int column = slotOf(i);
-                double open = value(k[static_cast<size_t>(i)].open), high = value(k[static_cast<size_t>(i)].high);
-                double low = value(k[static_cast<size_t>(i)].low), close = value(k[static_cast<size_t>(i)].close);
+                double open = value(k[static_cast<size_t>(i)].open),
+                       high = value(k[static_cast<size_t>(i)].high);
+                double low = value(k[static_cast<size_t>(i)].low),
+                       close = value(k[static_cast<size_t>(i)].close);
                 for (++i; i < last && slotOf(i) == column; ++i) {
                     high = std::max(high, value(k[static_cast<size_t>(i)].high));
                     low = std::min(low, value(k[static_cast<size_t>(i)].low));
                     close = value(k[static_cast<size_t>(i)].close);
                 }
-                drawCandle(p, column, 1, close > open ? 1 : (close < open ? 2 : 0), s.y(open), s.y(close), s.y(high), s.y(low));
+                drawCandle(p, column, 1, close > open ? 1 : (close < open ? 2 : 0), s.y(open),
+                           s.y(close), s.y(high), s.y(low));
             }
         } else if (pane == PricePane) {
             const Scale s{r.priceBottom, (r.priceTop - r.priceBottom) / height, height};
             for (int i = first; i < last; ++i) {
                 const KLineItem& bar = k[static_cast<size_t>(i)];
                 const int x = slotOf(i);
-                drawCandle(p, x, barWidth, bar.direction, s.y(value(bar.open)), s.y(value(bar.close)), s.y(value(bar.high)),
-                           s.y(value(bar.low)));
+                drawCandle(p, x, barWidth, bar.direction, s.y(value(bar.open)),
+                           s.y(value(bar.close)), s.y(value(bar.high)), s.y(value(bar.low)));
                 if (!paneStates_[pane].linesShown || i == 0 || i == first) continue;
                 const KLineItem& before = k[static_cast<size_t>(i - 1)];
                 for (int m = 0; m < 5; ++m) {
                     p.setPen(kMa[m]);
-                    p.drawLine(slotOf(i - 1) + barWidth / 2, s.y(before.ma[static_cast<size_t>(m)]), x + barWidth / 2,
-                               s.y(bar.ma[static_cast<size_t>(m)]));
+                    p.drawLine(slotOf(i - 1) + barWidth / 2, s.y(before.ma[static_cast<size_t>(m)]),
+                               x + barWidth / 2, s.y(bar.ma[static_cast<size_t>(m)]));
                     if (paneStates_[pane].linesSelected && i % 4 == 0)
-                        p.fillRect(x + barWidth / 2 - 4, s.y(bar.ma[static_cast<size_t>(m)]) - 4, 8, 8, QColor(252, 252, 252));
+                        p.fillRect(x + barWidth / 2 - 4, s.y(bar.ma[static_cast<size_t>(m)]) - 4, 8,
+                                   8, QColor(252, 252, 252));
                 }
             }
         } else if (pane == VolumePane && r.volumeMax > 0) {
@@ -266,13 +281,17 @@ void CKChartDlg::render(Pane pane) {
                 if (!paneStates_[pane].linesShown || i == 0 || i == first) continue;
                 for (int m = 0; m < 2; ++m) {
                     p.setPen(kVolumeMa[m]);
-                    p.drawLine(slotOf(i - 1) + barWidth / 2, s.y(v[static_cast<size_t>(i - 1)].ma[static_cast<size_t>(m)]),
-                               x + barWidth / 2, s.y(v[static_cast<size_t>(i)].ma[static_cast<size_t>(m)]));
+                    p.drawLine(slotOf(i - 1) + barWidth / 2,
+                               s.y(v[static_cast<size_t>(i - 1)].ma[static_cast<size_t>(m)]),
+                               x + barWidth / 2,
+                               s.y(v[static_cast<size_t>(i)].ma[static_cast<size_t>(m)]));
                 }
             }
         } else if (pane == MacdPane && r.macdMax > r.macdMin) {
             const double span = r.macdMax - r.macdMin;
-            const auto y = [&](double v) { return static_cast<int>((r.macdMax - v) / span * (height - 1)); };
+            const auto y = [&](double v) {
+                return static_cast<int>((r.macdMax - v) / span * (height - 1));
+            };
             const int zero = static_cast<int>(height * r.macdMax / span);
             const auto& m = model_.macd();
             for (int i = first; i < last; ++i) {
@@ -283,13 +302,16 @@ void CKChartDlg::render(Pane pane) {
                 if (!paneStates_[pane].linesShown || i == 0 || i == first) continue;
                 const int px = slotOf(i - 1) + barWidth / 2;
                 p.setPen(kDiff);
-                p.drawLine(px, y(m[static_cast<size_t>(i - 1)].diff), x, y(m[static_cast<size_t>(i)].diff));
+                p.drawLine(px, y(m[static_cast<size_t>(i - 1)].diff), x,
+                           y(m[static_cast<size_t>(i)].diff));
                 p.setPen(kDea);
-                p.drawLine(px, y(m[static_cast<size_t>(i - 1)].dea), x, y(m[static_cast<size_t>(i)].dea));
+                p.drawLine(px, y(m[static_cast<size_t>(i - 1)].dea), x,
+                           y(m[static_cast<size_t>(i)].dea));
             }
         }
     }
-    this->send(kPriceImage + static_cast<unsigned>(pane), reinterpret_cast<platform::WParam>(&image), 0);
+    this->send(kPriceImage + static_cast<unsigned>(pane),
+               reinterpret_cast<platform::WParam>(&image), 0);
 }
 
 void CKChartDlg::takeImage(Pane pane, QImage* image) {
@@ -298,10 +320,13 @@ void CKChartDlg::takeImage(Pane pane, QImage* image) {
         std::lock_guard lock(chart_);
         const QRect area = panes_[pane];
         if (model_.count() > ChartModel::kMinimumBars && image->width() != area.width()) {
-            // The empty zoom-out margin lies right of the bars: the bars take their share of the width.
-            const double share = static_cast<double>(image->width()) / (image->width() + model_.margin());
+            // The empty zoom-out margin lies right of the bars: the bars take their share of the
+            // width.
+            const double share =
+                static_cast<double>(image->width()) / (image->width() + model_.margin());
             const int width = std::max(1, static_cast<int>(area.width() * share));
-            state.cache = image->scaled(width, std::max(1, area.height()), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            state.cache = image->scaled(width, std::max(1, area.height()), Qt::IgnoreAspectRatio,
+                                        Qt::FastTransformation);
         } else {
             state.cache = *image;
         }
@@ -340,9 +365,13 @@ void CKChartDlg::layout() {
     post(kUpdateDraw, 0, 0);
 }
 
-void CKChartDlg::resizeEvent(QResizeEvent*) { layout(); }
+void CKChartDlg::resizeEvent(QResizeEvent*) {
+    layout();
+}
 
-double CKChartDlg::unitScale() const { return model_.scale(panes_[PricePane].width()); }
+double CKChartDlg::unitScale() const {
+    return model_.scale(panes_[PricePane].width());
+}
 
 void CKChartDlg::runAction(int action, bool layoutVariant) {
     if (anyRendering()) {
@@ -375,7 +404,8 @@ void CKChartDlg::titleButton(int button) {
             runAction(candles::kScrollRight);
             notify(1);
             return;
-        default: notify(button);
+        default:
+            notify(button);
     }
 }
 
@@ -383,14 +413,30 @@ void CKChartDlg::titleButton(int button) {
 
 platform::LResult CKChartDlg::onMessage(unsigned message, platform::WParam w, platform::LParam l) {
     switch (message) {
-        case 1026: titleButton(0); return 0;
-        case 1027: titleButton(1); return 0;
-        case 1028: platform::messageBox("FullScreen 按下!"); return 0;
-        case 1029: platform::messageBox("Max 按下!"); return 0;
-        case 1030: platform::messageBox("买卖1档"); return 0;
-        case 1031: platform::messageBox("买卖5档"); return 0;
-        case kAddPacket: addPacket(reinterpret_cast<StockTradePacket*>(w)); return 0;
-        case kSetHost: host_ = reinterpret_cast<platform::MessageSink*>(w); return 0;
+        case 1026:
+            titleButton(0);
+            return 0;
+        case 1027:
+            titleButton(1);
+            return 0;
+        case 1028:
+            platform::messageBox("FullScreen 按下!");
+            return 0;
+        case 1029:
+            platform::messageBox("Max 按下!");
+            return 0;
+        case 1030:
+            platform::messageBox("买卖1档");
+            return 0;
+        case 1031:
+            platform::messageBox("买卖5档");
+            return 0;
+        case kAddPacket:
+            addPacket(reinterpret_cast<StockTradePacket*>(w));
+            return 0;
+        case kSetHost:
+            host_ = reinterpret_cast<platform::MessageSink*>(w);
+            return 0;
         case kRegister:
             if (w < notifications_.size()) notifications_[w] = static_cast<unsigned>(l);
             return 0;
@@ -405,14 +451,27 @@ platform::LResult CKChartDlg::onMessage(unsigned message, platform::WParam w, pl
             update();
             return 0;
         }
-        case kAddData: addData(reinterpret_cast<StockTradeNode*>(w)); return 0;
-        case kSetCursor: setCursor(static_cast<Qt::CursorShape>(w)); return 0;
-        case kUpdateDraw: startRenderers(); return 0;
-        case kRenderPane: startRenderer(static_cast<Pane>(w)); return 0;
+        case kAddData:
+            addData(reinterpret_cast<StockTradeNode*>(w));
+            return 0;
+        case kSetCursor:
+            setCursor(static_cast<Qt::CursorShape>(w));
+            return 0;
+        case kUpdateDraw:
+            startRenderers();
+            return 0;
+        case kRenderPane:
+            startRenderer(static_cast<Pane>(w));
+            return 0;
         case kPriceImage:
         case kPriceImage + 1:
-        case kPriceImage + 2: takeImage(static_cast<Pane>(message - kPriceImage), reinterpret_cast<QImage*>(w)); return 0;
-        case kSetPrecision: precision_ = *reinterpret_cast<const int*>(w); update(); return 0;
+        case kPriceImage + 2:
+            takeImage(static_cast<Pane>(message - kPriceImage), reinterpret_cast<QImage*>(w));
+            return 0;
+        case kSetPrecision:
+            precision_ = *reinterpret_cast<const int*>(w);
+            update();
+            return 0;
         case kOperate:
             if (w == 1 && (l == 1 || l == 2)) {
                 {
@@ -428,12 +487,17 @@ platform::LResult CKChartDlg::onMessage(unsigned message, platform::WParam w, pl
             const unsigned code = key->key;
             std::unique_lock lock(chart_);
             switch (code) {
-                case 27: model_.setCursorOn(false); lock.unlock(); update(); return 0;
+                case 27:
+                    model_.setCursorOn(false);
+                    lock.unlock();
+                    update();
+                    return 0;
                 case 37:
                 case 39:
                     model_.setCursorOn(true);
                     lock.unlock();
-                    if (isVisible()) runAction(code == 37 ? candles::kCursorLeft : candles::kCursorRight);
+                    if (isVisible())
+                        runAction(code == 37 ? candles::kCursorLeft : candles::kCursorRight);
                     return 0;
                 case 38:
                 case 40:
@@ -441,10 +505,12 @@ platform::LResult CKChartDlg::onMessage(unsigned message, platform::WParam w, pl
                     lock.unlock();
                     if (isVisible()) runAction(code == 38 ? candles::kZoomIn : candles::kZoomOut);
                     return 0;
-                default: return 0;
+                default:
+                    return 0;
             }
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
@@ -475,9 +541,11 @@ void CKChartDlg::paintTitle(QPainter& p) {
     }
     p.setFont(platform::desktopFont(QStringLiteral("宋体"), -12));
     p.setPen(kText);
-    p.drawText(QRect(2, 4, 130, 16), Qt::AlignLeft | Qt::AlignVCenter, platform::fromGbk(title.texts[0]));
+    p.drawText(QRect(2, 4, 130, 16), Qt::AlignLeft | Qt::AlignVCenter,
+               platform::fromGbk(title.texts[0]));
     const int period = static_cast<int>(common::leadingInteger(title.texts[1]));
-    const bool minutes = period == 1 || period == 3 || period == 5 || period == 15 || period == 30 || period == 60;
+    const bool minutes =
+        period == 1 || period == 3 || period == 5 || period == 15 || period == 30 || period == 60;
     const QString tag = minutes ? QStringLiteral("<%1分>").arg(period) : QStringLiteral("<日线>");
     p.drawText(QRect(132, 4, 40, 16), Qt::AlignLeft | Qt::AlignVCenter, tag);
     const double close = value(title.texts[7]);
@@ -489,11 +557,15 @@ void CKChartDlg::paintTitle(QPainter& p) {
     const struct {
         const char* caption;
         int captionX, valueX, valueEnd, index;
-    } fields[] = {{"最新:", 182, 217, 262, 3}, {"今开:", 322, 357, 402, 4}, {"最高:", 412, 447, 502, 5},
-                  {"最低:", 502, 537, 592, 6}, {"昨收:", 592, 627, 692, 7}};
+    } fields[] = {{"最新:", 182, 217, 262, 3},
+                  {"今开:", 322, 357, 402, 4},
+                  {"最高:", 412, 447, 502, 5},
+                  {"最低:", 502, 537, 592, 6},
+                  {"昨收:", 592, 627, 692, 7}};
     for (const auto& f : fields) {
         p.setPen(kText);
-        p.drawText(QRect(f.captionX, 4, 40, 16), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(f.caption));
+        p.drawText(QRect(f.captionX, 4, 40, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::fromUtf8(f.caption));
         const std::string& text = title.texts[static_cast<size_t>(f.index)];
         p.setPen(coloured(text));
         p.drawText(QRect(f.valueX, 4, f.valueEnd - f.valueX, 16), Qt::AlignLeft | Qt::AlignVCenter,
@@ -507,19 +579,22 @@ void CKChartDlg::paintTitle(QPainter& p) {
     }
 }
 
-void CKChartDlg::paintPriceAxis(QPainter& p, const candles::WindowRanges& r, int highest, int lowest) {
+void CKChartDlg::paintPriceAxis(QPainter& p, const candles::WindowRanges& r, int highest,
+                                int lowest) {
     const QRect area = panes_[PricePane];
     const int n = area.height() >= 280 ? 5 : (area.height() >= 150 ? 3 : 1);
     const double span = r.priceTop - r.priceBottom;
     const auto yOf = [&](double v) {
-        return span > 0 ? area.top() + static_cast<int>((r.priceTop - v) / span * area.height()) : area.center().y();
+        return span > 0 ? area.top() + static_cast<int>((r.priceTop - v) / span * area.height())
+                        : area.center().y();
     };
     const int yHi = highest >= 0 ? yOf(r.highestHigh) : area.top();
     const int yLo = lowest >= 0 ? yOf(r.lowestLow) : area.bottom();
     p.setFont(platform::desktopFont(QStringLiteral("Arial"), -15, true));
     for (int k = 0; k < n; ++k) {
-        const double label = n > 1 ? r.lowestLow + (n - 1 - k) * (r.highestHigh - r.lowestLow) / (n - 1)
-                                   : r.lowestLow + (r.highestHigh - r.lowestLow) / 2;
+        const double label =
+            n > 1 ? r.lowestLow + (n - 1 - k) * (r.highestHigh - r.lowestLow) / (n - 1)
+                  : r.lowestLow + (r.highestHigh - r.lowestLow) / 2;
         const int y = n > 1 ? yHi + k * (yLo - yHi) / (n - 1) : area.center().y();
         p.setPen(kText);
         p.drawText(QRect(0, y - 10, 75, 20), Qt::AlignRight | Qt::AlignVCenter, price(label));
@@ -546,36 +621,48 @@ void CKChartDlg::paintVolumeAxis(QPainter& p, const candles::WindowRanges& r) {
 void CKChartDlg::paintMacdAxis(QPainter& p, const candles::WindowRanges& r) {
     const QRect area = panes_[MacdPane];
     if (!(r.macdMax > r.macdMin)) return;
-    const int y0 = area.top() + static_cast<int>(area.height() * r.macdMax / (r.macdMax - r.macdMin));
+    const int y0 =
+        area.top() + static_cast<int>(area.height() * r.macdMax / (r.macdMax - r.macdMin));
     const int T = 3 * height() / 5;
     if (y0 - 5 < T) return;
     p.setPen(kText);
     p.drawText(QRect(0, y0 - 5, 75, 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
     p.setPen(QPen(kGrid, 1, Qt::DotLine));
     p.drawLine(80, y0, width(), y0);
-    const int m = area.height() >= 450 ? 9 : area.height() >= 320 ? 8 : area.height() >= 180 ? 5 : area.height() >= 136 ? 3 : 2;
+    const int m = area.height() >= 450   ? 9
+                  : area.height() >= 320 ? 8
+                  : area.height() >= 180 ? 5
+                  : area.height() >= 136 ? 3
+                                         : 2;
     const double step = (r.macdMax - r.macdMin) / m;
     const int pixels = area.height() / m;
     for (int k = 1; k < m && y0 - k * pixels >= area.top() + 1; ++k) {
         p.setPen(kText);
-        p.drawText(QRect(0, y0 - k * pixels - 10, 75, 20), Qt::AlignRight | Qt::AlignVCenter, price(k * step));
+        p.drawText(QRect(0, y0 - k * pixels - 10, 75, 20), Qt::AlignRight | Qt::AlignVCenter,
+                   price(k * step));
     }
     for (int k = 1; k < m - 1 && y0 + k * pixels <= height() - 40; ++k) {
         p.setPen(kText);
-        p.drawText(QRect(0, y0 + k * pixels - 10, 75, 20), Qt::AlignRight | Qt::AlignVCenter, price(-k * step));
+        p.drawText(QRect(0, y0 + k * pixels - 10, 75, 20), Qt::AlignRight | Qt::AlignVCenter,
+                   price(-k * step));
     }
 }
 
-void CKChartDlg::paintMarkers(QPainter& p, const candles::WindowRanges& r, int highest, int lowest) {
+void CKChartDlg::paintMarkers(QPainter& p, const candles::WindowRanges& r, int highest,
+                              int lowest) {
     const QRect area = panes_[PricePane];
     const double u = unitScale();
     const double span = r.priceTop - r.priceBottom;
     p.setFont(platform::desktopFont(QStringLiteral("Arial"), -15, true));
     p.setPen(kText);
-    for (const auto& [index, v] : {std::pair{highest, static_cast<double>(r.highestHigh)}, std::pair{lowest, static_cast<double>(r.lowestLow)}}) {
+    for (const auto& [index, v] : {std::pair{highest, static_cast<double>(r.highestHigh)},
+                                   std::pair{lowest, static_cast<double>(r.lowestLow)}}) {
         if (index < 0) continue;
-        const int x = 83 + static_cast<int>((index - model_.start()) * ChartModel::kSlot * u + 10 * u);
-        const int y = span > 0 ? area.top() + static_cast<int>((r.priceTop - v) / span * area.height()) : area.center().y();
+        const int x =
+            83 + static_cast<int>((index - model_.start()) * ChartModel::kSlot * u + 10 * u);
+        const int y = span > 0
+                          ? area.top() + static_cast<int>((r.priceTop - v) / span * area.height())
+                          : area.center().y();
         const bool right = x < 166;
         const int end = right ? x + 15 : x - 15;
         p.drawLine(x, y, end, y);
@@ -606,13 +693,16 @@ void CKChartDlg::paintTimeAxis(QPainter& p) {
                 tag = date.substr(0, 6);
             else if (date.size() >= 8 && date.substr(date.size() - 2) == "01")
                 tag = date.substr(date.size() - 4, 2);
-        } else if (label.size() >= 9 && firstLabel.size() >= 8 && label.substr(label.size() - 8) == firstLabel.substr(firstLabel.size() - 8)) {
+        } else if (label.size() >= 9 && firstLabel.size() >= 8 &&
+                   label.substr(label.size() - 8) == firstLabel.substr(firstLabel.size() - 8)) {
             tag = label.substr(7, 2);
         }
         if (tag.empty()) continue;
-        const int x = panes_[PricePane].left() + static_cast<int>((i - first) * ChartModel::kSlot * u);
+        const int x =
+            panes_[PricePane].left() + static_cast<int>((i - first) * ChartModel::kSlot * u);
         p.fillRect(QRect(x, H - 17, 50, 15), Qt::black);
-        p.drawText(QRect(x, H - 17, 50, 15), Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(tag));
+        p.drawText(QRect(x, H - 17, 50, 15), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::fromStdString(tag));
     }
     QString firstDate;
     if (daily) {
@@ -631,14 +721,17 @@ void CKChartDlg::paintCursor(QPainter& p) {
     if (!model_.cursorOn() || model_.count() == 0) return;
     const int index = std::clamp(model_.cursor(), 0, model_.count() - 1);
     const KLineItem& bar = model_.kline()[static_cast<size_t>(index)];
-    const double previousClose = index > 0 ? value(model_.kline()[static_cast<size_t>(index - 1)].close) : value(bar.open);
+    const double previousClose =
+        index > 0 ? value(model_.kline()[static_cast<size_t>(index - 1)].close) : value(bar.open);
     p.setPen(QColor(240, 240, 240));
     p.fillRect(QRect(0, 45, 80, 335), Qt::black);
     p.drawRect(QRect(0, 45, 80, 335));
     p.setFont(platform::desktopFont(QStringLiteral("宋体"), 10));
     std::string date = bar.label;
     if (date.size() > 8) date = date.substr(4, date.size() - 7);
-    date.erase(std::remove_if(date.begin(), date.end(), [](char c) { return c == ' ' || c == ':' || c == '/'; }), date.end());
+    date.erase(std::remove_if(date.begin(), date.end(),
+                              [](char c) { return c == ' ' || c == ':' || c == '/'; }),
+               date.end());
     p.setPen(kText);
     p.drawText(QRect(5, 47, 73, 20), Qt::AlignCenter, QString::fromStdString(date));
     const double change = value(bar.close) - previousClose;
@@ -647,21 +740,24 @@ void CKChartDlg::paintCursor(QPainter& p) {
         const char* caption;
         QString text;
         QColor colour;
-    } rows[] = {{"开  盘", price(value(bar.open)), value(bar.open) >= previousClose ? kUp : kFall},
-                {"最  高", price(value(bar.high)), value(bar.high) >= previousClose ? kUp : kFall},
-                {"最  低", price(value(bar.low)), value(bar.low) >= previousClose ? kUp : kFall},
-                {"收  盘", price(value(bar.close)), value(bar.close) >= previousClose ? kUp : kFall},
-                {"成交量", QString::fromStdString(bar.volume), QColor(255, 255, 0)},
-                {"涨  跌", price(index > 0 ? change : 0), kText},
-                {"幅  度", QString::asprintf("%.2f%%", percent), kText}};
+    } rows[] = {
+        {"开  盘", price(value(bar.open)), value(bar.open) >= previousClose ? kUp : kFall},
+        {"最  高", price(value(bar.high)), value(bar.high) >= previousClose ? kUp : kFall},
+        {"最  低", price(value(bar.low)), value(bar.low) >= previousClose ? kUp : kFall},
+        {"收  盘", price(value(bar.close)), value(bar.close) >= previousClose ? kUp : kFall},
+        {"成交量", QString::fromStdString(bar.volume), QColor(255, 255, 0)},
+        {"涨  跌", price(index > 0 ? change : 0), kText},
+        {"幅  度", QString::asprintf("%.2f%%", percent), kText}};
     for (int r = 0; r < 7; ++r) {
         p.setPen(kText);
-        p.drawText(QRect(5, 67 + 34 * r, 73, 16), Qt::AlignCenter, QString::fromUtf8(rows[r].caption));
+        p.drawText(QRect(5, 67 + 34 * r, 73, 16), Qt::AlignCenter,
+                   QString::fromUtf8(rows[r].caption));
         p.setPen(rows[r].colour);
         p.drawText(QRect(5, 83 + 34 * r, 73, 18), Qt::AlignRight | Qt::AlignVCenter, rows[r].text);
     }
     const QRect area = panes_[PricePane];
-    if (mouse_.x() > area.left() && mouse_.x() < area.right() && mouse_.y() >= 41 && mouse_.y() <= height() - 20) {
+    if (mouse_.x() > area.left() && mouse_.x() < area.right() && mouse_.y() >= 41 &&
+        mouse_.y() <= height() - 20) {
         p.setPen(QColor(252, 252, 252));
         p.drawLine(mouse_.x(), 20, mouse_.x(), height());
         p.drawLine(80, mouse_.y(), width(), mouse_.y());
@@ -695,24 +791,32 @@ void CKChartDlg::paintLegends(QPainter& p) {
     const auto& m = model_.macd()[static_cast<size_t>(index)];
     if (mode_ != 2) {
         p.setPen(QColor(192, 192, 192));
-        p.drawText(QRect(83, T + 3, 80, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("VOL(5,10)"));
+        p.drawText(QRect(83, T + 3, 80, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("VOL(5,10)"));
         p.setPen(kText);
-        p.drawText(QRect(163, T + 3, 100, 20), Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(v.volume));
+        p.drawText(QRect(163, T + 3, 100, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::fromStdString(v.volume));
         p.setPen(kVolumeMa[0]);
-        p.drawText(QRect(263, T + 3, 130, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("MA1:") + price(v.ma[0]));
+        p.drawText(QRect(263, T + 3, 130, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("MA1:") + price(v.ma[0]));
         p.setPen(kVolumeMa[1]);
-        p.drawText(QRect(393, T + 3, 130, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("MA2:") + price(v.ma[1]));
+        p.drawText(QRect(393, T + 3, 130, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("MA2:") + price(v.ma[1]));
     }
     if (mode_ != 1) {
         const int top = (mode_ == 0 ? panes_[MacdPane].top() : T + 25) - 22;
         p.setPen(QColor(192, 192, 192));
-        p.drawText(QRect(83, top, 100, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("MACD(26,12,9)"));
+        p.drawText(QRect(83, top, 100, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("MACD(26,12,9)"));
         p.setPen(kDiff);
-        p.drawText(QRect(183, top, 100, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("DIFF:") + price(m.diff));
+        p.drawText(QRect(183, top, 100, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("DIFF:") + price(m.diff));
         p.setPen(kDea);
-        p.drawText(QRect(283, top, 100, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("DEA:") + price(m.dea));
+        p.drawText(QRect(283, top, 100, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("DEA:") + price(m.dea));
         p.setPen(m.macd >= 0 ? kUp : kDown);
-        p.drawText(QRect(383, top, 100, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("MACD:") + price(m.macd));
+        p.drawText(QRect(383, top, 100, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("MACD:") + price(m.macd));
     }
 }
 
@@ -722,9 +826,11 @@ void CKChartDlg::paintTitleButtons(QPainter& p) {
     p.setFont(platform::desktopFont(QStringLiteral("宋体"), -12));
     const auto colour = [&](int button) { return hoveredButton_ == button ? kButtonHot : kButton; };
     p.setPen(colour(4));
-    p.drawText(QRect(W - 260, 2, 80, 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("显示一档"));
+    p.drawText(QRect(W - 260, 2, 80, 16), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("显示一档"));
     p.setPen(colour(5));
-    p.drawText(QRect(W - 180, 2, 80, 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("显示五档"));
+    p.drawText(QRect(W - 180, 2, 80, 16), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("显示五档"));
     p.setPen(colour(0));
     const QPoint left[] = {{W - 78, 5}, {W - 92, 11}, {W - 78, 17}, {W - 78, 5}};
     p.drawPolyline(left, 4);
@@ -757,7 +863,8 @@ void CKChartDlg::paintEvent(QPaintEvent*) {
             p.drawImage(panes_[PricePane].topLeft(), paneStates_[PricePane].cache);
             if (mode_ != 2) {
                 QImage volume = paneStates_[VolumePane].cache;
-                if (mode_ == 1) volume = volume.copy(0, 0, volume.width(), std::max(0, volume.height() - 5));
+                if (mode_ == 1)
+                    volume = volume.copy(0, 0, volume.width(), std::max(0, volume.height() - 5));
                 p.drawImage(panes_[VolumePane].topLeft(), volume);
             }
             if (mode_ != 1) p.drawImage(panes_[MacdPane].topLeft(), paneStates_[MacdPane].cache);
@@ -778,7 +885,8 @@ void CKChartDlg::paintEvent(QPaintEvent*) {
 // ---- mouse -----------------------------------------------------------------------------------
 
 int CKChartDlg::barAt(int x) const {
-    const double slot = ChartModel::kSlot * (model_.count() <= ChartModel::kMinimumBars ? 1.0 : unitScale());
+    const double slot =
+        ChartModel::kSlot * (model_.count() <= ChartModel::kMinimumBars ? 1.0 : unitScale());
     const int bar = static_cast<int>((x - panes_[PricePane].left()) / slot + model_.start());
     return std::clamp(bar, model_.start(), std::max(model_.start(), model_.end() - 1));
 }
@@ -796,13 +904,15 @@ void CKChartDlg::mouseMoveEvent(QMouseEvent* event) {
     const int area = areaAt(mouse_);
     setCursor(area == 3 || panning_ ? Qt::SizeHorCursor : Qt::ArrowCursor);
     if (selecting_) {
-        selectTo_ = QPoint(std::max(mouse_.x(), panes_[PricePane].left()),
-                           std::clamp(mouse_.y(), panes_[PricePane].top(), panes_[MacdPane].bottom()));
+        selectTo_ =
+            QPoint(std::max(mouse_.x(), panes_[PricePane].left()),
+                   std::clamp(mouse_.y(), panes_[PricePane].top(), panes_[MacdPane].bottom()));
     }
     hoveredButton_ = -1;
     if (mouse_.y() >= 2 && mouse_.y() <= 14) {
         const int W = width();
-        const int bounds[6][2] = {{W - 92, W - 78}, {W - 68, W - 54}, {W - 44, W - 30}, {W - 20, W - 6}, {W - 260, W - 180}, {W - 180, W - 100}};
+        const int bounds[6][2] = {{W - 92, W - 78}, {W - 68, W - 54},   {W - 44, W - 30},
+                                  {W - 20, W - 6},  {W - 260, W - 180}, {W - 180, W - 100}};
         for (int b = 0; b < 6; ++b)
             if (mouse_.x() >= bounds[b][0] && mouse_.x() < bounds[b][1]) hoveredButton_ = b;
     }
@@ -849,11 +959,16 @@ void CKChartDlg::mouseReleaseEvent(QMouseEvent* event) {
             if (chosen == zoom) {
                 {
                     std::lock_guard lock(chart_);
-                    if (model_.end() - model_.start() >= ChartModel::kMinimumBars && model_.start() >= 0) {
-                        const auto index = [&](int x) { return static_cast<int>((x - panes_[PricePane].left()) / 20.0 + model_.start()); };
+                    if (model_.end() - model_.start() >= ChartModel::kMinimumBars &&
+                        model_.start() >= 0) {
+                        const auto index = [&](int x) {
+                            return static_cast<int>((x - panes_[PricePane].left()) / 20.0 +
+                                                    model_.start());
+                        };
                         int from = std::min(index(selectFrom_.x()), index(selectTo_.x()));
                         int to = std::max(index(selectFrom_.x()), index(selectTo_.x()));
-                        if (to - from < ChartModel::kMinimumBars) to = from + ChartModel::kMinimumBars;
+                        if (to - from < ChartModel::kMinimumBars)
+                            to = from + ChartModel::kMinimumBars;
                         if (to > model_.count()) {
                             to = model_.count();
                             from = std::max(0, to - ChartModel::kMinimumBars);

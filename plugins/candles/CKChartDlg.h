@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plugins/candles/core/ChartModel.h"
 #include "platform/gui/MsgWindow.h"
+#include "plugins/candles/core/ChartModel.h"
 
 #include <QImage>
 
@@ -15,7 +15,7 @@
 // combines the caches with axes, texts and the cross-hair. Messages are those of the exports
 // (1035 to 1047), the title buttons (1026 to 1031) and the renderers (1042 to 1044).
 class CKChartDlg : public platform::MsgWindow {
-public:
+  public:
     enum Pane { PricePane = 0, VolumePane = 1, MacdPane = 2 };
     // Widest pane image drawn at 22 pixels per bar; beyond it a pane is drawn at screen scale with
     // the bars of each pixel column aggregated.
@@ -33,7 +33,7 @@ public:
     // True once every pane's image has been taken over (nothing is being rendered or loaded).
     bool idle() const;
 
-protected:
+  protected:
     platform::LResult onMessage(unsigned message, platform::WParam w, platform::LParam l) override;
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
@@ -42,7 +42,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
-private:
+  private:
     struct PaneState {
         QImage cache;
         std::atomic<int> rendering{0};

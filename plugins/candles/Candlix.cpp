@@ -4,7 +4,9 @@
 
 namespace {
 
-CKChartDlg* chartOf(QWidget* window) { return dynamic_cast<CKChartDlg*>(window); }
+CKChartDlg* chartOf(QWidget* window) {
+    return dynamic_cast<CKChartDlg*>(window);
+}
 
 // Every export forwards synchronously to the chart window; a missing chart does nothing.
 void forward(QWidget* window, unsigned message, platform::WParam w = 0, platform::LParam l = 0) {
@@ -24,7 +26,8 @@ void dll_KChartSetParentWnd(QWidget* chart, platform::MessageSink* host) {
 }
 
 void dll_KChartRegistMsgID(QWidget* chart, int index, unsigned message) {
-    if (index >= 0 && index < 8) forward(chart, 1037, static_cast<platform::WParam>(index), message);
+    if (index >= 0 && index < 8)
+        forward(chart, 1037, static_cast<platform::WParam>(index), message);
 }
 
 void dll_KChartAddPacket(QWidget* chart, StockTradePacket* packet) {
@@ -47,7 +50,9 @@ void dll_KChartSetTitleInfo(QWidget* chart, const ChartTitleInfo* title) {
     if (title != nullptr) forward(chart, 1038, reinterpret_cast<platform::WParam>(title));
 }
 
-void dll_KChartUpdateDraw(QWidget* chart) { forward(chart, 1041); }
+void dll_KChartUpdateDraw(QWidget* chart) {
+    forward(chart, 1041);
+}
 
 void dll_KChartSetPrecision(QWidget* chart, const int* precision) {
     if (precision != nullptr) forward(chart, 1045, reinterpret_cast<platform::WParam>(precision));

@@ -3,7 +3,9 @@
 #include "plugins/toolbar/CToolBarDlg.h"
 
 namespace {
-CToolBarDlg* toolbarOf(QWidget* window) { return dynamic_cast<CToolBarDlg*>(window); }
+CToolBarDlg* toolbarOf(QWidget* window) {
+    return dynamic_cast<CToolBarDlg*>(window);
+}
 }  // namespace
 
 QWidget* dll_ShowToolBar(QWidget* parent) {
@@ -13,13 +15,16 @@ QWidget* dll_ShowToolBar(QWidget* parent) {
 }
 
 void dll_ToolBarRegistMsgID(QWidget* window, int index, unsigned message) {
-    if (auto* toolbar = toolbarOf(window)) toolbar->send(1025, static_cast<platform::WParam>(index), message);
+    if (auto* toolbar = toolbarOf(window))
+        toolbar->send(1025, static_cast<platform::WParam>(index), message);
 }
 
 void dll_SetToolBarParent(QWidget* window, platform::MessageSink* host) {
-    if (auto* toolbar = toolbarOf(window)) toolbar->send(1026, reinterpret_cast<platform::WParam>(host), 0);
+    if (auto* toolbar = toolbarOf(window))
+        toolbar->send(1026, reinterpret_cast<platform::WParam>(host), 0);
 }
 
 void dll_SetButtonChecked(QWidget* window, int index, int flag) {
-    if (auto* toolbar = toolbarOf(window)) toolbar->send(1027, static_cast<platform::WParam>(index), flag);
+    if (auto* toolbar = toolbarOf(window))
+        toolbar->send(1027, static_cast<platform::WParam>(index), flag);
 }

@@ -6,9 +6,11 @@
 
 namespace {
 
-const char* const kCaptions[CToolBarDlg::kButtons] = {"主页", "数据刷新", "放大", "缩小", "趋势图", "日线",
-                                                      "1分钟", "3分钟", "5分钟", "15分钟", "30分钟", "60分钟"};
-const char* const kGlyphs[CToolBarDlg::kButtons] = {"⌂", "⟳", "+", "−", "~", "D", "1", "3", "5", "15", "30", "60"};
+const char* const kCaptions[CToolBarDlg::kButtons] = {"主页",   "数据刷新", "放大",   "缩小",
+                                                      "趋势图", "日线",     "1分钟",  "3分钟",
+                                                      "5分钟",  "15分钟",   "30分钟", "60分钟"};
+const char* const kGlyphs[CToolBarDlg::kButtons] = {"⌂", "⟳", "+", "−",  "~",  "D",
+                                                    "1", "3", "5", "15", "30", "60"};
 
 // The library's own button images: 24 × 20 (button 7: 25 × 16), a glyph on a flat face.
 QImage buttonImage(int index, bool lit) {
@@ -72,9 +74,13 @@ void CToolBarDlg::layoutButtons() {
     }
 }
 
-void CToolBarDlg::resizeEvent(QResizeEvent*) { layoutButtons(); }
+void CToolBarDlg::resizeEvent(QResizeEvent*) {
+    layoutButtons();
+}
 
-void CToolBarDlg::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), QColor(240, 240, 240)); }
+void CToolBarDlg::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), QColor(240, 240, 240));
+}
 
 void CToolBarDlg::clicked(int index) {
     if (host_ != nullptr)
@@ -98,10 +104,16 @@ platform::LResult CToolBarDlg::onMessage(unsigned message, platform::WParam w, p
     const int index = static_cast<int>(w);
     switch (message) {
         case 1025:
-            if (index >= 0 && index < kButtons) messages_[static_cast<size_t>(index)] = static_cast<unsigned>(l);
+            if (index >= 0 && index < kButtons)
+                messages_[static_cast<size_t>(index)] = static_cast<unsigned>(l);
             return 0;
-        case 1026: host_ = reinterpret_cast<platform::MessageSink*>(w); return 0;
-        case 1027: check(index, static_cast<int>(l)); return 0;
-        default: return 0;
+        case 1026:
+            host_ = reinterpret_cast<platform::MessageSink*>(w);
+            return 0;
+        case 1027:
+            check(index, static_cast<int>(l));
+            return 0;
+        default:
+            return 0;
     }
 }

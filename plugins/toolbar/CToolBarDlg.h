@@ -8,18 +8,21 @@
 
 // One toolbar button: its normal image, or its hover image while checked or hovered.
 class CToolbarButton : public QAbstractButton {
-public:
+  public:
     CToolbarButton(QImage normal, QImage hover, QWidget* parent);
-    void setChecked(bool on) { checked_ = on; update(); }
+    void setChecked(bool on) {
+        checked_ = on;
+        update();
+    }
     bool isCheckedShown() const { return checked_ || hover_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
     QSize sizeHint() const override { return normal_.size(); }
 
-private:
+  private:
     QImage normal_, hover_image_;
     bool checked_ = false;
     bool hover_ = false;
@@ -28,7 +31,7 @@ private:
 // The toolbar window. Messages: 1025 register (index, message), 1026 host (MessageSink*),
 // 1027 check (index, flag).
 class CToolBarDlg : public platform::MsgWindow {
-public:
+  public:
     static constexpr int kButtons = 12;
     static constexpr int kHiddenButton = 7;
 
@@ -36,12 +39,12 @@ public:
     CToolbarButton& button(int index) { return *buttons_[static_cast<size_t>(index)]; }
     int checkedIndex() const { return checked_; }
 
-protected:
+  protected:
     platform::LResult onMessage(unsigned message, platform::WParam w, platform::LParam l) override;
     void resizeEvent(QResizeEvent*) override;
     void paintEvent(QPaintEvent*) override;
 
-private:
+  private:
     void layoutButtons();
     void clicked(int index);
     void check(int index, int flag);

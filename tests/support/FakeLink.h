@@ -9,7 +9,7 @@ namespace testing_support {
 
 // A link a test fills by hand: queued bodies and a connected switch.
 class FakeLink : public net::LinkFeed {
-public:
+  public:
     void push(std::string body, std::string stamp = "20161201 09:30:00") {
         std::lock_guard lock(mutex_);
         queue_.push_back({std::move(stamp), std::move(body)});
@@ -27,7 +27,7 @@ public:
         return connected_;
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<net::InboundMessage> queue_;
     bool connected_ = true;

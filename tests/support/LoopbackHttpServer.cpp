@@ -67,9 +67,10 @@ struct LoopbackHttpServer::Impl {
         }
         if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         const Response response = handler(request);
-        const std::string reply = "HTTP/1.1 " + std::to_string(response.status) + " X\r\nContent-Length: " +
-                                  std::to_string(response.body.size()) +
-                                  "\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n" + response.body;
+        const std::string reply =
+            "HTTP/1.1 " + std::to_string(response.status) +
+            " X\r\nContent-Length: " + std::to_string(response.body.size()) +
+            "\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n" + response.body;
         asio::write(socket, asio::buffer(reply), error);
         socket.shutdown(tcp::socket::shutdown_both, error);
     }
@@ -79,6 +80,8 @@ LoopbackHttpServer::LoopbackHttpServer(Handler handler, int delayMs)
     : impl_(std::make_unique<Impl>(std::move(handler), delayMs)) {}
 LoopbackHttpServer::~LoopbackHttpServer() = default;
 
-std::uint16_t LoopbackHttpServer::port() const { return impl_->port; }
+std::uint16_t LoopbackHttpServer::port() const {
+    return impl_->port;
+}
 
 }  // namespace testing_support

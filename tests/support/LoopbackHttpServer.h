@@ -11,7 +11,7 @@ namespace testing_support {
 // through a handler and closes the connection. `delayMs` holds every answer back, to play a
 // silent service.
 class LoopbackHttpServer {
-public:
+  public:
     struct Request {
         std::string method;
         std::string target;
@@ -31,7 +31,7 @@ public:
     std::uint16_t port() const;
     std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port()); }
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -60,28 +60,30 @@ struct LoopbackPeer::Impl {
     }
 
     void read(const std::shared_ptr<tcp::socket>& socket) {
-        socket->async_read_some(asio::buffer(buffer), [this, socket](const asio::error_code& error,
-                                                                     std::size_t n) {
-            if (error) return;
-            const std::string_view bytes(buffer.data(), n);
-            Script current;
-            {
-                std::lock_guard lock(mutex);
-                received.append(bytes);
-                current = script;
-                changed.notify_all();
-            }
-            if (echo) asio::write(*socket, asio::buffer(bytes));
-            if (current) current(owner, bytes);
-            read(socket);
-        });
+        socket->async_read_some(asio::buffer(buffer),
+                                [this, socket](const asio::error_code& error, std::size_t n) {
+                                    if (error) return;
+                                    const std::string_view bytes(buffer.data(), n);
+                                    Script current;
+                                    {
+                                        std::lock_guard lock(mutex);
+                                        received.append(bytes);
+                                        current = script;
+                                        changed.notify_all();
+                                    }
+                                    if (echo) asio::write(*socket, asio::buffer(bytes));
+                                    if (current) current(owner, bytes);
+                                    read(socket);
+                                });
     }
 };
 
 LoopbackPeer::LoopbackPeer(bool echo) : impl_(std::make_unique<Impl>(*this, echo)) {}
 LoopbackPeer::~LoopbackPeer() = default;
 
-std::uint16_t LoopbackPeer::port() const { return impl_->acceptor.local_endpoint().port(); }
+std::uint16_t LoopbackPeer::port() const {
+    return impl_->acceptor.local_endpoint().port();
+}
 
 void LoopbackPeer::setScript(Script script) {
     std::lock_guard lock(impl_->mutex);

@@ -13,7 +13,7 @@ namespace testing_support {
 // of connections (the newest is "the client"), records what it receives, and can echo, answer
 // through a script, send, or close the client's connection.
 class LoopbackPeer {
-public:
+  public:
     using Script = std::function<void(LoopbackPeer& peer, std::string_view received)>;
 
     explicit LoopbackPeer(bool echo = false);
@@ -31,7 +31,7 @@ public:
     bool waitForConnections(std::size_t count, std::chrono::milliseconds timeout) const;
     bool waitForReceived(std::size_t bytes, std::chrono::milliseconds timeout) const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -22,7 +22,7 @@ struct RecordedMessage {
 // Records every message. An optional inspector runs inside send() so a test can copy a record
 // that is only valid during the call.
 class RecordingSink : public platform::MessageSink {
-public:
+  public:
     using Inspector = std::function<platform::LResult(const RecordedMessage&)>;
     explicit RecordingSink(Inspector inspector = {}) : inspector_(std::move(inspector)) {}
 
@@ -34,7 +34,7 @@ public:
     // Waits until `count` messages of the number arrived; false on timeout.
     bool waitFor(unsigned message, std::size_t count, std::chrono::milliseconds timeout) const;
 
-private:
+  private:
     Inspector inspector_;
     mutable std::mutex mutex_;
     mutable std::condition_variable arrived_;
@@ -43,11 +43,11 @@ private:
 
 // Records message-box texts instead of showing them, for the life of the object.
 class MessageBoxRecorder {
-public:
+  public:
     MessageBoxRecorder(int answer = platform::kIdOk);
     std::vector<std::string> texts() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::string> texts_;
     platform::ScopedMessageBoxPresenter scope_;

@@ -14,7 +14,9 @@ void TestLink::onClose(platform::TcpClient&) {
     arrived_.notify_all();
 }
 
-void TestLink::onError(platform::TcpClient& c, platform::SocketOperation, int) { onClose(c); }
+void TestLink::onError(platform::TcpClient& c, platform::SocketOperation, int) {
+    onClose(c);
+}
 
 bool TestLink::closedByPeer() const {
     std::lock_guard lock(mutex_);

@@ -16,7 +16,7 @@ namespace testing_support {
 // A typed link as a test drives it: a TCP client whose reads go through the client's own
 // deframer, with helpers that wait for a body. It is also a LinkFeed for the feed workers.
 class TestLink : public platform::TcpClientListener, public net::LinkFeed {
-public:
+  public:
     TestLink() : client_(*this) {}
     ~TestLink() override { client_.stop(); }
 
@@ -26,7 +26,8 @@ public:
 
     // Waits for a body that contains `text` (not past a close by the peer), keeping every body
     // that came before it; the bodies up to and including the match are consumed.
-    std::string waitFor(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    std::string waitFor(const std::string& text,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(5));
     std::vector<std::string> bodies();  // everything received and not consumed yet
     bool closedByPeer() const;
 
@@ -37,7 +38,7 @@ public:
     void onClose(platform::TcpClient&) override;
     void onError(platform::TcpClient&, platform::SocketOperation, int) override;
 
-private:
+  private:
     platform::TcpClient client_;
     net::LinkInbox inbox_;
     mutable std::mutex mutex_;

@@ -10,18 +10,22 @@
 #include <QVBoxLayout>
 
 namespace {
-QString utf8(const std::string& text) { return QString::fromStdString(text); }
+QString utf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
 }  // namespace
 
 LatendoWindow::LatendoWindow(std::vector<speedtest::ServerEntry> entries, std::string outputPath)
-    : entries_(std::move(entries)), outputPath_(std::move(outputPath)), table_(new QTableWidget(this)) {
+    : entries_(std::move(entries)),
+      outputPath_(std::move(outputPath)),
+      table_(new QTableWidget(this)) {
     setWindowTitle(QStringLiteral("Corvane客户端服务器测速"));
     setObjectName(QStringLiteral("交易客户端服务器测速"));
     resize(400, 300);
     table_->setObjectName(QStringLiteral("serverlist"));
     table_->setColumnCount(4);
-    table_->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("服务器"), QStringLiteral("延时"),
-                                       QStringLiteral("速度")});
+    table_->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("服务器"),
+                                       QStringLiteral("延时"), QStringLiteral("速度")});
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -55,8 +59,10 @@ void LatendoWindow::startProbing() {
     worker_ = std::thread([this, targets = entries_] {
         for (const auto& entry : targets) {
             if (closing_) return;
-            const speedtest::ProbeResult result = speedtest::probe(speedtest::hostOf(entry.address), entry.row);
-            QMetaObject::invokeMethod(this, [this, result] { onResult(result); }, Qt::QueuedConnection);
+            const speedtest::ProbeResult result =
+                speedtest::probe(speedtest::hostOf(entry.address), entry.row);
+            QMetaObject::invokeMethod(
+                this, [this, result] { onResult(result); }, Qt::QueuedConnection);
         }
     });
 }

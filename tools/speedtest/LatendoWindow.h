@@ -15,14 +15,14 @@ class QTableWidget;
 // "closebtn". It probes the servers on one worker thread, fills the table as results come, and
 // writes the arranged list when the last one is in; then it closes a second later.
 class LatendoWindow : public QWidget {
-public:
+  public:
     LatendoWindow(std::vector<speedtest::ServerEntry> entries, std::string outputPath);
     ~LatendoWindow() override;
 
     void startProbing();
     bool written() const { return written_; }
 
-private:
+  private:
     void onResult(const speedtest::ProbeResult& result);
 
     std::vector<speedtest::ServerEntry> entries_;

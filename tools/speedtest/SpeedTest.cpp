@@ -24,12 +24,16 @@ std::atomic<std::uint16_t> sequenceCounter{1};
 constexpr std::size_t kPacketSize = 528;
 constexpr std::size_t kReplyBuffer = 804;
 
-void diagnostic(const char* call) { std::fprintf(stderr, "Latendo: %s - error: %d\n", call, errno); }
+void diagnostic(const char* call) {
+    std::fprintf(stderr, "Latendo: %s - error: %d\n", call, errno);
+}
 
-std::uint32_t tick32() { return static_cast<std::uint32_t>(platform::tickCount()); }
+std::uint32_t tick32() {
+    return static_cast<std::uint32_t>(platform::tickCount());
+}
 
 class Socket {
-public:
+  public:
     Socket() {
         fd_ = ::socket(AF_INET, SOCK_RAW, IPPROTO_ICMP);
         if (fd_ >= 0) return;
@@ -43,7 +47,7 @@ public:
     int fd() const { return fd_; }
     bool datagram() const { return datagram_; }
 
-private:
+  private:
     int fd_ = -1;
     bool datagram_ = false;
 };
@@ -52,7 +56,9 @@ std::optional<sockaddr_in> resolve(const std::string& host) {
     addrinfo hints{};
     hints.ai_family = AF_INET;
     addrinfo* found = nullptr;
-    if (host.empty() || ::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) return std::nullopt;
+    if (host.empty() || ::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 ||
+        found == nullptr)
+        return std::nullopt;
     sockaddr_in address = *reinterpret_cast<sockaddr_in*>(found->ai_addr);
     ::freeaddrinfo(found);
     return address;
@@ -74,12 +80,14 @@ int awaitReply(const Socket& socket, std::uint16_t sequence) {
             return -1;
         }
         // A raw socket delivers the IP header first; a datagram socket only the ICMP message.
-        const std::size_t ip = socket.datagram() ? 0 : static_cast<std::size_t>((reply[0] & 0x0f) * 4);
+        const std::size_t ip =
+            socket.datagram() ? 0 : static_cast<std::size_t>((reply[0] & 0x0f) * 4);
         if (static_cast<std::size_t>(n) < ip + 16) continue;
         const std::uint8_t* icmp = reply + ip;
         std::uint16_t repliedSequence;
         std::memcpy(&repliedSequence, icmp + 6, 2);
-        if (icmp[0] != 0 || repliedSequence != sequence) continue;  // not the answer to this request
+        if (icmp[0] != 0 || repliedSequence != sequence)
+            continue;  // not the answer to this request
         std::uint32_t sent;
         std::memcpy(&sent, icmp + 12, 4);
         return static_cast<int>(tick32() - sent);
@@ -102,7 +110,8 @@ ListStatus readServerList(const std::string& path, std::vector<ServerEntry>& ent
         ServerEntry entry;
         const size_t comma = line.find(',');
         entry.key = line.substr(0, comma);
-        const std::string rest = comma == std::string::npos ? std::string() : line.substr(comma + 1);
+        const std::string rest =
+            comma == std::string::npos ? std::string() : line.substr(comma + 1);
         const size_t colon = rest.find(':');
         entry.name = rest.substr(0, colon);
         entry.address = colon == std::string::npos ? std::string() : rest.substr(colon + 1);
@@ -147,7 +156,8 @@ bool writeArrangedList(const std::string& path, const std::vector<ServerEntry>& 
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) return false;
     out << "[ArrangeNetwork]\r\n";
-    for (const ServerEntry& e : entries) out << e.key << ',' << e.name << ':' << e.address << "\r\n";
+    for (const ServerEntry& e : entries)
+        out << e.key << ',' << e.name << ':' << e.address << "\r\n";
     return static_cast<bool>(out.flush());
 }
 
@@ -163,13 +173,15 @@ std::uint16_t internetChecksum(const std::uint8_t* data, std::size_t length) {
     return static_cast<std::uint16_t>(~sum);
 }
 
-std::vector<std::uint8_t> echoRequest(std::uint16_t identifier, std::uint16_t sequence, std::uint32_t tick) {
+std::vector<std::uint8_t> echoRequest(std::uint16_t identifier, std::uint16_t sequence,
+                                      std::uint32_t tick) {
     std::vector<std::uint8_t> packet(kPacketSize, 0);
     packet[0] = 8;
     std::memcpy(&packet[4], &identifier, 2);
     std::memcpy(&packet[6], &sequence, 2);
     std::memcpy(&packet[12], &tick, 4);
-    for (std::size_t k = 0; k < 512; ++k) packet[16 + k] = static_cast<std::uint8_t>((k + 32) % 256);
+    for (std::size_t k = 0; k < 512; ++k)
+        packet[16 + k] = static_cast<std::uint8_t>((k + 32) % 256);
     const std::uint16_t checksum = internetChecksum(packet.data(), packet.size());
     std::memcpy(&packet[2], &checksum, 2);
     return packet;
@@ -191,8 +203,8 @@ ProbeResult probe(const std::string& host, int row) {
     for (int request = 0; request < 4; ++request) {
         const std::uint16_t sequence = sequenceCounter++;
         const auto packet = echoRequest(identifierCounter++, sequence, tick32());
-        if (::sendto(socket.fd(), packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&*address),
-                     sizeof *address) < 0)
+        if (::sendto(socket.fd(), packet.data(), packet.size(), 0,
+                     reinterpret_cast<const sockaddr*>(&*address), sizeof *address) < 0)
             diagnostic("sendto()");
         const int roundTrip = awaitReply(socket, sequence);
         result.status = roundTrip >= 0 ? 0 : 2;

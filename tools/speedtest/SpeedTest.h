@@ -45,7 +45,8 @@ bool writeArrangedList(const std::string& path, const std::vector<ServerEntry>& 
 
 // The 528-byte echo request: type 8, code 0, RFC 1071 checksum, identifier, sequence, four zero
 // bytes, the send tick, and 512 bytes of (k + 32) mod 256.
-std::vector<std::uint8_t> echoRequest(std::uint16_t identifier, std::uint16_t sequence, std::uint32_t tick);
+std::vector<std::uint8_t> echoRequest(std::uint16_t identifier, std::uint16_t sequence,
+                                      std::uint32_t tick);
 std::uint16_t internetChecksum(const std::uint8_t* data, std::size_t length);
 
 // Probes a host with four echo requests, one second each; the last request decides. Only an echo

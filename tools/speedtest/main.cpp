@@ -16,10 +16,12 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) arguments += (i > 1 ? " " : "") + std::string(argv[i]);
     const size_t first = arguments.find(';');
     const std::string flag = arguments.substr(0, first);
-    const std::string rest = first == std::string::npos ? std::string() : arguments.substr(first + 1);
+    const std::string rest =
+        first == std::string::npos ? std::string() : arguments.substr(first + 1);
     const size_t second = rest.find(';');
     const std::string input = rest.substr(0, second);
-    const std::string output = second == std::string::npos ? std::string() : rest.substr(second + 1);
+    const std::string output =
+        second == std::string::npos ? std::string() : rest.substr(second + 1);
     const bool shown = flag == "1";
     // A hidden run needs no display at all.
     if (!shown) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -28,7 +30,8 @@ int main(int argc, char** argv) {
     platform::installFontSubstitutions();
     std::vector<speedtest::ServerEntry> entries;
     switch (speedtest::readServerList(input, entries)) {
-        case speedtest::ListStatus::Missing: return 1;
+        case speedtest::ListStatus::Missing:
+            return 1;
         case speedtest::ListStatus::Damaged:
             if (shown) {
                 platform::ScopedMessageBoxPresenter dialogs(platform::qtMessageBoxPresenter());
@@ -37,7 +40,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "Latendo: 服务器列表损坏！ %s\n", input.c_str());
             }
             return 1;
-        case speedtest::ListStatus::Ok: break;
+        case speedtest::ListStatus::Ok:
+            break;
     }
     if (output.empty()) return 1;
     LatendoWindow window(std::move(entries), output);

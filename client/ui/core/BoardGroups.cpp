@@ -17,8 +17,9 @@ constexpr ColorRef kYellow = rgb(255, 255, 0);
 constexpr ColorRef kNeutral = common::kFlatColor;
 
 int fixedRank(const std::string& name) {
-    static const std::array<std::string, 5> order{common::gbk("原油"), common::gbk("黄金"), common::gbk("白银"),
-                                                  common::gbk("美股"), common::gbk("外汇")};
+    static const std::array<std::string, 5> order{common::gbk("原油"), common::gbk("黄金"),
+                                                  common::gbk("白银"), common::gbk("美股"),
+                                                  common::gbk("外汇")};
     const auto found = std::find(order.begin(), order.end(), name);
     return found == order.end() ? 5 : static_cast<int>(found - order.begin());
 }
@@ -36,17 +37,23 @@ ColorRef againstClose(const std::string& value, double close, ColorRef previous)
 
 }  // namespace
 
-std::size_t BoardGroups::apply(const net::ContractListHeader& header, const net::ContractTable& contracts) {
-    auto group = std::find_if(groups_.begin(), groups_.end(), [&](const BoardGroup& g) { return g.name == header.secondCode; });
+std::size_t BoardGroups::apply(const net::ContractListHeader& header,
+                               const net::ContractTable& contracts) {
+    auto group = std::find_if(groups_.begin(), groups_.end(),
+                              [&](const BoardGroup& g) { return g.name == header.secondCode; });
     if (group == groups_.end()) {
         groups_.push_back({header.secondCode, header, {}});
         std::stable_sort(groups_.begin(), groups_.end(),
-                         [](const BoardGroup& a, const BoardGroup& b) { return fixedRank(a.name) < fixedRank(b.name); });
-        group = std::find_if(groups_.begin(), groups_.end(), [&](const BoardGroup& g) { return g.name == header.secondCode; });
+                         [](const BoardGroup& a, const BoardGroup& b) {
+                             return fixedRank(a.name) < fixedRank(b.name);
+                         });
+        group = std::find_if(groups_.begin(), groups_.end(),
+                             [&](const BoardGroup& g) { return g.name == header.secondCode; });
     }
     group->header = header;
     std::unordered_map<std::string, std::size_t> held;
-    for (std::size_t i = 0; i < group->contracts.size(); ++i) held[group->contracts[i].contract.code] = i;
+    for (std::size_t i = 0; i < group->contracts.size(); ++i)
+        held[group->contracts[i].contract.code] = i;
     for (const auto& [code, contract] : contracts) {
         const auto found = held.find(code);
         if (found != held.end()) {
@@ -63,7 +70,9 @@ std::size_t BoardGroups::apply(const net::ContractListHeader& header, const net:
         }
     }
     std::stable_sort(group->contracts.begin(), group->contracts.end(),
-                     [](const BoardContract& a, const BoardContract& b) { return a.contract.number > b.contract.number; });
+                     [](const BoardContract& a, const BoardContract& b) {
+                         return a.contract.number > b.contract.number;
+                     });
     const auto index = static_cast<std::size_t>(group - groups_.begin());
     reindex();
     return index;
@@ -72,10 +81,12 @@ std::size_t BoardGroups::apply(const net::ContractListHeader& header, const net:
 void BoardGroups::reindex() {
     where_.clear();
     for (std::size_t g = 0; g < groups_.size(); ++g)
-        for (std::size_t r = 0; r < groups_[g].contracts.size(); ++r) where_[groups_[g].contracts[r].contract.code] = {g, r};
+        for (std::size_t r = 0; r < groups_[g].contracts.size(); ++r)
+            where_[groups_[g].contracts[r].contract.code] = {g, r};
 }
 
-bool BoardGroups::updateQuote(const market::QuoteRecord& quote, std::size_t& group, std::size_t& row) {
+bool BoardGroups::updateQuote(const market::QuoteRecord& quote, std::size_t& group,
+                              std::size_t& row) {
     const auto found = where_.find(quote.code);
     if (found == where_.end()) return false;
     std::tie(group, row) = found->second;
@@ -103,17 +114,34 @@ BoardRow makeBoardRow(const BoardContract& c, int decimals, const BoardRow& show
         row.colours[0] = isMain(name) ? common::kRiseColor : kNeutral;
         return row;
     }
-    const auto price = [&](const std::string& text) { return common::roundPriceText(text, decimals); };
-    row.texts = {name,  price(q.last), price(q.change), q.bidSize, price(q.bid), price(q.ask), q.askSize,
-                 q.volume, q.tickVolume, price(q.high), price(q.low), std::string(), price(q.changePct) + "%",
+    const auto price = [&](const std::string& text) {
+        return common::roundPriceText(text, decimals);
+    };
+    row.texts = {name,
+                 price(q.last),
+                 price(q.change),
+                 q.bidSize,
+                 price(q.bid),
+                 price(q.ask),
+                 q.askSize,
+                 q.volume,
+                 q.tickVolume,
+                 price(q.high),
+                 price(q.low),
+                 std::string(),
+                 price(q.changePct) + "%",
                  price(q.prevClose)};
     const auto previous = [&](int column) {
         return shown.state == 1 ? shown.colours[static_cast<size_t>(column)] : kNeutral;
     };
     row.colours[0] = nameColour;
     for (const int column : {1, 4, 5, 9, 10, 11}) {
-        const std::string& raw = column == 1 ? q.last : column == 4 ? q.bid : column == 5 ? q.ask
-                               : column == 9 ? q.high : column == 10 ? q.low : std::string();
+        const std::string& raw = column == 1    ? q.last
+                                 : column == 4  ? q.bid
+                                 : column == 5  ? q.ask
+                                 : column == 9  ? q.high
+                                 : column == 10 ? q.low
+                                                : std::string();
         row.colours[static_cast<size_t>(column)] = againstClose(raw, close, previous(column));
     }
     row.colours[2] = row.colours[12] = againstClose(q.last, close, previous(2));
@@ -124,7 +152,8 @@ BoardRow makeBoardRow(const BoardContract& c, int decimals, const BoardRow& show
             continue;
         }
         const double before = common::leadingNumber(shown.texts[static_cast<size_t>(column)]);
-        row.colours[static_cast<size_t>(column)] = common::leadingNumber(value) > before ? kYellow : common::kFallColor;
+        row.colours[static_cast<size_t>(column)] =
+            common::leadingNumber(value) > before ? kYellow : common::kFallColor;
     }
     row.colours[13] = kNeutral;
     return row;

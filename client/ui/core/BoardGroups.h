@@ -27,7 +27,7 @@ struct BoardGroup {
 // The board's groups: "原油", "黄金", "白银", "美股", "外汇" first in that order, then every other
 // group in the order it first arrived.
 class BoardGroups {
-public:
+  public:
     // Applies a contract list; returns the index of the group it filled.
     std::size_t apply(const net::ContractListHeader& header, const net::ContractTable& contracts);
     // Stores a quote; returns false when no group holds the contract.
@@ -36,11 +36,12 @@ public:
     const std::vector<BoardGroup>& groups() const { return groups_; }
     const BoardGroup* find(const std::string& name) const;
 
-private:
+  private:
     void reindex();
 
     std::vector<BoardGroup> groups_;
-    std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> where_;  // code → (group, row)
+    std::unordered_map<std::string, std::pair<std::size_t, std::size_t>>
+        where_;  // code → (group, row)
 };
 
 inline constexpr int kBoardColumns = 14;

@@ -8,7 +8,8 @@
 
 namespace ui {
 
-LinkEventView linkEventView(int link, int state, bool queryConnected, bool tradeConnected, const std::string& phone) {
+LinkEventView linkEventView(int link, int state, bool queryConnected, bool tradeConnected,
+                            const std::string& phone) {
     const common::ColorRef grey = common::rgb(150, 150, 150);
     LinkEventView view;
     if (link == 3) {
@@ -19,31 +20,53 @@ LinkEventView linkEventView(int link, int state, bool queryConnected, bool trade
                 if (queryConnected)
                     view.accountLine = true;
                 else
-                    view.notice = "交易服务器：已连接成功!", view.noticeColour = common::rgb(232, 232, 232);
+                    view.notice = "交易服务器：已连接成功!",
+                    view.noticeColour = common::rgb(232, 232, 232);
                 break;
-            case -1: view = {1, "交易服务器：正在重连", "交易服务器已断开, 正在重连中...！", grey}; break;
-            case 2: view = {1, "交易服务器：强制退出", "重复登录，您已被强制退出！", grey}; break;
-            case -2: view = {1, "未开户", "请开户，应用商电话:" + phone, grey}; break;
-            default: return {};
+            case -1:
+                view = {1, "交易服务器：正在重连", "交易服务器已断开, 正在重连中...！", grey};
+                break;
+            case 2:
+                view = {1, "交易服务器：强制退出", "重复登录，您已被强制退出！", grey};
+                break;
+            case -2:
+                view = {1, "未开户", "请开户，应用商电话:" + phone, grey};
+                break;
+            default:
+                return {};
         }
         return view;
     }
     if (link == 4) {
         view.pane = 2;
         switch (state) {
-            case 1: view.paneText = "查询服务器：连接成功"; view.accountLine = tradeConnected; break;
-            case -1: view.paneText = "查询服务器：正在重连"; view.clearAccountLists = true; break;
-            case 2: view.paneText = "查询服务器：强制退出"; view.clearAccountLists = true; break;
-            default: return {};
+            case 1:
+                view.paneText = "查询服务器：连接成功";
+                view.accountLine = tradeConnected;
+                break;
+            case -1:
+                view.paneText = "查询服务器：正在重连";
+                view.clearAccountLists = true;
+                break;
+            case 2:
+                view.paneText = "查询服务器：强制退出";
+                view.clearAccountLists = true;
+                break;
+            default:
+                return {};
         }
         return view;
     }
     return {};
 }
 
-int tradePanelHeight(int clientHeight) { return clientHeight < 480 ? clientHeight - 100 : 380; }
+int tradePanelHeight(int clientHeight) {
+    return clientHeight < 480 ? clientHeight - 100 : 380;
+}
 
-int splitFromDrag(int mouseY) { return mouseY < 100 ? 100 : mouseY; }
+int splitFromDrag(int mouseY) {
+    return mouseY < 100 ? 100 : mouseY;
+}
 
 UserFileRead readLastUser(const std::string& path) {
     std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);

@@ -10,16 +10,17 @@
 namespace ui {
 
 struct LinkEventView {
-    int pane = 0;                 // status pane to write, 0 for none
-    std::string paneText;         // UTF-8
-    std::string notice;           // trade panel notice (UTF-8), empty for none
+    int pane = 0;          // status pane to write, 0 for none
+    std::string paneText;  // UTF-8
+    std::string notice;    // trade panel notice (UTF-8), empty for none
     common::ColorRef noticeColour = 0;
-    bool accountLine = false;     // the panel shows the account line instead of a notice
+    bool accountLine = false;  // the panel shows the account line instead of a notice
     bool clearAccountLists = false;
 };
 
 // What the window shows for message 11102 (link 3 TRADE, 4 QUERY) given the other link's state.
-LinkEventView linkEventView(int link, int state, bool queryConnected, bool tradeConnected, const std::string& phone);
+LinkEventView linkEventView(int link, int state, bool queryConnected, bool tradeConnected,
+                            const std::string& phone);
 
 // The trade panel's share of the client height: 380, or height − 100 below 480.
 int tradePanelHeight(int clientHeight);

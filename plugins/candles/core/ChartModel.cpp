@@ -13,7 +13,9 @@ namespace {
 constexpr int kPriceMa[5] = {5, 10, 20, 40, 60};
 constexpr int kVolumeMa[2] = {5, 10};
 
-double number(const std::string& text) { return common::leadingNumber(text); }
+double number(const std::string& text) {
+    return common::leadingNumber(text);
+}
 
 std::string fixed6(double value) {
     std::string text;
@@ -22,12 +24,14 @@ std::string fixed6(double value) {
 }
 
 int clockPart(const std::string& label, std::size_t at) {
-    return at + 2 <= label.size() ? static_cast<int>(common::leadingInteger(label.substr(at, 2))) : 0;
+    return at + 2 <= label.size() ? static_cast<int>(common::leadingInteger(label.substr(at, 2)))
+                                  : 0;
 }
 
 template <typename Value>
 float average(std::size_t i, int period, Value value) {
-    const std::size_t first = i + 1 < static_cast<std::size_t>(period) ? 0 : i + 1 - static_cast<std::size_t>(period);
+    const std::size_t first =
+        i + 1 < static_cast<std::size_t>(period) ? 0 : i + 1 - static_cast<std::size_t>(period);
     double sum = 0;
     for (std::size_t k = first; k <= i; ++k) sum += value(k);
     return static_cast<float>(sum / static_cast<double>(i - first + 1));
@@ -54,7 +58,8 @@ std::string volumeAxisText(double value) {
 }
 
 bool ChartModel::acceptablePrice(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
 }
 
 void ChartModel::clear() {
@@ -88,14 +93,16 @@ ChartModel::LoadResult ChartModel::load(const StockTradePacket& packet) {
     kline_.reserve(static_cast<std::size_t>(count));
     volume_.reserve(static_cast<std::size_t>(count));
     macd_.reserve(static_cast<std::size_t>(count));
-    for (const StockTradeNode* node = count > 0 ? packet.first : nullptr; node != nullptr; node = node->next) {
+    for (const StockTradeNode* node = count > 0 ? packet.first : nullptr; node != nullptr;
+         node = node->next) {
         if (node->id >= static_cast<std::uint32_t>(count)) {
             result.complete = false;
             computeAllIndicators();
             return result;
         }
         append(*node, false);
-        kline_.back().direction = volume_.back().direction = macd_.back().direction = node->direction;
+        kline_.back().direction = volume_.back().direction = macd_.back().direction =
+            node->direction;
     }
     computeAllIndicators();
     end_ = static_cast<int>(kline_.size());
@@ -115,12 +122,15 @@ void ChartModel::computeAllIndicators() {
         volumes[i + 1] = volumes[i] + number(volume_[i].volume);
     }
     const auto mean = [](const std::vector<double>& sums, std::size_t i, int period) {
-        const std::size_t first = i + 1 < static_cast<std::size_t>(period) ? 0 : i + 1 - static_cast<std::size_t>(period);
+        const std::size_t first =
+            i + 1 < static_cast<std::size_t>(period) ? 0 : i + 1 - static_cast<std::size_t>(period);
         return static_cast<float>((sums[i + 1] - sums[first]) / static_cast<double>(i + 1 - first));
     };
     for (std::size_t i = 0; i < n; ++i) {
-        for (int s = 0; s < 5; ++s) kline_[i].ma[static_cast<std::size_t>(s)] = mean(closes, i, kPriceMa[s]);
-        for (int s = 0; s < 2; ++s) volume_[i].ma[static_cast<std::size_t>(s)] = mean(volumes, i, kVolumeMa[s]);
+        for (int s = 0; s < 5; ++s)
+            kline_[i].ma[static_cast<std::size_t>(s)] = mean(closes, i, kPriceMa[s]);
+        for (int s = 0; s < 2; ++s)
+            volume_[i].ma[static_cast<std::size_t>(s)] = mean(volumes, i, kVolumeMa[s]);
         computeMacd(i);
     }
 }
@@ -162,9 +172,11 @@ void ChartModel::append(const StockTradeNode& node, bool withIndicators) {
 
 void ChartModel::computeIndicators(std::size_t i) {
     for (int s = 0; s < 5; ++s)
-        kline_[i].ma[static_cast<std::size_t>(s)] = average(i, kPriceMa[s], [&](std::size_t k) { return number(kline_[k].close); });
+        kline_[i].ma[static_cast<std::size_t>(s)] =
+            average(i, kPriceMa[s], [&](std::size_t k) { return number(kline_[k].close); });
     for (int s = 0; s < 2; ++s)
-        volume_[i].ma[static_cast<std::size_t>(s)] = average(i, kVolumeMa[s], [&](std::size_t k) { return number(volume_[k].volume); });
+        volume_[i].ma[static_cast<std::size_t>(s)] =
+            average(i, kVolumeMa[s], [&](std::size_t k) { return number(volume_[k].volume); });
     computeMacd(i);
 }
 
@@ -190,7 +202,8 @@ bool ChartModel::fold(const StockTradeNode& update) {
         widenForNewBar();
     };
     if (kline_.empty()) {
-        openBar(period != 0 ? minuteBarLabel(update.label, period) : update.label, update.open, update.spare);
+        openBar(period != 0 ? minuteBarLabel(update.label, period) : update.label, update.open,
+                update.spare);
     } else if (period != 0) {
         KLineItem& last = kline_.back();
         const int h0 = clockPart(last.label, 9), m0 = clockPart(last.label, 12);
@@ -207,7 +220,8 @@ bool ChartModel::fold(const StockTradeNode& update) {
             if (number(update.low) < number(last.low)) last.low = fixed6(number(update.low));
             last.close = update.close;
             macd_.back().close = update.close;
-            last.volume = std::to_string(common::leadingInteger(last.volume) + common::leadingInteger(update.volume));
+            last.volume = std::to_string(common::leadingInteger(last.volume) +
+                                         common::leadingInteger(update.volume));
             volume_.back().volume = last.volume;
         }
     } else if (update.label != kline_.back().label) {
@@ -258,7 +272,9 @@ int ChartModel::highestBar(int precision) const {
     if (start_ < 0 || start_ >= end_) return -1;
     const double tolerance = std::pow(0.1, precision + 1);
     for (int i = start_; i < std::min(end_, count()); ++i)
-        if (std::fabs(number(kline_[static_cast<std::size_t>(i)].high) - ranges_.highestHigh) <= tolerance) return i;
+        if (std::fabs(number(kline_[static_cast<std::size_t>(i)].high) - ranges_.highestHigh) <=
+            tolerance)
+            return i;
     return -1;
 }
 
@@ -266,7 +282,9 @@ int ChartModel::lowestBar(int precision) const {
     if (start_ < 0 || start_ >= end_) return -1;
     const double tolerance = std::pow(0.1, precision + 1);
     for (int i = start_; i < std::min(end_, count()); ++i)
-        if (std::fabs(number(kline_[static_cast<std::size_t>(i)].low) - ranges_.lowestLow) <= tolerance) return i;
+        if (std::fabs(number(kline_[static_cast<std::size_t>(i)].low) - ranges_.lowestLow) <=
+            tolerance)
+            return i;
     return -1;
 }
 
@@ -309,7 +327,8 @@ ChartModel::ActionResult ChartModel::perform(Action action, double u, bool layou
             if (end_ == n && margin_ == 0) {
                 start_ += s;
                 end_ = n;
-                if (end_ - start_ < kMinimumBars) start_ = layoutVariant && n < kMinimumBars + 1 ? 0 : n - kMinimumBars;
+                if (end_ - start_ < kMinimumBars)
+                    start_ = layoutVariant && n < kMinimumBars + 1 ? 0 : n - kMinimumBars;
             } else {
                 if (margin_ > 0) margin_ -= 1000;
                 if (margin_ <= 0) {
@@ -366,7 +385,8 @@ ChartModel::ActionResult ChartModel::perform(Action action, double u, bool layou
             }
             break;
         case kRedraw:
-        case kNoAction: break;
+        case kNoAction:
+            break;
     }
     computeRanges();
     result.performed = true;

@@ -45,20 +45,28 @@ struct WindowRanges {
     float macdMin = kFloatMax;
 };
 
-enum Action : int { kNoAction = -1, kCursorLeft = 1, kCursorRight = 2, kZoomIn = 3, kZoomOut = 4, kScrollLeft = 5,
-                    kScrollRight = 6, kRedraw = 7 };
+enum Action : int {
+    kNoAction = -1,
+    kCursorLeft = 1,
+    kCursorRight = 2,
+    kZoomIn = 3,
+    kZoomOut = 4,
+    kScrollLeft = 5,
+    kScrollRight = 6,
+    kRedraw = 7
+};
 
 // The chart's series and window, without threads or drawing: loading a packet, folding live
 // updates, the indicators, the ranges and the navigation actions.
 class ChartModel {
-public:
+  public:
     static constexpr int kSlot = 22;
     static constexpr int kFullWindow = 200;
     static constexpr int kMinimumBars = 30;
 
     struct LoadResult {
-        bool complete = true;         // false: a node id at or past the count stopped the load
-        int period = 0;               // the packet's period code
+        bool complete = true;  // false: a node id at or past the count stopped the load
+        int period = 0;        // the packet's period code
     };
     // Clears the chart and loads the packet's nodes (the packet stays the caller's to free).
     LoadResult load(const StockTradePacket& packet);
@@ -75,7 +83,8 @@ public:
     ActionResult perform(Action action, double u, bool layoutVariant = false);
 
     void computeRanges();
-    // The first visible bar whose high (low) is within 0.1^(precision+1) of the extreme; -1 when none.
+    // The first visible bar whose high (low) is within 0.1^(precision+1) of the extreme; -1 when
+    // none.
     int highestBar(int precision) const;
     int lowestBar(int precision) const;
     // The screen scale: 1 with 30 bars or fewer, else pane width / (visible × 22 + margin).
@@ -101,7 +110,7 @@ public:
     bool loaded() const { return !code_.empty() && !name_.empty(); }
     void clear();
 
-private:
+  private:
     void append(const StockTradeNode& node, bool withIndicators = true);
     void computeIndicators(std::size_t i);
     void computeAllIndicators();

@@ -3,8 +3,14 @@
 #include <cstdlib>
 #include <utility>
 
-StockTradePacket* makePacket(std::string code, std::string name, std::string period, const std::vector<StockTradeNode>& bars) {
-    auto* packet = new StockTradePacket{std::move(code), std::move(name), std::move(period), nullptr, nullptr, nullptr,
+StockTradePacket* makePacket(std::string code, std::string name, std::string period,
+                             const std::vector<StockTradeNode>& bars) {
+    auto* packet = new StockTradePacket{std::move(code),
+                                        std::move(name),
+                                        std::move(period),
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
                                         static_cast<std::int32_t>(bars.size())};
     StockTradeNode* previous = nullptr;
     for (std::size_t i = 0; i < bars.size(); ++i) {

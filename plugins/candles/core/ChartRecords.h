@@ -40,7 +40,8 @@ struct ChartTitleInfo {
 
 // A packet of the given bars, linked in order, numbered from 0, each with its direction from its
 // open and close (allocated with new: the receiver frees it).
-StockTradePacket* makePacket(std::string code, std::string name, std::string period, const std::vector<StockTradeNode>& bars);
+StockTradePacket* makePacket(std::string code, std::string name, std::string period,
+                             const std::vector<StockTradeNode>& bars);
 
 void freeNodes(StockTradeNode* first);
 void freePacket(StockTradePacket* packet);

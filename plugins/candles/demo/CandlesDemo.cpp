@@ -19,8 +19,9 @@ StockTradePacket* generatedPacket(int bars, int period) {
         StockTradeNode& node = nodes[static_cast<std::size_t>(i)];
         const int minutes = i * std::max(1, period);
         char label[32];
-        std::snprintf(label, sizeof label, "2015%02d%02d %02d:%02d:00", 1 + minutes / (24 * 60 * 28) % 12,
-                      1 + minutes / (24 * 60) % 28, minutes / 60 % 24, minutes % 60);
+        std::snprintf(label, sizeof label, "2015%02d%02d %02d:%02d:00",
+                      1 + minutes / (24 * 60 * 28) % 12, 1 + minutes / (24 * 60) % 28,
+                      minutes / 60 % 24, minutes % 60);
         const double open = close;
         close = std::max(1.0, open + (static_cast<int>(random() % 41) - 20) * 0.01);
         node.label = label;

@@ -22,11 +22,13 @@ bool pumpUntil(const std::function<bool()>& done, int limitMs = 5000) {
 }
 
 // Bars given as (open, close) pairs; high and low one unit outside the body.
-StockTradePacket* packetOf(const std::vector<std::pair<double, double>>& bars, const std::string& period = "5") {
+StockTradePacket* packetOf(const std::vector<std::pair<double, double>>& bars,
+                           const std::string& period = "5") {
     std::vector<StockTradeNode> nodes(bars.size());
     for (std::size_t i = 0; i < bars.size(); ++i) {
         const auto [open, close] = bars[i];
-        nodes[i].label = "20150105 10:" + std::string(i < 10 ? "0" : "") + std::to_string(i % 60) + ":00";
+        nodes[i].label =
+            "20150105 10:" + std::string(i < 10 ? "0" : "") + std::to_string(i % 60) + ":00";
         nodes[i].open = std::to_string(open);
         nodes[i].close = std::to_string(close);
         nodes[i].high = std::to_string(std::max(open, close) + 1);
@@ -60,10 +62,10 @@ TEST(Candlix, UpCandlesAreRedOutlinesWithBlackBodiesAndDownCandlesAreFilledCyan)
     const QImage image = c.grab();
     const QRect pane = c.chart->paneRect(CKChartDlg::PricePane);
     const int upper = pane.top() + pane.height() / 4;  // above the averages, inside the up body
-    EXPECT_EQ(image.pixelColor(pane.left() + 22 + 0, upper), QColor(255, 60, 57));   // up: outline
-    EXPECT_EQ(image.pixelColor(pane.left() + 22 + 10, upper), QColor(0, 0, 0));      // up: black body
+    EXPECT_EQ(image.pixelColor(pane.left() + 22 + 0, upper), QColor(255, 60, 57));  // up: outline
+    EXPECT_EQ(image.pixelColor(pane.left() + 22 + 10, upper), QColor(0, 0, 0));  // up: black body
     const int downBody = pane.top() + pane.height() * 2 / 3;
-    EXPECT_EQ(image.pixelColor(pane.left() + 10, downBody), QColor(0, 255, 255));    // down: filled
+    EXPECT_EQ(image.pixelColor(pane.left() + 10, downBody), QColor(0, 255, 255));  // down: filled
 }
 
 TEST(Candlix, DoubleClickOnTheVolumePaneGivesItTheLowerArea) {
@@ -84,7 +86,7 @@ TEST(Candlix, NotificationsGoToRegisteredNumbersOnly) {
     dll_KChartRegistMsgID(c.chart, 7, 1032);
     dll_KChartRegistMsgID(c.chart, 6, 1031);
     dll_KChartRegistMsgID(c.chart, 9, 5000);  // no such slot
-    c.load(packetOf({}, "15"));                // an empty packet still tells its period
+    c.load(packetOf({}, "15"));               // an empty packet still tells its period
     ASSERT_TRUE(pumpUntil([&] { return !c.sink.messagesOf(1032).empty(); }));
     EXPECT_EQ(c.sink.messagesOf(1032)[0].wParam, 15u);
 
@@ -113,12 +115,14 @@ TEST(Candlix, EveryBarOfAWideSeriesShowsAtScreenScale) {
     ASSERT_TRUE(pumpUntil([&] { return c.chart->idle(); }));
     EXPECT_EQ(c.chart->modelCopy().start(), 0);
     EXPECT_EQ(c.chart->modelCopy().end(), 3000);
-    // 3000 bars at 22 pixels would be 66000 pixels wide: the pane is drawn at its own width instead.
+    // 3000 bars at 22 pixels would be 66000 pixels wide: the pane is drawn at its own width
+    // instead.
     const QImage image = c.grab();
     const QRect pane = c.chart->paneRect(CKChartDlg::PricePane);
     int lit = 0;
     for (int x = pane.left(); x < pane.right(); ++x)
-        for (int y = pane.top(); y < pane.bottom(); y += 3) lit += image.pixelColor(x, y) != QColor(Qt::black);
+        for (int y = pane.top(); y < pane.bottom(); y += 3)
+            lit += image.pixelColor(x, y) != QColor(Qt::black);
     EXPECT_GT(lit, pane.width());  // candles across the whole width
 }
 

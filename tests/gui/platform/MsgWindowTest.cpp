@@ -20,11 +20,11 @@ using platform::LResult;
 using platform::WParam;
 
 class CounterWindow : public platform::MsgWindow {
-public:
+  public:
     std::vector<unsigned> handled;
     bool onGuiThread = true;
 
-protected:
+  protected:
     LResult onMessage(unsigned message, WParam w, LParam l) override {
         onGuiThread = onGuiThread && QThread::currentThread() == qApp->thread();
         handled.push_back(message);

@@ -42,37 +42,50 @@ TEST(Quodesk, LogsInAndShowsTheLiveBoardOfTheFiveGroups) {
     std::filesystem::create_directories(folder.path() / "bin");
     std::filesystem::create_directories(folder.path() / "test");
     std::filesystem::create_directories(folder.path() / "usr");
-    folder.write("bin/Config.ini", "[trade]\r\nmarket=analog\r\n[testnet]\r\nanalog_needtest=0\r\ntrue_needtest=0\r\n");
-    folder.write("bin/ServerList_analog.ini", "[Network]\r\n1,demo:127.0.0.1:" + std::to_string(options.loginSimulatedPort()) + "\r\n");
+    folder.write(
+        "bin/Config.ini",
+        "[trade]\r\nmarket=analog\r\n[testnet]\r\nanalog_needtest=0\r\ntrue_needtest=0\r\n");
+    folder.write(
+        "bin/ServerList_analog.ini",
+        "[Network]\r\n1,demo:127.0.0.1:" + std::to_string(options.loginSimulatedPort()) + "\r\n");
     folder.write("test/ArrangeServerList_analog.ini",
-                 "[ArrangeNetwork]\r\n1,demo:127.0.0.1:" + std::to_string(options.loginSimulatedPort()) + "\r\n");
+                 "[ArrangeNetwork]\r\n1,demo:127.0.0.1:" +
+                     std::to_string(options.loginSimulatedPort()) + "\r\n");
     const auto folders = platform::Folders::fromProgramFolder((folder.path() / "bin").string());
 
     testing_support::MessageBoxRecorder boxes(platform::kIdOk);
     CQuodeskDlg window(folders);
     window.onLoginShown = [](LoginDialog& dialog) {
-        QTimer::singleShot(300, &dialog, [&dialog] { dialog.submitWith(QStringLiteral("e2e"), QStringLiteral("analog123"), false); });
+        QTimer::singleShot(300, &dialog, [&dialog] {
+            dialog.submitWith(QStringLiteral("e2e"), QStringLiteral("analog123"), false);
+        });
     };
     ASSERT_TRUE(window.start());
     EXPECT_EQ(window.loginResult(), 1);
     ASSERT_TRUE(pumpUntil([&] { return window.tabs().count() == 5; }));
     std::vector<QString> captions;
     for (int t = 0; t < 5; ++t) captions.push_back(window.tabs().caption(t));
-    EXPECT_EQ(captions, (std::vector<QString>{QStringLiteral("原油"), QStringLiteral("黄金"), QStringLiteral("白银"),
-                                              QStringLiteral("美股"), QStringLiteral("外汇")}));
+    EXPECT_EQ(captions, (std::vector<QString>{QStringLiteral("原油"), QStringLiteral("黄金"),
+                                              QStringLiteral("白银"), QStringLiteral("美股"),
+                                              QStringLiteral("外汇")}));
 
     window.tabs().setCurrentIndex(0);
     CQuoteBoardDlg* crude = window.page(0);
     ASSERT_NE(crude, nullptr);
-    ASSERT_TRUE(pumpUntil([&] { return crude->list().rowCount() == 3 && crude->list().itemText(0, 1) != QStringLiteral("---"); }));
+    ASSERT_TRUE(pumpUntil([&] {
+        return crude->list().rowCount() == 3 &&
+               crude->list().itemText(0, 1) != QStringLiteral("---");
+    }));
     const auto snapshot = [&] {
         QString all;
-        for (int r = 0; r < 3; ++r) all += crude->list().itemText(r, 1) + crude->list().itemText(r, 7);
+        for (int r = 0; r < 3; ++r)
+            all += crude->list().itemText(r, 1) + crude->list().itemText(r, 7);
         return all;
     };
     const QString before = snapshot();
     EXPECT_TRUE(pumpUntil([&] { return snapshot() != before; }, 10000));  // prices move
-    EXPECT_TRUE(pumpUntil([&] { return window.statusBar().paneText(1) == QStringLiteral("交易服务器：连接成功"); }));
+    EXPECT_TRUE(pumpUntil(
+        [&] { return window.statusBar().paneText(1) == QStringLiteral("交易服务器：连接成功"); }));
     EXPECT_TRUE(window.statusBar().paneText(3).startsWith(QStringLiteral("服务器时间:")));
 
     // Closing asks first; the answer recorded here is OK.

@@ -15,7 +15,9 @@
 
 namespace {
 
-QColor pixel(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
+QColor pixel(const QImage& image, int x, int y) {
+    return image.pixelColor(x, y);
+}
 
 TEST(CListCtrlEx, BlendedSelectionAndErasedBackground) {
     EXPECT_EQ(CListCtrlEx::blend(0xFFFFFF, 0xA0E9FC, 50), 0xCFF4FDu);
@@ -60,10 +62,10 @@ TEST(CLayerButton, BevelColoursAndNoFrameInModeThree) {
     button.setFocusPolicy(Qt::NoFocus);  // the normal state
     button.resize(60, 24);
     QImage image = testing_support::grabWidget(button);
-    EXPECT_EQ(pixel(image, 10, 0), QColor(0xA0, 0xA0, 0xA0));  // outer top-left
+    EXPECT_EQ(pixel(image, 10, 0), QColor(0xA0, 0xA0, 0xA0));   // outer top-left
     EXPECT_EQ(pixel(image, 59, 10), QColor(0x7F, 0x7F, 0x7F));  // outer bottom-right
-    EXPECT_EQ(pixel(image, 10, 1), QColor(0xE3, 0xE3, 0xE3));  // inner top-left
-    EXPECT_EQ(pixel(image, 30, 5), QColor(0xF0, 0xF0, 0xF0));  // background
+    EXPECT_EQ(pixel(image, 10, 1), QColor(0xE3, 0xE3, 0xE3));   // inner top-left
+    EXPECT_EQ(pixel(image, 30, 5), QColor(0xF0, 0xF0, 0xF0));   // background
     button.setFocusPolicy(Qt::StrongFocus);
     button.setFocus();
     image = testing_support::grabWidget(button);
@@ -107,9 +109,11 @@ TEST(Barmix, RadioCheckLayoutAndClicks) {
     auto& toolbar = dynamic_cast<CToolBarDlg&>(*window);
     dll_SetButtonChecked(window, 5, 1);
     dll_SetButtonChecked(window, 8, 1);
-    for (int i = 0; i < CToolBarDlg::kButtons; ++i) EXPECT_EQ(toolbar.button(i).isCheckedShown(), i == 8) << i;
+    for (int i = 0; i < CToolBarDlg::kButtons; ++i)
+        EXPECT_EQ(toolbar.button(i).isCheckedShown(), i == 8) << i;
     EXPECT_EQ(toolbar.button(0).x(), 25);
-    EXPECT_EQ(toolbar.button(8).x(), toolbar.button(6).x() + toolbar.button(6).width());  // 7 takes no place
+    EXPECT_EQ(toolbar.button(8).x(),
+              toolbar.button(6).x() + toolbar.button(6).width());  // 7 takes no place
     EXPECT_FALSE(toolbar.button(7).isVisibleTo(window));
 
     testing_support::MessageBoxRecorder boxes;
@@ -131,7 +135,8 @@ TEST(QuoteBoardPage, ShrinkingGroupKeepsTheSelectionByName) {
     for (int r = 0; r < 5; ++r) {
         ui::BoardRow row;
         row.texts[0] = "C" + std::to_string(r);
-        page.send(CQuoteBoardDlg::kUpdateRow, static_cast<platform::WParam>(r), reinterpret_cast<platform::LParam>(&row));
+        page.send(CQuoteBoardDlg::kUpdateRow, static_cast<platform::WParam>(r),
+                  reinterpret_cast<platform::LParam>(&row));
     }
     page.list().onSelectionChanged(1);
     EXPECT_EQ(main.messagesOf(CQuoteBoardDlg::kSelectionChanged).size(), 1u);

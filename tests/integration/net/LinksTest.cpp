@@ -48,7 +48,8 @@ struct OneServer : net::ServerBook {
         if (index != 0) return std::nullopt;
         return std::make_pair(common::gbk("实盘"), address);
     }
-    void writeUserFile(const std::string& user, const std::string& name, const std::string& a) override {
+    void writeUserFile(const std::string& user, const std::string& name,
+                       const std::string& a) override {
         net::writeUserFile(userFile, user, name, a);
     }
 };
@@ -56,7 +57,7 @@ struct OneServer : net::ServerBook {
 constexpr net::LinkTiming kFast{300ms, 20ms, 5, 3000ms, 10ms, 2000ms};
 
 class Links : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         options.database = (folder / "exchange.sqlite").string();
         exchange = testing_support::startExchange(options);
@@ -71,7 +72,8 @@ protected:
         return flow.run({"demo", password, 0});
     }
 
-    static bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 8s) {
+    static bool waitFor(const std::function<bool()>& condition,
+                        std::chrono::milliseconds limit = 8s) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!condition()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
@@ -102,8 +104,9 @@ TEST_F(Links, LoginAcceptedWritesTheUserFileAndRefusedSaysWhy) {
     EXPECT_EQ(window.texts.back(), "登录成功!");
     EXPECT_EQ(session.servers(3).size(), 1u);
     EXPECT_EQ(session.accountMode(), 1);
-    EXPECT_EQ(net::unscramble(folder.read("usrcfg.ini").substr(0, folder.read("usrcfg.ini").find('\n'))),
-              common::gbk("用户名:demo"));
+    EXPECT_EQ(
+        net::unscramble(folder.read("usrcfg.ini").substr(0, folder.read("usrcfg.ini").find('\n'))),
+        common::gbk("用户名:demo"));
 
     FakeLoginWindow refused;
     net::SessionInfo other;
@@ -117,8 +120,11 @@ TEST_F(Links, BadRepliesAndSilenceFromTheLoginServer) {
         std::string reply;  // empty: the server never answers
         std::string text;
     } cases[] = {
-        {"loginresult@status:1#mark:M#code:C#trademark:T#loginrange:R#markserver:X|a|b|h|1|c|5|d|e|K&#@", "服务器数据错误！"},
-        {"loginresult@status:1#mark:M#code:C#trademark:T#loginrange:R#markserver:#@&#@", "程序错误！"},
+        {"loginresult@status:1#mark:M#code:C#trademark:T#loginrange:R#markserver:X|a|b|h|1|c|5|d|e|"
+         "K&#@",
+         "服务器数据错误！"},
+        {"loginresult@status:1#mark:M#code:C#trademark:T#loginrange:R#markserver:#@&#@",
+         "程序错误！"},
         {"", "服务器超时！"},
     };
     for (const auto& c : cases) {
@@ -154,7 +160,8 @@ TEST_F(Links, TradeLinkLossIsReportedAndTheLinkComesBack) {
     net::CNetwork* trade = registry.find("3", "TRADE");
     net::CNetwork* query = registry.find("4", "QUERY");
     ASSERT_TRUE(trade && query);
-    net::TradeFeedWorker worker(sink, *trade, state, [&] { trade->stop(); }, [&] { query->stop(); });
+    net::TradeFeedWorker worker(
+        sink, *trade, state, [&] { trade->stop(); }, [&] { query->stop(); });
     worker.start();
     ASSERT_TRUE(waitFor([&] { return hasEvent(sink, 3, 1); }));
 
@@ -168,7 +175,8 @@ TEST_F(Links, TradeLinkLossIsReportedAndTheLinkComesBack) {
     // An order goes out and its state reaches the order-info slot.
     std::vector<std::string> states;
     RecordingSink orders([&](const RecordedMessage& m) -> platform::LResult {
-        if (m.message == 11092) states.push_back(reinterpret_cast<const net::OrderInfoRecord*>(m.wParam)->st);
+        if (m.message == 11092)
+            states.push_back(reinterpret_cast<const net::OrderInfoRecord*>(m.wParam)->st);
         return 0;
     });
     worker.stop();
@@ -178,7 +186,8 @@ TEST_F(Links, TradeLinkLossIsReportedAndTheLinkComesBack) {
         net::CNetwork* link = registry.find(type, type == "3" ? "TRADE" : "QUERY");
         return link != nullptr && link->send(text);
     });
-    ASSERT_EQ(commands.newOrder("CL1612", "0", "1", "B", "M", net::TradeCommands::newClientOrderId()), 0);
+    ASSERT_EQ(
+        commands.newOrder("CL1612", "0", "1", "B", "M", net::TradeCommands::newClientOrderId()), 0);
     ASSERT_TRUE(waitFor([&] {
         orderWorker.runCycle();
         return !states.empty() && states.back() == "Filled";
@@ -197,7 +206,8 @@ TEST_F(Links, ASecondLoginForcesBothAccountLinksOutForGood) {
     RecordingSink sink;
     net::AccountState state;
     state.tradeState = -1;
-    net::TradeFeedWorker worker(sink, *trade, state, [&] { trade->stop(); }, [&] { query->stop(); });
+    net::TradeFeedWorker worker(
+        sink, *trade, state, [&] { trade->stop(); }, [&] { query->stop(); });
     worker.start();
     ASSERT_TRUE(waitFor([&] { return hasEvent(sink, 3, 1); }));
     state.queryState = 1;
@@ -226,7 +236,8 @@ TEST_F(Links, InitialQueriesAreAnsweredOnTheQueryLink) {
     net::CNetwork* query = registry.find("4", "QUERY");
     RecordingSink sink;
     net::AccountState state;
-    net::QueryFeedWorker worker(sink, *query, state, [&](const std::string& text) { return query->send(text); });
+    net::QueryFeedWorker worker(sink, *query, state,
+                                [&](const std::string& text) { return query->send(text); });
     worker.start();
     ASSERT_TRUE(sink.waitFor(net::kInitialOrderListMessage, 1, 10s));
     EXPECT_EQ(sink.messagesOf(net::kInitialSummaryMessage).size(), 1u);
@@ -238,21 +249,27 @@ TEST_F(Links, AnUnansweredLinkLoginFallsBackToTheLoginServer) {
     // The entry's server takes the connection but never answers; the login server hands out a
     // fresh entry that points at a server that does.
     testing_support::LoopbackPeer silent, loginServer, answering;
-    const std::string expectedKey = "login@mark:" + common::md5hex("d" + std::string("MARK2") + "KEY2") + "#";
+    const std::string expectedKey =
+        "login@mark:" + common::md5hex("d" + std::string("MARK2") + "KEY2") + "#";
     answering.setScript([expectedKey](testing_support::LoopbackPeer& p, std::string_view text) {
-        if (text.find(expectedKey) != std::string_view::npos) p.sendToClient("^^20~~loginresult@status:1");
+        if (text.find(expectedKey) != std::string_view::npos)
+            p.sendToClient("^^20~~loginresult@status:1");
     });
-    const std::string fresh = "loginresult@status:1#mark:MARK2#code:C#trademark:T#loginrange:R2#markserver:TRADE|a|b|127.0.0.1|" +
-                              std::to_string(answering.port()) + "|c|3|d|e|KEY2&#@";
+    const std::string fresh =
+        "loginresult@status:1#mark:MARK2#code:C#trademark:T#loginrange:R2#markserver:TRADE|a|b|127."
+        "0.0.1|" +
+        std::to_string(answering.port()) + "|c|3|d|e|KEY2&#@";
     loginServer.setScript([fresh](testing_support::LoopbackPeer& p, std::string_view text) {
         if (text.find("uContract:TRADE#") != std::string_view::npos)
             p.sendToClient("^^" + std::to_string(fresh.size()) + "~~" + fresh);
     });
-    net::ServerEntry entry = net::parseServerEntry("TRADE|a|b|127.0.0.1|" + std::to_string(silent.port()) + "|c|3|d|e|KEY1");
+    net::ServerEntry entry = net::parseServerEntry("TRADE|a|b|127.0.0.1|" +
+                                                   std::to_string(silent.port()) + "|c|3|d|e|KEY1");
     net::CNetwork link(entry, {"demo", "d", "MARK1", "R1", "127.0.0.1", loginServer.port()}, {},
                        {100ms, 20ms, 3, 300ms, 10ms, 2000ms});
     link.start();
-    ASSERT_TRUE(waitFor([&] { return link.lastLoginReply() == "loginresult@status:1" && link.isConnected(); }));
+    ASSERT_TRUE(waitFor(
+        [&] { return link.lastLoginReply() == "loginresult@status:1" && link.isConnected(); }));
     EXPECT_EQ(link.credentials().mark, "MARK2");
     EXPECT_EQ(link.entry().key(), "KEY2");
     EXPECT_NE(silent.received().find("login@mark:"), std::string::npos);
@@ -284,8 +301,10 @@ TEST_F(Links, StoppingLinksWhileTheirThreadsWaitReturnsPromptly) {
     std::vector<std::unique_ptr<net::CNetwork>> links;
     for (int i = 0; i < 4; ++i) {
         links.push_back(std::make_unique<net::CNetwork>(
-            net::parseServerEntry("Q|a|b|127.0.0.1|" + std::to_string(closing.port()) + "|c|4|d|e|K"),
-            net::LinkCredentials{"u", "d", "m", "r", "127.0.0.1", 1}, net::CNetwork::StampSource{}));
+            net::parseServerEntry("Q|a|b|127.0.0.1|" + std::to_string(closing.port()) +
+                                  "|c|4|d|e|K"),
+            net::LinkCredentials{"u", "d", "m", "r", "127.0.0.1", 1},
+            net::CNetwork::StampSource{}));
         links.back()->start();
     }
     std::this_thread::sleep_for(300ms);  // every thread is inside a wait now

@@ -14,16 +14,22 @@ TEST(TradingCalendar, WeekendsAndHolidaysAreClosed) {
     EXPECT_FALSE(sim::isMarketDay("20160703"));
     EXPECT_FALSE(sim::isMarketDay("2016070"));
     EXPECT_FALSE(sim::isMarketDay("20161301"));
-    EXPECT_EQ(sim::marketDaysBefore("20160706", 2), (std::vector<std::string>{"2016-07-05", "2016-07-01"}));
+    EXPECT_EQ(sim::marketDaysBefore("20160706", 2),
+              (std::vector<std::string>{"2016-07-05", "2016-07-01"}));
     EXPECT_TRUE(sim::marketDaysBefore("20160706", 0).empty());
     EXPECT_TRUE(sim::marketDaysBefore("junk", 3).empty());
 }
 
 TEST(HttpService, StatisticsUpdateListAndUnknownPaths) {
-    EXPECT_EQ(sim::HttpService::answer("GET", "/Statistic/insertStatistic?mode=p&mark=0011AA", "", "k").status, 200);
-    EXPECT_NE(sim::HttpService::answer("GET", "/UpdateList.ini", "", "k").body.find("Version="), std::string::npos);
+    EXPECT_EQ(
+        sim::HttpService::answer("GET", "/Statistic/insertStatistic?mode=p&mark=0011AA", "", "k")
+            .status,
+        200);
+    EXPECT_NE(sim::HttpService::answer("GET", "/UpdateList.ini", "", "k").body.find("Version="),
+              std::string::npos);
     EXPECT_EQ(sim::HttpService::answer("GET", "/../etc/passwd", "", "k").status, 404);
-    EXPECT_NE(sim::HttpService::answer("POST", "/services/validateMarketDay", "code=garbage", "k").body.find("\"N\""),
+    EXPECT_NE(sim::HttpService::answer("POST", "/services/validateMarketDay", "code=garbage", "k")
+                  .body.find("\"N\""),
               std::string::npos);
 }
 
@@ -37,7 +43,8 @@ TEST(MarketModel, TheSameSeedGivesTheSameMarket) {
     }
     EXPECT_EQ(walkA, walkB);
     EXPECT_NE(walkA, walkC);
-    EXPECT_EQ(a.barHistory("CL", 15, 20160705, 20160705), b.barHistory("CL", 15, 20160705, 20160705));
+    EXPECT_EQ(a.barHistory("CL", 15, 20160705, 20160705),
+              b.barHistory("CL", 15, 20160705, 20160705));
     EXPECT_EQ(a.barHistory("CL", 0, 20160401, 20160705).size() > 0, true);
     EXPECT_TRUE(a.barHistory("CL", 5, 20160709, 20160710).empty());  // a weekend has no bars
 }

@@ -26,7 +26,7 @@ using common::md5hex;
 using testing_support::TestLink;
 
 class ExchangeFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { start(); }
 
     void start() {
@@ -36,7 +36,8 @@ protected:
     }
 
     // Logs in on a login server and returns the parsed reply ("" body when refused).
-    net::LoginReply login(const std::string& user, const std::string& password, bool real, std::string* body = nullptr) {
+    net::LoginReply login(const std::string& user, const std::string& password, bool real,
+                          std::string* body = nullptr) {
         TestLink link;
         EXPECT_TRUE(link.connect(real ? options.loginRealPort() : options.loginSimulatedPort()));
         link.send(net::commands::accountLogin(user, md5hex(password)));
@@ -53,11 +54,12 @@ protected:
     }
 
     // Connects a typed link and logs it in; true when the server accepted.
-    bool linkLogin(TestLink& link, const net::LoginReply& reply, const std::string& name, const std::string& user,
-                   const std::string& password) {
+    bool linkLogin(TestLink& link, const net::LoginReply& reply, const std::string& name,
+                   const std::string& user, const std::string& password) {
         const net::ServerEntry& e = entry(reply, name);
         if (!link.connect(static_cast<std::uint16_t>(std::stoi(e.port())))) return false;
-        link.send(net::commands::linkLogin(md5hex(password), reply.mark, e.key(), user, reply.loginRange));
+        link.send(net::commands::linkLogin(md5hex(password), reply.mark, e.key(), user,
+                                           reply.loginRange));
         return link.waitFor("loginresult", 3s).find("loginresult@status:1") != std::string::npos;
     }
 
@@ -80,7 +82,8 @@ TEST_F(ExchangeFixture, AccountLoginAcceptsRefusesAndOpensSimulatedAccounts) {
     std::string refused;
     EXPECT_TRUE(login("demo", "wrong", true, &refused).entries.empty());
     EXPECT_NE(refused.find("loginresult@status:-1"), std::string::npos);
-    EXPECT_TRUE(login("demo", "demo123", false).entries.empty());  // a real account on the simulated server
+    EXPECT_TRUE(
+        login("demo", "demo123", false).entries.empty());  // a real account on the simulated server
     EXPECT_TRUE(login("nobody", "x", true).entries.empty());
 
     EXPECT_EQ(login("张三", "analog123", false).entries.size(), 22u);  // opened on first login
@@ -111,13 +114,16 @@ TEST_F(ExchangeFixture, MarketLinkFeedsTheClientsWorker) {
     ASSERT_TRUE(linkLogin(market, reply, "GC", "demo", "demo123"));
     std::vector<std::string> codes;
     std::string lastPrice;
-    testing_support::RecordingSink window([&](const testing_support::RecordedMessage& m) -> platform::LResult {
-        if (m.message == market::kContractListMessage)
-            for (const auto& [code, contract] : *reinterpret_cast<const net::ContractTable*>(m.lParam)) codes.push_back(code);
-        if (m.message == market::kQuoteBlockMessage)
-            lastPrice = reinterpret_cast<const market::QuoteBlock*>(m.wParam)->quote.last;
-        return 0;
-    });
+    testing_support::RecordingSink window(
+        [&](const testing_support::RecordedMessage& m) -> platform::LResult {
+            if (m.message == market::kContractListMessage)
+                for (const auto& [code, contract] :
+                     *reinterpret_cast<const net::ContractTable*>(m.lParam))
+                    codes.push_back(code);
+            if (m.message == market::kQuoteBlockMessage)
+                lastPrice = reinterpret_cast<const market::QuoteBlock*>(m.wParam)->quote.last;
+            return 0;
+        });
     market::MarketFeedWorker worker(window, market);
     worker.start();
     ASSERT_TRUE(window.waitFor(market::kQuoteBlockMessage, 3, 5s));
@@ -163,7 +169,8 @@ TEST_F(ExchangeFixture, OrdersFillCancelAndRejectWithTheirStates) {
     const auto working = net::parseTradePushes(trade.waitFor("st:Submitted"));
     ASSERT_EQ(working.orderInfos.size(), 1u);
     trade.send(net::commands::cancelOrder(working.orderInfos[0].oid));
-    EXPECT_EQ(net::parseTradePushes(trade.waitFor("Cancelled")).orderInfos[0].oid, working.orderInfos[0].oid);
+    EXPECT_EQ(net::parseTradePushes(trade.waitFor("Cancelled")).orderInfos[0].oid,
+              working.orderInfos[0].oid);
 
     for (const std::string bad : {"neworder@XX9999|1|1|B|L|1003", "neworder@CL1612|1|0|B|L|1004",
                                   "neworder@CL1612|1|1|Q|L|1005", "neworder@CL1612|1|1"}) {
@@ -181,8 +188,12 @@ TEST_F(ExchangeFixture, QueriesPageOrdersAndAnswerPositionsSummaryAndPassword) {
     ASSERT_TRUE(linkLogin(trade, reply, "TRADE", "demo", "demo123"));
     ASSERT_TRUE(linkLogin(query, reply, "QUERY", "demo", "demo123"));
     for (int i = 0; i < 25; ++i) {
-        trade.send(net::commands::newOrder("SI1612", "1.000", "1", "B", "L", std::to_string(2000 + i)));
-        ASSERT_FALSE(trade.waitFor("cid:" + std::to_string(2000 + i) + "#fnum:0#mg:#oid:O" + std::to_string(i + 1) + "#ps:1#st:Submitted").empty());
+        trade.send(
+            net::commands::newOrder("SI1612", "1.000", "1", "B", "L", std::to_string(2000 + i)));
+        ASSERT_FALSE(trade
+                         .waitFor("cid:" + std::to_string(2000 + i) + "#fnum:0#mg:#oid:O" +
+                                  std::to_string(i + 1) + "#ps:1#st:Submitted")
+                         .empty());
     }
     query.send(net::commands::ordersByState(3, 1));
     auto page = net::parseOrderList(query.waitFor("SubmittedOrdersResult"));
@@ -196,9 +207,11 @@ TEST_F(ExchangeFixture, QueriesPageOrdersAndAnswerPositionsSummaryAndPassword) {
     ASSERT_TRUE(page);
     EXPECT_EQ(page->size(), 5u);
     query.send(net::commands::ordersByState(3, 3));
-    EXPECT_FALSE(net::parseOrderList(query.waitFor("SubmittedOrdersResult")));  // the empty page ends
+    EXPECT_FALSE(
+        net::parseOrderList(query.waitFor("SubmittedOrdersResult")));  // the empty page ends
     query.send(net::commands::ordersByState(1, 1));
-    EXPECT_FALSE(net::parseOrderList(query.waitFor("SubmittedOrdersResult")));  // nothing filled yet
+    EXPECT_FALSE(
+        net::parseOrderList(query.waitFor("SubmittedOrdersResult")));  // nothing filled yet
 
     query.send(net::commands::position());
     const auto empty = net::parsePositionList(query.waitFor("PositionResult"));
@@ -300,13 +313,15 @@ TEST_F(ExchangeFixture, FaultsReachTheClientAndTheServerKeepsServing) {
 }
 
 TEST_F(ExchangeFixture, CalendarAnswersWithTheSharedKey) {
-    services::MarketCalendarClient client({"http://127.0.0.1:" + std::to_string(options.httpPort()), options.calendarKey});
+    services::MarketCalendarClient client(
+        {"http://127.0.0.1:" + std::to_string(options.httpPort()), options.calendarKey});
     EXPECT_TRUE(client.isMarketDay("20160705", ""));
     EXPECT_FALSE(client.isMarketDay("20160704", ""));  // a holiday
     EXPECT_FALSE(client.isMarketDay("20160709", ""));  // a Saturday
     EXPECT_EQ(client.marketDaysBefore("20160705", 3, ""),
               (std::vector<std::string>{"2016-07-01", "2016-06-30", "2016-06-29"}));
-    services::MarketCalendarClient wrongKey({"http://127.0.0.1:" + std::to_string(options.httpPort()), "SomeOtherKey"});
+    services::MarketCalendarClient wrongKey(
+        {"http://127.0.0.1:" + std::to_string(options.httpPort()), "SomeOtherKey"});
     EXPECT_FALSE(wrongKey.isMarketDay("20160705", ""));
     EXPECT_TRUE(wrongKey.marketDaysBefore("20160705", 3, "").empty());
 }

@@ -15,15 +15,18 @@ namespace {
 // Calls every period of the bar history service and the time service through the generated
 // proxies, as the client does: UTF-8 strings, endpoint with the WSDL path, empty SOAPAction.
 class SoapServices : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         options.database = (folder / "exchange.sqlite").string();
         exchange = testing_support::startExchange(options);
     }
-    std::string barsEndpoint() const { return "http://127.0.0.1:" + std::to_string(options.barHistoryPort()) + "/server.wsdl"; }
+    std::string barsEndpoint() const {
+        return "http://127.0.0.1:" + std::to_string(options.barHistoryPort()) + "/server.wsdl";
+    }
 
     template <typename Request, typename Response>
-    std::string call(int (BarHistory::KChartDataProxy::*method)(const char*, const char*, Request*, Response*)) {
+    std::string call(int (BarHistory::KChartDataProxy::*method)(const char*, const char*, Request*,
+                                                                Response*)) {
         BarHistory::KChartDataProxy proxy;
         services::SoapNamespaces namespaces(barsEndpoint());
         soap_set_namespaces(proxy.soap, namespaces.table());
@@ -70,19 +73,24 @@ TEST_F(SoapServices, EveryPeriodAnswersBarLinesInTheResultGrammar) {
         EXPECT_EQ(std::count(r.bars.begin(), r.bars.end(), '\n'), 18 * 60 / r.period) << r.period;
     }
     const std::string daily = call<_ns1__oneday, _ns1__onedayResponse>(&KChartDataProxy::oneday);
-    EXPECT_TRUE(std::regex_match(daily.substr(0, daily.find('\n')), std::regex(R"(20160705( [\d.]+){4} \d+)"))) << daily;
+    EXPECT_TRUE(std::regex_match(daily.substr(0, daily.find('\n')),
+                                 std::regex(R"(20160705( [\d.]+){4} \d+)")))
+        << daily;
 }
 
 TEST_F(SoapServices, TimeServiceAnswersTheLocalDateAndTime) {
     TimeSvc::TimeServiceProxy proxy;
-    const std::string endpoint = "http://127.0.0.1:" + std::to_string(options.timePort()) + "/time.wsdl";
+    const std::string endpoint =
+        "http://127.0.0.1:" + std::to_string(options.timePort()) + "/time.wsdl";
     services::SoapNamespaces namespaces(endpoint);
     soap_set_namespaces(proxy.soap, namespaces.table());
     TimeSvc::_ns1__current request;
     TimeSvc::_ns1__currentResponse response;
     ASSERT_EQ(proxy.current(endpoint.c_str(), "", &request, &response), SOAP_OK);
     ASSERT_TRUE(response.result);
-    EXPECT_TRUE(std::regex_match(*response.result, std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})"))) << *response.result;
+    EXPECT_TRUE(
+        std::regex_match(*response.result, std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})")))
+        << *response.result;
     proxy.destroy();
 }
 

@@ -36,7 +36,8 @@ PacketOwner barsPacket(int count, const std::string& period = "5", int badIdAt =
     return {packet};
 }
 
-StockTradeNode update(const std::string& label, const std::string& price, const std::string& volume = "10") {
+StockTradeNode update(const std::string& label, const std::string& price,
+                      const std::string& volume = "10") {
     StockTradeNode node;
     node.label = label;
     node.open = node.high = node.low = node.close = price;
@@ -85,7 +86,8 @@ TEST(ChartFolding, MinutePeriods) {
     ChartModel hourly;
     const auto sixty = barsPacket(0, "60");
     hourly.load(*sixty.packet);
-    for (const char* label : {"20150105 10:01:00", "20150105 10:59:00"}) hourly.fold(update(label, "1"));
+    for (const char* label : {"20150105 10:01:00", "20150105 10:59:00"})
+        hourly.fold(update(label, "1"));
     EXPECT_EQ(hourly.count(), 1);
     EXPECT_EQ(hourly.kline()[0].label, "20150105 10:00:00");
     hourly.fold(update("20150105 11:00:00", "1"));
@@ -94,7 +96,8 @@ TEST(ChartFolding, MinutePeriods) {
     ChartModel twoHours;
     const auto long120 = barsPacket(0, "120");
     twoHours.load(*long120.packet);
-    for (const char* label : {"20150105 10:01:00", "20150105 13:59:00", "20150106 09:00:00"}) twoHours.fold(update(label, "1"));
+    for (const char* label : {"20150105 10:01:00", "20150105 13:59:00", "20150106 09:00:00"})
+        twoHours.fold(update(label, "1"));
     EXPECT_EQ(twoHours.count(), 1);  // a 120-minute bar never opens another
 }
 
@@ -194,7 +197,8 @@ TEST(ChartNavigation, EdgesOfEveryAction) {
     ChartModel few;
     const auto small = barsPacket(20);
     few.load(*small.packet);
-    EXPECT_TRUE(few.perform(candles::kScrollLeft, 1.0).wantsHistory);  // 30 bars or fewer: only history
+    EXPECT_TRUE(
+        few.perform(candles::kScrollLeft, 1.0).wantsHistory);  // 30 bars or fewer: only history
     EXPECT_FALSE(few.perform(candles::kZoomIn, 1.0).performed);
     EXPECT_DOUBLE_EQ(few.scale(630), 1.0);
     chart.setWindow(0, 300);

@@ -1,5 +1,5 @@
-#include "common/PriceText.h"
 #include "common/Precision.h"
+#include "common/PriceText.h"
 
 #include <gtest/gtest.h>
 
@@ -18,25 +18,27 @@ TEST_P(PriceTextRounding, RoundsOnDigits) {
     EXPECT_EQ(common::roundPriceText(c.text, c.decimals), c.shown) << "text '" << c.text << "'";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PriceTextRounding,
-    ::testing::Values(
-        // the board's own examples
-        Case{"12.345", 2, "12.35"}, Case{"-0.004", 2, "0.00"}, Case{"+3", 2, "3.00"},
-        Case{"--", 2, "--"}, Case{"-0.5", 0, "-1"},
-        // shown unchanged: empty, foreign characters, a double minus anywhere
-        Case{"", 2, ""}, Case{"  ", 2, ""}, Case{"12a", 2, "12a"}, Case{"1--2", 2, "1--2"},
-        Case{"1e5", 2, "1e5"}, Case{"---", 3, "---"},
-        // trimming, padding, cutting
-        Case{" 1.5 ", 3, "1.500"}, Case{"1.234", 2, "1.23"}, Case{"7", 0, "7"},
-        Case{"1.4999", 0, "1"}, Case{"2.5", 0, "3"}, Case{"-2.5", 0, "-3"},
-        // carries through the integer part
-        Case{"9.995", 2, "10.00"}, Case{"-99.96", 1, "-100.0"}, Case{"0.99999", 4, "1.0000"},
-        // leading point forms and signed zeros
-        Case{".5", 2, "0.50"}, Case{"-.5", 0, "-1"}, Case{"-.", 2, "0.00"}, Case{"-0", 0, "0"},
-        Case{"-0.4", 0, "0"}, Case{"+-1", 2, "-1.00"}, Case{"1.", 2, "1.00"},
-        // leading zeros are the server's and stay
-        Case{"007.5", 1, "007.5"}, Case{"009.96", 1, "010.0"}, Case{"1234567890123456789.5", 0, "1234567890123456790"}));
+INSTANTIATE_TEST_SUITE_P(Table, PriceTextRounding,
+                         ::testing::Values(
+                             // the board's own examples
+                             Case{"12.345", 2, "12.35"}, Case{"-0.004", 2, "0.00"},
+                             Case{"+3", 2, "3.00"}, Case{"--", 2, "--"}, Case{"-0.5", 0, "-1"},
+                             // shown unchanged: empty, foreign characters, a double minus anywhere
+                             Case{"", 2, ""}, Case{"  ", 2, ""}, Case{"12a", 2, "12a"},
+                             Case{"1--2", 2, "1--2"}, Case{"1e5", 2, "1e5"}, Case{"---", 3, "---"},
+                             // trimming, padding, cutting
+                             Case{" 1.5 ", 3, "1.500"}, Case{"1.234", 2, "1.23"}, Case{"7", 0, "7"},
+                             Case{"1.4999", 0, "1"}, Case{"2.5", 0, "3"}, Case{"-2.5", 0, "-3"},
+                             // carries through the integer part
+                             Case{"9.995", 2, "10.00"}, Case{"-99.96", 1, "-100.0"},
+                             Case{"0.99999", 4, "1.0000"},
+                             // leading point forms and signed zeros
+                             Case{".5", 2, "0.50"}, Case{"-.5", 0, "-1"}, Case{"-.", 2, "0.00"},
+                             Case{"-0", 0, "0"}, Case{"-0.4", 0, "0"}, Case{"+-1", 2, "-1.00"},
+                             Case{"1.", 2, "1.00"},
+                             // leading zeros are the server's and stay
+                             Case{"007.5", 1, "007.5"}, Case{"009.96", 1, "010.0"},
+                             Case{"1234567890123456789.5", 0, "1234567890123456790"}));
 
 TEST(Precision, ByProductCode) {
     EXPECT_EQ(common::precisionOf("CL"), 2);

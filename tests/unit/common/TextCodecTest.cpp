@@ -18,7 +18,9 @@ TEST(TextCodec, BrokenBytesBecomeQuestionMarksAndTheRestSurvives) {
     // A lone lead byte at the end and an invalid pair in the middle.
     EXPECT_EQ(common::gbkToUtf8(std::string("ab\xd4")), "ab?");
     EXPECT_EQ(common::gbkToUtf8(std::string("\xd4\xad\xd3\xcd\xff")), "原油?");
-    EXPECT_EQ(common::utf8ToGbk(std::string("a\xff" "b")), "a?b");
+    EXPECT_EQ(common::utf8ToGbk(std::string("a\xff"
+                                            "b")),
+              "a?b");
 }
 
 }  // namespace

@@ -30,10 +30,12 @@ TEST(DepthBook, SetAndClearTheSameLevel) {
 
 TEST(DepthFeedWorker, SendsTheBookAfterACycleWithMessagesAndResetsOnLoss) {
     std::vector<DepthBook> books;
-    testing_support::RecordingSink window([&](const testing_support::RecordedMessage& m) -> platform::LResult {
-        if (m.message == market::kDepthBookMessage) books.push_back(*reinterpret_cast<const DepthBook*>(m.lParam));
-        return 0;
-    });
+    testing_support::RecordingSink window(
+        [&](const testing_support::RecordedMessage& m) -> platform::LResult {
+            if (m.message == market::kDepthBookMessage)
+                books.push_back(*reinterpret_cast<const DepthBook*>(m.lParam));
+            return 0;
+        });
     testing_support::FakeLink link;
     market::DepthFeedWorker worker(window);
     EXPECT_FALSE(worker.runCycle());  // no link yet

@@ -15,7 +15,7 @@ using market::MarketClock;
 // Weekends and 2016-07-04 are closed; dates before a day are answered newest first, as a
 // service may.
 class FakeCalendar : public market::MarketCalendar {
-public:
+  public:
     bool answers = true;
     int calls = 0;
 
@@ -33,7 +33,8 @@ public:
         ++calls;
         return answers && open(parse(date));
     }
-    std::vector<std::string> marketDaysBefore(const std::string& date, int days, const std::string&) override {
+    std::vector<std::string> marketDaysBefore(const std::string& date, int days,
+                                              const std::string&) override {
         ++calls;
         std::vector<std::string> result;
         if (!answers) return result;
@@ -43,8 +44,8 @@ public:
             const year_month_day ymd{day};
             if (!open(ymd)) continue;
             char text[16];
-            std::snprintf(text, sizeof text, "%04d-%02u-%02u", int(ymd.year()), unsigned(ymd.month()),
-                          unsigned(ymd.day()));
+            std::snprintf(text, sizeof text, "%04d-%02u-%02u", int(ymd.year()),
+                          unsigned(ymd.month()), unsigned(ymd.day()));
             result.push_back(text);
         }
         return result;
@@ -52,11 +53,12 @@ public:
 };
 
 system_clock::time_point at(int y, unsigned m, unsigned d, int hh, int mm, int ss = 0) {
-    return sys_days{year_month_day{year{y}, month{m}, std::chrono::day{d}}} + hours{hh} + minutes{mm} + seconds{ss};
+    return sys_days{year_month_day{year{y}, month{m}, std::chrono::day{d}}} + hours{hh} +
+           minutes{mm} + seconds{ss};
 }
 
 class Clock : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ::setenv("TZ", "UTC", 1);
         ::tzset();
@@ -71,8 +73,9 @@ TEST_F(Clock, ServerTimeOfDayWrapsOnce) {
         int offset;
         const char* local;
         const char* server;
-    } cases[] = {{5, "23:59:58", "00:00:03"},  {-10, "00:00:05", "23:59:55"}, {20, "23:59:40", "24:00:00"},
-                 {20, "23:59:50", "00:00:10"}, {0, "09:30:00", "09:30:00"},   {-3600, "00:30:00", "23:30:00"},
+    } cases[] = {{5, "23:59:58", "00:00:03"},     {-10, "00:00:05", "23:59:55"},
+                 {20, "23:59:40", "24:00:00"},    {20, "23:59:50", "00:00:10"},
+                 {0, "09:30:00", "09:30:00"},     {-3600, "00:30:00", "23:30:00"},
                  {200000, "00:00:00", "07:33:20"}};
     for (const auto& c : cases) {
         clock.setOffset(c.offset);
@@ -116,7 +119,8 @@ TEST_F(Clock, EarliestDateIgnoresTheFuture) {
 
 TEST_F(Clock, BarRequestsLookBackByPeriod) {
     const HistoryRequest fifteen = clock.fillHistoryRequest(15, "CL", "20160705", "");
-    EXPECT_EQ(fifteen, (HistoryRequest{15, "CL", "20160630", "06:00:00", "24:00:00", "20160705", "", ""}));
+    EXPECT_EQ(fifteen,
+              (HistoryRequest{15, "CL", "20160630", "06:00:00", "24:00:00", "20160705", "", ""}));
     EXPECT_EQ(clock.fillHistoryRequest(5, "GC", "20160705", "").startDate, "20160701");
     EXPECT_EQ(clock.fillHistoryRequest(0, "SI", "20160705", "").endDate, "20160705");
     const int before = calendar.calls;
@@ -124,7 +128,8 @@ TEST_F(Clock, BarRequestsLookBackByPeriod) {
     EXPECT_EQ(three.startDate, "20160705");
     EXPECT_EQ(three.startTime, "21:30:00");
     EXPECT_EQ(calendar.calls, before);  // a one-day request asks nobody
-    EXPECT_EQ(clock.fillHistoryRequest(1, "XYZ", "", "").endDate, "20160705");  // empty: current day
+    EXPECT_EQ(clock.fillHistoryRequest(1, "XYZ", "", "").endDate,
+              "20160705");  // empty: current day
 }
 
 TEST_F(Clock, TrendWindowFollowsTheDayRollAndCrossesMidnight) {
@@ -132,7 +137,8 @@ TEST_F(Clock, TrendWindowFollowsTheDayRollAndCrossesMidnight) {
     EXPECT_EQ(clock.fillHistoryRequest(-100, "CL", "20160706", "").startDate, "20160705");
     now = at(2016, 7, 6, 6, 0);
     const HistoryRequest cl = clock.fillHistoryRequest(-100, "CL", "20160706", "");
-    EXPECT_EQ(cl, (HistoryRequest{-100, "CL", "20160706", "06:00:00", "24:00:00", "20160707", "00:00:00", "05:00:00"}));
+    EXPECT_EQ(cl, (HistoryRequest{-100, "CL", "20160706", "06:00:00", "24:00:00", "20160707",
+                                  "00:00:00", "05:00:00"}));
 
     now = at(2016, 7, 6, 22, 0);
     const HistoryRequest asmTrend = clock.fillHistoryRequest(-100, "ASM", "20160706", "");
@@ -147,7 +153,8 @@ TEST_F(Clock, TrendWindowFollowsTheDayRollAndCrossesMidnight) {
 
 TEST_F(Clock, ExplicitDatesAndTheCurrentDayText) {
     EXPECT_EQ(MarketClock::fillFromDates("20160601", "20160705", "FEC", 60),
-              (HistoryRequest{60, "FEC", "20160601", "05:15:00", "24:00:00", "20160705", "00:00:00", "24:00:00"}));
+              (HistoryRequest{60, "FEC", "20160601", "05:15:00", "24:00:00", "20160705", "00:00:00",
+                              "24:00:00"}));
     EXPECT_EQ(clock.currentDay(), "20160705");
     now = at(2016, 7, 6, 1, 0);
     EXPECT_EQ(clock.currentDay(), "20160705");  // does not roll by itself

@@ -18,11 +18,13 @@ struct Window {
     std::vector<net::ContractListHeader> headers;
     std::vector<std::vector<std::string>> tables;
     testing_support::RecordingSink sink{[this](const RecordedMessage& m) -> platform::LResult {
-        if (m.message == market::kQuoteBlockMessage) blocks.push_back(*reinterpret_cast<const QuoteBlock*>(m.wParam));
+        if (m.message == market::kQuoteBlockMessage)
+            blocks.push_back(*reinterpret_cast<const QuoteBlock*>(m.wParam));
         if (m.message == market::kContractListMessage) {
             headers.push_back(*reinterpret_cast<const net::ContractListHeader*>(m.wParam));
             std::vector<std::string> codes;
-            for (const auto& [code, contract] : *reinterpret_cast<const net::ContractTable*>(m.lParam))
+            for (const auto& [code, contract] :
+                 *reinterpret_cast<const net::ContractTable*>(m.lParam))
                 codes.push_back(code);
             tables.push_back(codes);
         }
@@ -33,7 +35,7 @@ struct Window {
 constexpr const char* kList = "[contractlist|CL|原油-NYMEX][CL1701|Crude|2][CL1612|Crude(主力)|1]";
 
 class MarketFeed : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         link.push(kList);
         worker.runCycle();
@@ -78,7 +80,7 @@ TEST_F(MarketFeed, VolumeTicksAndUntouchedValues) {
     link.push("[CL1701][volume=130]@[CL1612][openPrice=5]@");
     worker.runCycle();
     ASSERT_EQ(window.blocks.size(), 3u);
-    EXPECT_TRUE(window.blocks[0].ticks.empty());  // 0 → 100 is no trade
+    EXPECT_TRUE(window.blocks[0].ticks.empty());     // 0 → 100 is no trade
     const QuoteBlock& crude1612 = window.blocks[1];  // table order: CL1612 first
     EXPECT_EQ(crude1612.quote.code, "CL1612");
     EXPECT_TRUE(crude1612.ticks.empty());

@@ -38,11 +38,16 @@ TEST(QuoteRecord, FieldRules) {
         std::string QuoteRecord::*field;
         const char* expected;
     } cases[] = {
-        {QuoteKey::BidSize, "-1", &QuoteRecord::bidSize, ""},   {QuoteKey::BidSize, "0", &QuoteRecord::bidSize, "0"},
-        {QuoteKey::AskSize, "", &QuoteRecord::askSize, ""},     {QuoteKey::Bid, "0", &QuoteRecord::bid, ""},
-        {QuoteKey::Ask, "1.5", &QuoteRecord::ask, "1.5"},       {QuoteKey::High, "-2", &QuoteRecord::high, ""},
-        {QuoteKey::PrevClose, "0", &QuoteRecord::prevClose, "0"}, {QuoteKey::PrevClose, "-1", &QuoteRecord::prevClose, ""},
-        {QuoteKey::PrevClose, "", &QuoteRecord::prevClose, ""}, {QuoteKey::SessionStart, "", &QuoteRecord::sessionStart, "06:00:00"},
+        {QuoteKey::BidSize, "-1", &QuoteRecord::bidSize, ""},
+        {QuoteKey::BidSize, "0", &QuoteRecord::bidSize, "0"},
+        {QuoteKey::AskSize, "", &QuoteRecord::askSize, ""},
+        {QuoteKey::Bid, "0", &QuoteRecord::bid, ""},
+        {QuoteKey::Ask, "1.5", &QuoteRecord::ask, "1.5"},
+        {QuoteKey::High, "-2", &QuoteRecord::high, ""},
+        {QuoteKey::PrevClose, "0", &QuoteRecord::prevClose, "0"},
+        {QuoteKey::PrevClose, "-1", &QuoteRecord::prevClose, ""},
+        {QuoteKey::PrevClose, "", &QuoteRecord::prevClose, ""},
+        {QuoteKey::SessionStart, "", &QuoteRecord::sessionStart, "06:00:00"},
         {QuoteKey::SessionStop, "", &QuoteRecord::sessionStop, "24:00:00"},
         {QuoteKey::SessionStart, "21:30:00", &QuoteRecord::sessionStart, "21:30:00"},
     };
@@ -59,8 +64,11 @@ TEST(QuoteRecord, TickVolumeFromCumulativeVolume) {
         const char* after;
         const char* tick;
         bool traded;
-    } cases[] = {{"100", "130", "30", true}, {"0", "130", "0", false}, {"130", "100", "0", false},
-                 {"100", "-5", "0", false},  {"100", "0", "0", false}};
+    } cases[] = {{"100", "130", "30", true},
+                 {"0", "130", "0", false},
+                 {"130", "100", "0", false},
+                 {"100", "-5", "0", false},
+                 {"100", "0", "0", false}};
     for (const auto& c : cases) {
         QuoteRecord q;
         q.volume = c.before;

@@ -12,13 +12,15 @@ using market::ServerConfig;
 using market::ServerLinesResult;
 
 class Config : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::filesystem::create_directories(folder.path() / "bin");
         std::filesystem::create_directories(folder.path() / "test");
         folders = platform::Folders::fromProgramFolder((folder.path() / "bin").string());
     }
-    void write(const std::string& relative, const std::string& text) { folder.write(relative, text); }
+    void write(const std::string& relative, const std::string& text) {
+        folder.write(relative, text);
+    }
 
     testing_support::TempFolder folder;
     platform::Folders folders;
@@ -49,9 +51,9 @@ TEST_F(Config, SpeedTestFlagRunsOnceAndTheCommandLine) {
     config.clearNeedsSpeedTest();
     EXPECT_FALSE(config.needsSpeedTest());
     EXPECT_EQ(config.config().readString("testnet", "true_needtest"), "0");
-    EXPECT_EQ(config.speedTestCommandLine(true),
-              folders.test + "Latendo.exe 1;" + folders.program + "ServerList_real.ini;" + folders.test +
-                  "ArrangeServerList_real.ini");
+    EXPECT_EQ(config.speedTestCommandLine(true), folders.test + "Latendo.exe 1;" + folders.program +
+                                                     "ServerList_real.ini;" + folders.test +
+                                                     "ArrangeServerList_real.ini");
     EXPECT_EQ(config.speedTestCommandLine(false).find(folders.test + "Latendo.exe 0;"), 0u);
     EXPECT_FALSE(config.runSpeedTestAndWait(true));  // the tool is not there
 }
@@ -65,7 +67,8 @@ TEST_F(Config, ServerLinesAndTheFastestAddress) {
     EXPECT_EQ(config.fastestAddress(), "");
     write("test/ArrangeServerList_analog.ini", "[Network]\r\n1,a:h1\r\n");
     EXPECT_EQ(config.readServerLines(lines), ServerLinesResult::WrongHeader);
-    write("test/ArrangeServerList_analog.ini", "[ArrangeNetwork]\r\n2,fast:127.0.0.1:5001\r\n\r\n1,slow:10.0.0.9\r\n");
+    write("test/ArrangeServerList_analog.ini",
+          "[ArrangeNetwork]\r\n2,fast:127.0.0.1:5001\r\n\r\n1,slow:10.0.0.9\r\n");
     ASSERT_EQ(config.readServerLines(lines), ServerLinesResult::Ok);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].key, "2");

@@ -16,7 +16,8 @@ using testing_support::RecordingSink;
 
 std::vector<std::pair<platform::WParam, platform::LParam>> linkEvents(const RecordingSink& sink) {
     std::vector<std::pair<platform::WParam, platform::LParam>> events;
-    for (const auto& m : sink.messagesOf(net::kLinkEventMessage)) events.emplace_back(m.wParam, m.lParam);
+    for (const auto& m : sink.messagesOf(net::kLinkEventMessage))
+        events.emplace_back(m.wParam, m.lParam);
     return events;
 }
 
@@ -26,7 +27,8 @@ TEST(TradeFeedWorker, LinkEventsAndForcedOut) {
     net::AccountState state;
     state.tradeState = -1;
     int stoppedTrade = 0, stoppedQuery = 0;
-    net::TradeFeedWorker worker(window, trade, state, [&] { ++stoppedTrade; }, [&] { ++stoppedQuery; });
+    net::TradeFeedWorker worker(
+        window, trade, state, [&] { ++stoppedTrade; }, [&] { ++stoppedQuery; });
 
     trade.push("loginresult@status:1#mark:M");
     trade.push("loginresult@status:1#mark:M");
@@ -52,7 +54,8 @@ TEST(TradeFeedWorker, PushesGoToTheirMessages) {
     std::vector<net::OrderInfoRecord> infos;
     std::vector<std::string> positions;
     RecordingSink window([&](const RecordedMessage& m) -> platform::LResult {
-        if (m.message == 11092) infos.push_back(*reinterpret_cast<const net::OrderInfoRecord*>(m.wParam));
+        if (m.message == 11092)
+            infos.push_back(*reinterpret_cast<const net::OrderInfoRecord*>(m.wParam));
         if (m.message == net::kPositionPushMessage)
             positions.push_back(reinterpret_cast<const net::PositionRecord*>(m.wParam)->texts[0]);
         return 0;
@@ -60,7 +63,9 @@ TEST(TradeFeedWorker, PushesGoToTheirMessages) {
     FakeLink trade;
     net::AccountState state;
     net::TradeFeedWorker worker(window, trade, state, {}, {});
-    trade.push("OrderInfo@cid:C1#fnum:1#mg:#oid:O1#ps:1#st:Filled##@PositionResult@[CL1612|a|b#0#1#45#1000#USD]#@");
+    trade.push(
+        "OrderInfo@cid:C1#fnum:1#mg:#oid:O1#ps:1#st:Filled##@PositionResult@[CL1612|a|b#0#1#45#"
+        "1000#USD]#@");
     worker.runCycle();  // no slot stored yet: the order info has nowhere to go
     state.orderInfoSlot = 11092;
     trade.push("OrderInfo@cid:C2#fnum:0#mg:#oid:O2#ps:1#st:Submitted##@");
@@ -71,7 +76,7 @@ TEST(TradeFeedWorker, PushesGoToTheirMessages) {
 }
 
 class QueryWorker : public ::testing::Test {
-protected:
+  protected:
     std::vector<std::string> commands;
     std::mutex commandsMutex;
     RecordingSink window;
@@ -125,7 +130,8 @@ TEST_F(QueryWorker, InitialQueriesRepeatUntilAnsweredAndRoute) {
     const auto none = window.messagesOf(net::kInitialOrderListMessage);
     ASSERT_EQ(none.size(), 1u);
     EXPECT_EQ(none[0].lParam, 0);
-    for (int i = 0; i < 200 && worker.initialQueriesRunning(); ++i) std::this_thread::sleep_for(5ms);
+    for (int i = 0; i < 200 && worker.initialQueriesRunning(); ++i)
+        std::this_thread::sleep_for(5ms);
     EXPECT_FALSE(worker.initialQueriesRunning());
 
     query.setConnected(false);
@@ -137,14 +143,18 @@ TEST_F(QueryWorker, PasswordResultAndOrderRows) {
     std::string password;
     std::size_t rows = 0;
     RecordingSink inspecting([&](const RecordedMessage& m) -> platform::LResult {
-        if (m.message == net::kEditPasswordMessage) password = *reinterpret_cast<const std::string*>(m.wParam);
+        if (m.message == net::kEditPasswordMessage)
+            password = *reinterpret_cast<const std::string*>(m.wParam);
         if (m.message == 11095) rows = static_cast<std::size_t>(m.lParam);
         return 0;
     });
-    net::QueryFeedWorker inspector(inspecting, query, state, [](const std::string&) { return true; });
+    net::QueryFeedWorker inspector(inspecting, query, state,
+                                   [](const std::string&) { return true; });
     state.orderListSlot = 11095;
     query.push("EditPwdResult@-2#");
-    query.push("SubmittedOrdersResult@[A|b|c#1#0#1#1#d#t#1#1#L#0#Submitted][A|b|c#2#0#1#1#d#t#1#1#L#0#Submitted]#");
+    query.push(
+        "SubmittedOrdersResult@[A|b|c#1#0#1#1#d#t#1#1#L#0#Submitted][A|b|c#2#0#1#1#d#t#1#1#L#0#"
+        "Submitted]#");
     inspector.runCycle();
     EXPECT_EQ(password, "-2");
     EXPECT_EQ(rows, 2u);

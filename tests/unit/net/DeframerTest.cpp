@@ -11,11 +11,13 @@ namespace {
 using net::Deframer;
 
 // Feeds the reads in order and returns every body delivered, with the read that completed it.
-std::vector<std::pair<int, std::string>> deframe(const std::vector<std::string>& reads, Deframer& deframer) {
+std::vector<std::pair<int, std::string>> deframe(const std::vector<std::string>& reads,
+                                                 Deframer& deframer) {
     std::vector<std::pair<int, std::string>> bodies;
     for (size_t i = 0; i < reads.size(); ++i)
-        deframer.feed(reads[i].data(), reads[i].size(),
-                      [&](std::string_view body) { bodies.emplace_back(static_cast<int>(i), body); });
+        deframer.feed(reads[i].data(), reads[i].size(), [&](std::string_view body) {
+            bodies.emplace_back(static_cast<int>(i), body);
+        });
     return bodies;
 }
 
@@ -36,7 +38,10 @@ TEST(Deframer, CutsFramesAcrossAndWithinReads) {
         {"garbage before the start mark", {"junk^^2~~ok"}, {{0, "ok"}}, 0},
         {"no start mark at all", {"junk", "^^2~~ok"}, {{1, "ok"}}, 0},
         {"start mark split over reads", {"^^1~~a^", "^1~~b"}, {{0, "a"}, {1, "b"}}, 0},
-        {"33-character length drops everything", {"^^" + thirtyThree + "~~x", "^^1~~y"}, {{1, "y"}}, 0},
+        {"33-character length drops everything",
+         {"^^" + thirtyThree + "~~x", "^^1~~y"},
+         {{1, "y"}},
+         0},
         {"non-digit length is corrupt", {"^^1a~~xyz^^1~~y"}, {}, 0},
         {"huge length is corrupt", {"^^99999999999999999999~~x", "^^1~~y"}, {{1, "y"}}, 0},
         {"header without end waits", {"^^12"}, {}, 4},
@@ -56,7 +61,8 @@ TEST(Deframer, BufferDoublesFrom256AndStaysBoundedOnGarbage) {
     std::vector<std::string> got;
     deframer.feed(frame.data(), 100, [&](std::string_view b) { got.emplace_back(b); });
     EXPECT_EQ(deframer.capacity(), 256u);
-    deframer.feed(frame.data() + 100, frame.size() - 100, [&](std::string_view b) { got.emplace_back(b); });
+    deframer.feed(frame.data() + 100, frame.size() - 100,
+                  [&](std::string_view b) { got.emplace_back(b); });
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0], body);
     EXPECT_EQ(deframer.capacity(), 1024u);

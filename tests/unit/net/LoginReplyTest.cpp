@@ -11,8 +11,9 @@ const std::string kEntryMarket = "CL|a|b|127.0.0.1|7001|c|1|d|e|K1";
 const std::string kEntryTrade = "TRADE|a|b|127.0.0.2|7003|c|3|d|e|K3";
 
 TEST(LoginReply, PiecesAndServerEntries) {
-    const std::string body = "loginresult@status:1#mark:M1#code:C1#trademark:T1#loginrange:R1#markserver:" +
-                             kEntryMarket + "&" + kEntryTrade + "&#@";
+    const std::string body =
+        "loginresult@status:1#mark:M1#code:C1#trademark:T1#loginrange:R1#markserver:" +
+        kEntryMarket + "&" + kEntryTrade + "&#@";
     const auto reply = parseLoginReply(body, ReplyLink::Login);
     EXPECT_EQ(reply.mark, "M1");
     EXPECT_EQ(reply.code, "C1");
@@ -33,8 +34,9 @@ TEST(LoginReply, PiecesAndServerEntries) {
 }
 
 TEST(LoginReply, AServerListWithoutFinalAmpersandLosesItsLastEntry) {
-    const std::string body = "loginresult@status:1#mark:M#code:C#trademark:T#loginrange:R#markserver:" +
-                             kEntryMarket + "&" + kEntryTrade + "#@";
+    const std::string body =
+        "loginresult@status:1#mark:M#code:C#trademark:T#loginrange:R#markserver:" + kEntryMarket +
+        "&" + kEntryTrade + "#@";
     const auto reply = parseLoginReply(body, ReplyLink::Login);
     ASSERT_EQ(reply.entries.size(), 1u);
     EXPECT_EQ(reply.entries[0].name(), "CL");
@@ -43,7 +45,9 @@ TEST(LoginReply, AServerListWithoutFinalAmpersandLosesItsLastEntry) {
 TEST(LoginReply, TypedLinkDropsTheTailPiece) {
     // The framed link login reply: the text after the last "#" is never delivered, so the
     // server list must be followed by "#".
-    const std::string body = "loginresult@status:1#mark:M2#code:C#trademark:T#loginrange:R2#markserver:" + kEntryTrade + "&#@";
+    const std::string body =
+        "loginresult@status:1#mark:M2#code:C#trademark:T#loginrange:R2#markserver:" + kEntryTrade +
+        "&#@";
     const auto reply = parseLoginReply(body, ReplyLink::Typed);
     EXPECT_EQ(reply.mark, "M2");
     EXPECT_EQ(reply.loginRange, "R2");
@@ -51,7 +55,8 @@ TEST(LoginReply, TypedLinkDropsTheTailPiece) {
     EXPECT_EQ(reply.entries[0].key(), "K3");
     EXPECT_EQ(reply.pieceCount, 6u);
 
-    const auto unterminated = parseLoginReply("loginresult@status:1#mark:M#code:C", ReplyLink::Typed);
+    const auto unterminated =
+        parseLoginReply("loginresult@status:1#mark:M#code:C", ReplyLink::Typed);
     EXPECT_EQ(unterminated.mark, "M");
     EXPECT_EQ(unterminated.code, "");
 }

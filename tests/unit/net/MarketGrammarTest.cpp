@@ -17,15 +17,17 @@ struct Seen {
 
 std::vector<Seen> quoteGroups(std::string_view body) {
     std::vector<Seen> seen;
-    net::forEachQuoteAssignment(body, [&](std::string_view code, QuoteKey key, std::string_view value) {
-        seen.push_back({std::string(code), key, std::string(value)});
-    });
+    net::forEachQuoteAssignment(body,
+                                [&](std::string_view code, QuoteKey key, std::string_view value) {
+                                    seen.push_back({std::string(code), key, std::string(value)});
+                                });
     return seen;
 }
 
 TEST(QuoteGrammar, EveryGroupMustBeFollowedByAnAtSign) {
     EXPECT_TRUE(quoteGroups("[CL1612][lP=45.53]").empty());
-    EXPECT_EQ(quoteGroups("[CL1612][lP=45.53]@"), (std::vector<Seen>{{"CL1612", QuoteKey::Last, "45.53"}}));
+    EXPECT_EQ(quoteGroups("[CL1612][lP=45.53]@"),
+              (std::vector<Seen>{{"CL1612", QuoteKey::Last, "45.53"}}));
     EXPECT_EQ(quoteGroups("[A][bS=3]@[B][volume=12]@[C][aP=1.5]"),
               (std::vector<Seen>{{"A", QuoteKey::BidSize, "3"}, {"B", QuoteKey::Volume, "12"}}));
     EXPECT_EQ(quoteGroups("[A]@[A][lP=1]@"), (std::vector<Seen>{{"A", QuoteKey::Last, "1"}}));
@@ -37,16 +39,24 @@ TEST(QuoteGrammar, KeysAreTestedInOrderAndRemovedFromTheValue) {
         QuoteKey key;
         const char* value;
     } cases[] = {
-        {"lP=1.25", QuoteKey::Last, "1.25"},          {"bS=10", QuoteKey::BidSize, "10"},
-        {"bP=1.2", QuoteKey::Bid, "1.2"},             {"aS=7", QuoteKey::AskSize, "7"},
-        {"aP=1.3", QuoteKey::Ask, "1.3"},             {"volume=100", QuoteKey::Volume, "100"},
-        {"highPrice=2", QuoteKey::High, "2"},         {"lowPrice=1", QuoteKey::Low, "1"},
-        {"closePrice=1.1", QuoteKey::PrevClose, "1.1"}, {"startTime=06:00:00", QuoteKey::SessionStart, "06:00:00"},
-        {"stopTime=", QuoteKey::SessionStop, ""},     {"openPrice=5", QuoteKey::Ignored, "openPrice=5"},
-        {"lS=4", QuoteKey::Ignored, "lS=4"},          {"OptionPutVolume=3", QuoteKey::Ignored, "OptionPutVolume=3"},
+        {"lP=1.25", QuoteKey::Last, "1.25"},
+        {"bS=10", QuoteKey::BidSize, "10"},
+        {"bP=1.2", QuoteKey::Bid, "1.2"},
+        {"aS=7", QuoteKey::AskSize, "7"},
+        {"aP=1.3", QuoteKey::Ask, "1.3"},
+        {"volume=100", QuoteKey::Volume, "100"},
+        {"highPrice=2", QuoteKey::High, "2"},
+        {"lowPrice=1", QuoteKey::Low, "1"},
+        {"closePrice=1.1", QuoteKey::PrevClose, "1.1"},
+        {"startTime=06:00:00", QuoteKey::SessionStart, "06:00:00"},
+        {"stopTime=", QuoteKey::SessionStop, ""},
+        {"openPrice=5", QuoteKey::Ignored, "openPrice=5"},
+        {"lS=4", QuoteKey::Ignored, "lS=4"},
+        {"OptionPutVolume=3", QuoteKey::Ignored, "OptionPutVolume=3"},
         {"foo=1", QuoteKey::Unknown, "foo=1"},
         // an earlier key hidden in the value decides, and every occurrence of it goes
-        {"bS=lP=5", QuoteKey::Last, "bS=5"},         {"lP=1lP=2", QuoteKey::Last, "12"},
+        {"bS=lP=5", QuoteKey::Last, "bS=5"},
+        {"lP=1lP=2", QuoteKey::Last, "12"},
         {"xvolume=9", QuoteKey::Volume, "x9"},
     };
     for (const auto& c : cases) {
@@ -58,8 +68,8 @@ TEST(QuoteGrammar, KeysAreTestedInOrderAndRemovedFromTheValue) {
 TEST(QuoteGrammar, QuickPathAgreesWithTheGeneralRule) {
     // Random assignments built from key fragments and value characters must give the same key and
     // value as testing every key in order and removing it.
-    const char* fragments[] = {"lP=", "bS=", "aP=", "volume=", "highPrice=", "lS", "open", "Price=", "1",
-                               ".", "-", ":", "5", "=", "l", "P"};
+    const char* fragments[] = {"lP=", "bS=", "aP=", "volume=", "highPrice=", "lS", "open", "Price=",
+                               "1",   ".",   "-",   ":",       "5",          "=",  "l",    "P"};
     std::mt19937 random(7);
     for (int i = 0; i < 20000; ++i) {
         std::string assignment;
@@ -74,7 +84,8 @@ TEST(QuoteGrammar, QuickPathAgreesWithTheGeneralRule) {
 }
 
 TEST(ContractListGrammar, HeaderAndContracts) {
-    const auto list = net::parseContractList("[contractlist|CL|原油-NYMEX][CL1612|Crude(主力)|1|x][CL1701|Crude|2]");
+    const auto list = net::parseContractList(
+        "[contractlist|CL|原油-NYMEX][CL1612|Crude(主力)|1|x][CL1701|Crude|2]");
     ASSERT_TRUE(list);
     EXPECT_EQ(*list->productCode, "CL");
     ASSERT_TRUE(list->secondAndThird);
@@ -94,7 +105,8 @@ TEST(ContractListGrammar, HeaderAndContracts) {
 }
 
 TEST(DepthGrammar, ItemsUpToEachAtSign) {
-    const auto items = net::parseDepthItems("[0][1][1][45.50][10]@[1][2][2][0][0]@[7][1][1][1][1]@[0][1]@");
+    const auto items =
+        net::parseDepthItems("[0][1][1][45.50][10]@[1][2][2][0][0]@[7][1][1][1][1]@[0][1]@");
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0].level, 0);
     EXPECT_EQ(items[0].op, 1);
@@ -102,7 +114,7 @@ TEST(DepthGrammar, ItemsUpToEachAtSign) {
     EXPECT_EQ(items[0].price, "45.50");
     EXPECT_EQ(items[0].size, "10");
     EXPECT_EQ(items[1].op, 2);
-    EXPECT_EQ(items[2].level, 7);  // the book skips it
+    EXPECT_EQ(items[2].level, 7);                                   // the book skips it
     EXPECT_EQ(net::parseDepthItems("[0][1][1][2][3]").size(), 1u);  // the last item needs no "@"
 }
 

@@ -46,7 +46,9 @@ TEST(SessionParse, ListsByTypeAndTheFailureTexts) {
 TEST(LinkRelogin, RefreshesEntryMarkAndRangeOrNothing) {
     net::ServerEntry entry = net::parseServerEntry("TRADE|x|y|old|7003|z|3|a|b|OLDKEY");
     net::LinkCredentials credentials{"u", "d", "OLDMARK", "OLDRANGE", "h", 5001};
-    const std::string fresh = "loginresult@status:1#mark:NEW#code:C#trademark:T#loginrange:R2#markserver:TRADE|q|w|new|7103|z|3|a|b|NEWKEY&#@";
+    const std::string fresh =
+        "loginresult@status:1#mark:NEW#code:C#trademark:T#loginrange:R2#markserver:TRADE|q|w|new|"
+        "7103|z|3|a|b|NEWKEY&#@";
     ASSERT_TRUE(net::CNetwork::applyRelogin(fresh, entry, credentials));
     EXPECT_EQ(entry.host(), "new");
     EXPECT_EQ(entry.port(), "7103");
@@ -55,15 +57,18 @@ TEST(LinkRelogin, RefreshesEntryMarkAndRangeOrNothing) {
     EXPECT_EQ(credentials.mark, "NEW");
     EXPECT_EQ(credentials.loginRange, "R2");
 
-    const std::string shortEntry = "loginresult@status:1#mark:N3#code:C#trademark:T#loginrange:R3#markserver:TRADE|q|w&#@";
+    const std::string shortEntry =
+        "loginresult@status:1#mark:N3#code:C#trademark:T#loginrange:R3#markserver:TRADE|q|w&#@";
     EXPECT_FALSE(net::CNetwork::applyRelogin(shortEntry, entry, credentials));
     EXPECT_EQ(credentials.mark, "NEW");
     EXPECT_FALSE(net::CNetwork::applyRelogin("loginresult@status:1#mark:N", entry, credentials));
 }
 
 TEST(LoginAddress, PortDefaultsTo5001) {
-    EXPECT_EQ(net::splitAddress("127.0.0.1"), (std::pair<std::string, std::uint16_t>{"127.0.0.1", 5001}));
-    EXPECT_EQ(net::splitAddress("127.0.0.1:7001"), (std::pair<std::string, std::uint16_t>{"127.0.0.1", 7001}));
+    EXPECT_EQ(net::splitAddress("127.0.0.1"),
+              (std::pair<std::string, std::uint16_t>{"127.0.0.1", 5001}));
+    EXPECT_EQ(net::splitAddress("127.0.0.1:7001"),
+              (std::pair<std::string, std::uint16_t>{"127.0.0.1", 7001}));
     EXPECT_EQ(net::splitAddress(":7001"), (std::pair<std::string, std::uint16_t>{":7001", 5001}));
 }
 
@@ -73,12 +78,14 @@ TEST(UserFile, BytesAreRotatedOneBit) {
     EXPECT_EQ(net::unscramble(net::scramble(text)), text);
 
     testing_support::TempFolder folder;
-    ASSERT_TRUE(net::writeUserFile((folder / "usrcfg.ini").string(), "demo", common::gbk("模拟"), "127.0.0.1:5001"));
+    ASSERT_TRUE(net::writeUserFile((folder / "usrcfg.ini").string(), "demo", common::gbk("模拟"),
+                                   "127.0.0.1:5001"));
     const std::string bytes = folder.read("usrcfg.ini");
     const size_t newline = bytes.find('\n');
     ASSERT_NE(newline, std::string::npos);
     EXPECT_EQ(net::unscramble(bytes.substr(0, newline)), common::gbk("用户名:") + "demo");
-    EXPECT_EQ(net::unscramble(bytes.substr(newline + 1)), common::gbk("服务器地址:模拟(127.0.0.1:5001)") + "\n");
+    EXPECT_EQ(net::unscramble(bytes.substr(newline + 1)),
+              common::gbk("服务器地址:模拟(127.0.0.1:5001)") + "\n");
 }
 
 TEST(TradeCommands, RefusalsSendNothingAndFailedSendsAreReported) {
@@ -92,11 +99,13 @@ TEST(TradeCommands, RefusalsSendNothingAndFailedSendsAreReported) {
     EXPECT_EQ(commands.cancelOrder(""), net::TradeCommands::kRefused);
     EXPECT_EQ(commands.ordersByState(0, 1), net::TradeCommands::kRefused);
     EXPECT_EQ(commands.ordersByState(4, 1), net::TradeCommands::kRefused);
-    EXPECT_EQ(commands.ordersByDate(2, "2016-12-01", "2016-12-02", -1), net::TradeCommands::kRefused);
+    EXPECT_EQ(commands.ordersByDate(2, "2016-12-01", "2016-12-02", -1),
+              net::TradeCommands::kRefused);
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(commands.cancelOrder("O1"), net::TradeCommands::kSent);
     EXPECT_EQ(commands.ordersByState(2, 1), net::TradeCommands::kSent);
-    EXPECT_EQ(sent, (std::vector<std::pair<std::string, std::string>>{{"3", "cancleorder@O1"}, {"4", "querystateorders@2#1#"}}));
+    EXPECT_EQ(sent, (std::vector<std::pair<std::string, std::string>>{
+                        {"3", "cancleorder@O1"}, {"4", "querystateorders@2#1#"}}));
     linkUp = false;
     EXPECT_EQ(commands.summary(), net::TradeCommands::kSendFailed);
     const std::string id = net::TradeCommands::newClientOrderId();

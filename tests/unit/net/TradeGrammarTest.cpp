@@ -5,7 +5,8 @@
 namespace {
 
 TEST(OrderInfoGrammar, FieldsByKeyAndTheFinalHashRule) {
-    const auto pushes = net::parseTradePushes("OrderInfo@cid:C1#fnum:3#mg:ok#oid:O9#ps:45.50#st:Filled##@");
+    const auto pushes =
+        net::parseTradePushes("OrderInfo@cid:C1#fnum:3#mg:ok#oid:O9#ps:45.50#st:Filled##@");
     ASSERT_EQ(pushes.orderInfos.size(), 1u);
     const auto& info = pushes.orderInfos[0];
     EXPECT_EQ(info.cid, "C1");
@@ -16,7 +17,8 @@ TEST(OrderInfoGrammar, FieldsByKeyAndTheFinalHashRule) {
     EXPECT_EQ(info.st, "Filled");
 
     // Without "#" after its last field the record loses that field.
-    const auto cut = net::parseTradePushes("OrderInfo@cid:C1#fnum:3#mg:ok#oid:O9#ps:45.50#st:Filled#@");
+    const auto cut =
+        net::parseTradePushes("OrderInfo@cid:C1#fnum:3#mg:ok#oid:O9#ps:45.50#st:Filled#@");
     ASSERT_EQ(cut.orderInfos.size(), 1u);
     EXPECT_EQ(cut.orderInfos[0].ps, "45.50");
     EXPECT_EQ(cut.orderInfos[0].st, "");
@@ -41,7 +43,8 @@ TEST(TradePushes, EveryPieceIsTestedForEveryKind) {
     EXPECT_EQ(pushes.summaries[0].texts[0], "100");
     EXPECT_EQ(pushes.summaries[0].texts[5], "3");
 
-    EXPECT_TRUE(net::parseTradePushes("SummaryResult@1#2#3#4#5#@").summaries.empty());  // five fields
+    EXPECT_TRUE(
+        net::parseTradePushes("SummaryResult@1#2#3#4#5#@").summaries.empty());  // five fields
 }
 
 TEST(PositionListGrammar, EndMarkAndShortRows) {
@@ -50,7 +53,8 @@ TEST(PositionListGrammar, EndMarkAndShortRows) {
     EXPECT_TRUE(empty.rows.empty());
 
     const auto list = net::parsePositionList(
-        "PositionResult@[GC1612|黄金|x#1#3#1280.5#100#USD][bad#1][SI1612|白银|y#0#1#17.0#5000#USD][#]");
+        "PositionResult@[GC1612|黄金|x#1#3#1280.5#100#USD][bad#1][SI1612|白银|y#0#1#17.0#5000#USD]["
+        "#]");
     EXPECT_TRUE(list.endMark);
     ASSERT_EQ(list.rows.size(), 2u);
     EXPECT_EQ(list.rows[0].texts[6], "100");
@@ -73,7 +77,8 @@ TEST(OrderListGrammar, RowsKeepTheirPlacesAndHashMeansNone) {
 }
 
 TEST(ExecOrdersSummaryAndPassword, Grammars) {
-    const auto execs = net::parseExecOrders("ExecOrdersResult@[2016120109:30:05#CL1612#2#45.5][][x#1]");
+    const auto execs =
+        net::parseExecOrders("ExecOrdersResult@[2016120109:30:05#CL1612#2#45.5][][x#1]");
     ASSERT_EQ(execs.size(), 1u);
     EXPECT_EQ(execs[0].texts[0], "20161201");
     EXPECT_EQ(execs[0].texts[1], "09:30:05");

@@ -16,7 +16,8 @@ TEST(Folders, BaseDropsATrailingBinFolderOnly) {
     EXPECT_EQ(installed.test, "/opt/velmora/test/");
     EXPECT_EQ(installed.user, "/opt/velmora/usr/");
 
-    EXPECT_EQ(platform::Folders::fromProgramFolder("/opt/velmora/cabin").base, "/opt/velmora/cabin/");
+    EXPECT_EQ(platform::Folders::fromProgramFolder("/opt/velmora/cabin").base,
+              "/opt/velmora/cabin/");
     EXPECT_EQ(platform::Folders::fromProgramFolder("/opt/bin/x/").base, "/opt/bin/x/");
 }
 

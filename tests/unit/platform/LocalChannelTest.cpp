@@ -19,7 +19,7 @@ using platform::LocalEndpoint;
 using testing_support::RecordingSink;
 
 class LocalChannel : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ::setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1); }
     void TearDown() override { ::unsetenv("XDG_RUNTIME_DIR"); }
     testing_support::TempFolder runtime_;
@@ -54,7 +54,8 @@ TEST_F(LocalChannel, DropsDatagramsOfTheWrongSizeAndRefusesPathsAsNames) {
     address.sun_family = AF_UNIX;
     const std::string path = platform::localEndpointFolder() + "wnd-77";
     std::strcpy(address.sun_path, path.c_str());
-    ASSERT_EQ(::sendto(fd, "short", 5, 0, reinterpret_cast<sockaddr*>(&address), sizeof address), 5);
+    ASSERT_EQ(::sendto(fd, "short", 5, 0, reinterpret_cast<sockaddr*>(&address), sizeof address),
+              5);
     ::close(fd);
     ASSERT_TRUE(platform::postLocalMessage("wnd-77", {42, 1, 2}));
     ASSERT_TRUE(window.waitFor(42, 1, 5s));

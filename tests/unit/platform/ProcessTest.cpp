@@ -9,8 +9,9 @@ using platform::Process;
 using platform::WindowMode;
 
 TEST(Process, SplitsCommandLinesAtBlanksOutsideQuotes) {
-    EXPECT_EQ(Process::splitCommandLine("/t/Latendo.exe 1;/b/ServerList_real.ini;/t/Arrange.ini"),
-              (std::vector<std::string>{"/t/Latendo.exe", "1;/b/ServerList_real.ini;/t/Arrange.ini"}));
+    EXPECT_EQ(
+        Process::splitCommandLine("/t/Latendo.exe 1;/b/ServerList_real.ini;/t/Arrange.ini"),
+        (std::vector<std::string>{"/t/Latendo.exe", "1;/b/ServerList_real.ini;/t/Arrange.ini"}));
     EXPECT_EQ(Process::splitCommandLine("\"/pro gram/update.exe\"  a \"\""),
               (std::vector<std::string>{"/pro gram/update.exe", "a", ""}));
     EXPECT_TRUE(Process::splitCommandLine("   ").empty());

@@ -20,7 +20,7 @@ using testing_support::LoopbackPeer;
 
 // Records what the client reports, in order, as the link code would see it.
 class Recorder : public platform::TcpClientListener {
-public:
+  public:
     void onConnect(TcpClient& client) override { note("connect", client); }
     void onReceive(TcpClient&, const char* data, std::size_t length) override {
         std::lock_guard lock(mutex_);
@@ -53,7 +53,7 @@ public:
         return states_;
     }
 
-private:
+  private:
     void note(const std::string& event, TcpClient& client) {
         {
             std::lock_guard lock(mutex_);

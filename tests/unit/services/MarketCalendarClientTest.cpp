@@ -35,7 +35,8 @@ struct Service {
         const auto json = services::openRequest(sealed, kKey);
         if (!json) return {403, ""};
         lastJson = *json;
-        return {200, request.target == "/services/validateMarketDay" ? marketDayReply : calendarReply};
+        return {200,
+                request.target == "/services/validateMarketDay" ? marketDayReply : calendarReply};
     }
 };
 
@@ -59,7 +60,8 @@ TEST(MarketCalendarClient, SendsSealedJsonAndReadsTheReplies) {
     EXPECT_EQ(service.lastPath, "/services/validateMarketDay");
     EXPECT_EQ(service.lastJson, R"({"date": "20160705", "type": ""})");
 
-    EXPECT_EQ(client.marketDaysBefore("20160705", 2, ""), (std::vector<std::string>{"2016-07-01", "2016-06-30"}));
+    EXPECT_EQ(client.marketDaysBefore("20160705", 2, ""),
+              (std::vector<std::string>{"2016-07-01", "2016-06-30"}));
     EXPECT_EQ(service.lastPath, "/services/marketCalendar");
     EXPECT_EQ(service.lastJson, R"({"date": "20160705", "day": 2, "type": ""})");
 
@@ -79,15 +81,20 @@ TEST(MarketCalendarClient, ReplyRules) {
                     {R"({"returnCode":"200"})", false},
                     {R"({"returnCode":"200","status":1})", false},
                     {"not json", false}};
-    for (const auto& c : dayCases) EXPECT_EQ(MarketCalendarClient::readMarketDayReply(c.reply), c.marketDay) << c.reply;
+    for (const auto& c : dayCases)
+        EXPECT_EQ(MarketCalendarClient::readMarketDayReply(c.reply), c.marketDay) << c.reply;
 
     using Dates = std::vector<std::string>;
-    EXPECT_EQ(MarketCalendarClient::readCalendarReply(R"({"returnCode":200,"code":"false"})"), Dates{});
-    EXPECT_EQ(MarketCalendarClient::readCalendarReply(R"({"returnCode":500,"code":"[{\"date\":\"2016-07-01\"}]"})"),
+    EXPECT_EQ(MarketCalendarClient::readCalendarReply(R"({"returnCode":200,"code":"false"})"),
               Dates{});
-    EXPECT_EQ(MarketCalendarClient::readCalendarReply(R"({"returnCode":"x","code":"[{\"date\":\"2016-07-01\"},{}]"})"),
+    EXPECT_EQ(MarketCalendarClient::readCalendarReply(
+                  R"({"returnCode":500,"code":"[{\"date\":\"2016-07-01\"}]"})"),
+              Dates{});
+    EXPECT_EQ(MarketCalendarClient::readCalendarReply(
+                  R"({"returnCode":"x","code":"[{\"date\":\"2016-07-01\"},{}]"})"),
               Dates{"2016-07-01"});
-    EXPECT_EQ(MarketCalendarClient::readCalendarReply(R"({"returnCode":200,"code":"{}"})"), Dates{});
+    EXPECT_EQ(MarketCalendarClient::readCalendarReply(R"({"returnCode":200,"code":"{}"})"),
+              Dates{});
     EXPECT_EQ(MarketCalendarClient::readCalendarReply("{"), Dates{});
 }
 

@@ -15,7 +15,8 @@ constexpr common::ColorRef kRed = rgb(255, 60, 57);
 constexpr common::ColorRef kGreen = rgb(0, 231, 0);
 constexpr common::ColorRef kYellow = rgb(255, 255, 0);
 
-ui::BoardContract contract(const std::string& name, const std::string& prevClose, const std::string& last) {
+ui::BoardContract contract(const std::string& name, const std::string& prevClose,
+                           const std::string& last) {
     ui::BoardContract c;
     c.contract.code = "CL1612";
     c.contract.name = gbk(name);
@@ -46,7 +47,8 @@ TEST(BoardRow, ColoursAgainstThePreviousClose) {
     EXPECT_EQ(ui::makeBoardRow(contract("原油1701", "45.00", "44.9"), 2, {}).colours[0], kYellow);
 
     const BoardRow flat = ui::makeBoardRow(contract("原油1701", "45.00", "45.00"), 2, {});
-    for (const int column : {1, 2, 12}) EXPECT_EQ(flat.colours[static_cast<size_t>(column)], kGrey) << column;
+    for (const int column : {1, 2, 12})
+        EXPECT_EQ(flat.colours[static_cast<size_t>(column)], kGrey) << column;
     EXPECT_EQ(flat.colours[13], kGrey);
     EXPECT_EQ(flat.texts[11], "");  // no opening price
 }
@@ -60,19 +62,25 @@ TEST(BoardRow, SizesCompareWithWhatIsShown) {
     later.quote.bid.clear();
     BoardRow shown = first;
     shown.colours[4] = kRed;
-    EXPECT_EQ(ui::makeBoardRow(later, 2, shown).colours[4], kRed);  // an empty text keeps its colour
+    EXPECT_EQ(ui::makeBoardRow(later, 2, shown).colours[4],
+              kRed);  // an empty text keeps its colour
 }
 
 TEST(BoardGroups, FixedGroupsFirstThenArrivalAndContractsByNumber) {
     ui::BoardGroups groups;
-    const auto list = [](const std::string& group, std::vector<std::pair<std::string, int>> contracts) {
+    const auto list = [](const std::string& group,
+                         std::vector<std::pair<std::string, int>> contracts) {
         net::ContractListHeader header{"P", gbk(group), "X"};
         net::ContractTable table;
         for (const auto& [code, number] : contracts) table[code] = {code, code, number, "NULL"};
         return std::make_pair(header, table);
     };
-    for (const auto& [group, contracts] : std::vector<std::pair<std::string, std::vector<std::pair<std::string, int>>>>{
-             {"期权", {{"OP1", 1}}}, {"外汇", {{"FX1", 1}}}, {"原油", {{"A", 1}, {"B", 3}, {"C", 3}}}, {"其他", {{"Z", 1}}}}) {
+    for (const auto& [group, contracts] :
+         std::vector<std::pair<std::string, std::vector<std::pair<std::string, int>>>>{
+             {"期权", {{"OP1", 1}}},
+             {"外汇", {{"FX1", 1}}},
+             {"原油", {{"A", 1}, {"B", 3}, {"C", 3}}},
+             {"其他", {{"Z", 1}}}}) {
         const auto [header, table] = list(group, contracts);
         groups.apply(header, table);
     }

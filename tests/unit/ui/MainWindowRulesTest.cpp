@@ -28,7 +28,8 @@ TEST(LinkEvents, TextsByLinkAndState) {
     view = ui::linkEventView(3, 1, true, false, "400");
     EXPECT_TRUE(view.accountLine);
     EXPECT_TRUE(view.notice.empty());
-    EXPECT_EQ(ui::linkEventView(3, -1, false, false, "").notice, "交易服务器已断开, 正在重连中...！");
+    EXPECT_EQ(ui::linkEventView(3, -1, false, false, "").notice,
+              "交易服务器已断开, 正在重连中...！");
     EXPECT_EQ(ui::linkEventView(3, 2, false, false, "").paneText, "交易服务器：强制退出");
     EXPECT_EQ(ui::linkEventView(3, -2, false, false, "400-1").notice, "请开户，应用商电话:400-1");
     EXPECT_EQ(ui::linkEventView(4, 1, false, true, "").paneText, "查询服务器：连接成功");
@@ -44,11 +45,13 @@ TEST(UserFileReading, LastUserAndTheThreeErrors) {
     folder.write("usrcfg.ini", net::scramble(common::gbk("用户名:")) + "\n");
     EXPECT_EQ(ui::readLastUser(path).userName, "");
     EXPECT_EQ(ui::readLastUser(path).error, "");
-    folder.write("usrcfg.ini", net::scramble(common::gbk("用户名:张三")) + "\n" + net::scramble("x\n"));
+    folder.write("usrcfg.ini",
+                 net::scramble(common::gbk("用户名:张三")) + "\n" + net::scramble("x\n"));
     EXPECT_EQ(ui::readLastUser(path).userName, common::gbk("张三"));
     folder.write("usrcfg.ini", net::scramble(common::gbk("密码:张三")) + "\n");
     EXPECT_EQ(ui::readLastUser(path).error, "错误8:配置文件损坏，请重装安装已解决此问题!");
-    EXPECT_EQ(ui::readLastUser((folder / "missing" / "usrcfg.ini").string()).error, "错误1：程序异常，请重装程序！");
+    EXPECT_EQ(ui::readLastUser((folder / "missing" / "usrcfg.ini").string()).error,
+              "错误1：程序异常，请重装程序！");
 }
 
 }  // namespace
