@@ -39,12 +39,12 @@ class TestLink : public platform::TcpClientListener, public net::LinkFeed {
     void onError(platform::TcpClient&, platform::SocketOperation, int) override;
 
   private:
-    platform::TcpClient client_;
     net::LinkInbox inbox_;
     mutable std::mutex mutex_;
     std::condition_variable arrived_;
     std::vector<std::string> seen_;
     bool closed_ = false;
+    platform::TcpClient client_;  // last: destroyed first, so no callback outlives the rest
 };
 
 }  // namespace testing_support

@@ -72,7 +72,11 @@ TEST(MessageChannel, PostsAreHandledInOrderAndOneWakeCoversABatch) {
 TEST(MessageChannel, ClosingReleasesAWaitingSenderWithZero) {
     WindowThread window;
     auto result = std::async(std::launch::async, [&] { return window.channel->send(1, 1, 1); });
-    ASSERT_TRUE(window.pumpUntil([&] { return window.wakes > 0; }));  // the sender is waiting
+    // Wait for the sender without dispatching: its message must still be pending at the close.
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (window.wakes == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_GT(window.wakes, 0);
     window.channel->close();
     ASSERT_EQ(result.wait_for(5s), std::future_status::ready);
     EXPECT_EQ(result.get(), 0);
