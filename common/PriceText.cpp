@@ -12,10 +12,6 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
-bool isPriceCharacter(char c) {
-    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-}
-
 // Adds one to a string of decimal digits that starts with a spare "0".
 void incrementDigits(std::string& digits) {
     for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
@@ -29,25 +25,30 @@ void incrementDigits(std::string& digits) {
 
 }  // namespace
 
-// True when the text already is a plain unsigned price with exactly `decimals` decimals, as the
-// servers usually send them: it then shows as it is.
-bool alreadyRounded(std::string_view text, int decimals) {
-    const size_t point = text.find('.');
-    const size_t integerDigits = point == std::string_view::npos ? text.size() : point;
-    if (integerDigits == 0) return false;
-    const size_t fraction = point == std::string_view::npos ? 0 : text.size() - point - 1;
-    if (static_cast<int>(fraction) != decimals || (decimals > 0 && point == std::string_view::npos))
-        return false;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (i != point && (text[i] < '0' || text[i] > '9')) return false;
-    return true;
-}
-
 std::string roundPriceText(std::string_view raw, int decimals) {
     const std::string_view text = trim(raw);
-    if (alreadyRounded(text, decimals)) return std::string(text);
-    if (text.empty() || text.find("--") != std::string_view::npos ||
-        !std::all_of(text.begin(), text.end(), isPriceCharacter))
+    // One pass over the characters settles the plain cases: a foreign character or "--" shows
+    // the text unchanged, and so does a plain unsigned price that already has `decimals`
+    // decimals, as the servers usually send them.
+    size_t point = std::string_view::npos;
+    size_t points = 0;
+    bool signs = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') continue;
+        if (c == '.') {
+            if (points++ == 0) point = i;
+        } else if (c == '+' || c == '-') {
+            signs = true;
+            if (c == '-' && i + 1 < text.size() && text[i + 1] == '-') return std::string(text);
+        } else {
+            return std::string(text);
+        }
+    }
+    const size_t integerDigits = point == std::string_view::npos ? text.size() : point;
+    const size_t decimalsGiven = point == std::string_view::npos ? 0 : text.size() - point - 1;
+    if (text.empty() ||
+        (!signs && points <= 1 && integerDigits > 0 && static_cast<int>(decimalsGiven) == decimals))
         return std::string(text);
 
     // Every "+" is ignored; texts without one (nearly all) are read in place.
@@ -59,10 +60,10 @@ std::string roundPriceText(std::string_view raw, int decimals) {
     }
     const bool negative = !plain.empty() && plain.front() == '-';
     const std::string_view body = plain.substr(negative ? 1 : 0);
-    const size_t point = body.find('.');
-    const std::string_view integer = body.substr(0, point);
+    const size_t bodyPoint = body.find('.');
+    const std::string_view integer = body.substr(0, bodyPoint);
     const std::string_view fraction =
-        point == std::string_view::npos ? std::string_view() : body.substr(point + 1);
+        bodyPoint == std::string_view::npos ? std::string_view() : body.substr(bodyPoint + 1);
     // A sign or point in the wrong place is not a price; show it as it came.
     if (integer.find_first_of("-.") != std::string_view::npos ||
         fraction.find_first_of("-.") != std::string_view::npos)

@@ -2,6 +2,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/gui/Fonts.h"
+#include "platform/gui/QtText.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -49,7 +50,7 @@ void CListCtrlEx::insertColumn(int index, const QString& caption, int width) {
         list.insert(list.begin() + std::min<int>(index, static_cast<int>(list.size())),
                     defaultText_);
     columns_.insert(columns_.begin() + index, {caption, width});
-    for (auto& row : rows_) row.insert(row.begin() + index, QString());
+    for (auto& row : rows_) row.insert(row.begin() + index, Cell{});
     header_->update();
     update();
 }
@@ -59,7 +60,7 @@ void CListCtrlEx::insertRow(int index) {
     std::map<int, std::vector<common::ColorRef>> moved;
     for (auto& [row, list] : colours_) moved[row >= index ? row + 1 : row] = std::move(list);
     colours_ = std::move(moved);
-    rows_.insert(rows_.begin() + index, std::vector<QString>(columns_.size()));
+    rows_.insert(rows_.begin() + index, std::vector<Cell>(columns_.size()));
     if (selected_ >= index) ++selected_;
     layoutChildren();
     update();
@@ -91,8 +92,10 @@ void CListCtrlEx::deleteAllRows() {
 
 void CListCtrlEx::setItemText(int row, int column, const QString& text) {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return;
-    if (rows_[static_cast<size_t>(row)][static_cast<size_t>(column)] == text) return;
-    rows_[static_cast<size_t>(row)][static_cast<size_t>(column)] = text;
+    Cell& cell = rows_[static_cast<size_t>(row)][static_cast<size_t>(column)];
+    cell.fromGbk = false;
+    if (cell.text == text) return;
+    cell.text = text;
     repaintRow(row);
 }
 
@@ -105,19 +108,22 @@ void CListCtrlEx::setRowColours(int row, const std::vector<common::ColorRef>& co
     repaintRow(row);
 }
 
-void CListCtrlEx::setRow(int row, const std::vector<QString>& texts,
-                         const std::vector<common::ColorRef>& colours) {
+void CListCtrlEx::setRow(int row, std::span<const std::string> texts,
+                         std::span<const common::ColorRef> colours) {
     if (row < 0 || row >= rowCount()) return;
     auto& cells = rows_[static_cast<size_t>(row)];
     bool changed = false;
     for (size_t c = 0; c < cells.size() && c < texts.size(); ++c) {
-        if (cells[c] == texts[c]) continue;
-        cells[c] = texts[c];
-        changed = true;
+        // Unchanged bytes need no conversion: names stay, prices move.
+        Cell& cell = cells[c];
+        if (cell.fromGbk && cell.gbk == texts[c]) continue;
+        changed = platform::assignFromGbk(cell.text, texts[c]) || changed;
+        cell.gbk = texts[c];
+        cell.fromGbk = true;
     }
     auto& entry = colours_[row];
-    if (entry != colours) {
-        entry = colours;
+    if (!std::equal(entry.begin(), entry.end(), colours.begin(), colours.end())) {
+        entry.assign(colours.begin(), colours.end());
         changed = true;
     }
     if (changed) repaintRow(row);
@@ -125,7 +131,7 @@ void CListCtrlEx::setRow(int row, const std::vector<QString>& texts,
 
 QString CListCtrlEx::itemText(int row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return {};
-    return rows_[static_cast<size_t>(row)][static_cast<size_t>(column)];
+    return rows_[static_cast<size_t>(row)][static_cast<size_t>(column)].text;
 }
 
 std::optional<std::vector<common::ColorRef>> CListCtrlEx::rowColours(int row) const {
@@ -211,7 +217,7 @@ void CListCtrlEx::drawRow(int row) {
             p.setFont(*cellFont_);
         const QRect cell(x + 1, 1, width - 2, rowHeight_ - 2);
         p.drawText(cell, static_cast<int>(alignmentOf(cellFormat_)) | Qt::TextSingleLine,
-                   rows_[static_cast<size_t>(row)][static_cast<size_t>(c)]);
+                   rows_[static_cast<size_t>(row)][static_cast<size_t>(c)].text);
         x += width;
     }
 }

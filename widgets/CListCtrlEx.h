@@ -10,6 +10,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 class QScrollBar;
@@ -55,9 +57,10 @@ class CListCtrlEx : public QWidget {
     void deleteAllRows();
     void setItemText(int row, int column, const QString& text);
     void setRowColours(int row, const std::vector<common::ColorRef>& colours);
-    // Texts and colours of a row at once: one repaint, of that row only, and only when it changed.
-    void setRow(int row, const std::vector<QString>& texts,
-                const std::vector<common::ColorRef>& colours);
+    // Texts (GBK bytes) and colours of a row at once: one repaint, of that row only, and only
+    // when it changed.
+    void setRow(int row, std::span<const std::string> texts,
+                std::span<const common::ColorRef> colours);
     int rowCount() const { return static_cast<int>(rows_.size()); }
     int columnCount() const { return static_cast<int>(columns_.size()); }
     QString itemText(int row, int column) const;
@@ -88,7 +91,12 @@ class CListCtrlEx : public QWidget {
     CHeaderCtrlEx* header_;
     QScrollBar* scroll_;
     std::vector<CHeaderCtrlEx::Item> columns_;
-    std::vector<std::vector<QString>> rows_;
+    struct Cell {
+        QString text;
+        std::string gbk;  // the bytes `text` was made from, when set from bytes
+        bool fromGbk = false;
+    };
+    std::vector<std::vector<Cell>> rows_;
     std::map<int, std::vector<common::ColorRef>> colours_;
     QImage rowImage_;
 

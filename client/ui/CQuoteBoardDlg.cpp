@@ -1,7 +1,6 @@
 #include "client/ui/CQuoteBoardDlg.h"
 
 #include "platform/gui/Fonts.h"
-#include "platform/gui/QtText.h"
 
 #include <QKeyEvent>
 
@@ -83,18 +82,7 @@ void CQuoteBoardDlg::selectByName(const QString& name) {
 
 void CQuoteBoardDlg::updateRow(int index, const ui::BoardRow& row) {
     if (index < 0 || index >= list_->rowCount()) return;
-    // Only texts that changed are converted for the screen; the others are the list's own.
-    const ui::BoardRow& before = shown_[static_cast<size_t>(index)];
-    std::vector<QString> texts;
-    texts.reserve(ui::kBoardColumns);
-    for (int c = 0; c < ui::kBoardColumns; ++c) {
-        const std::string& text = row.texts[static_cast<size_t>(c)];
-        texts.push_back(text == before.texts[static_cast<size_t>(c)] && !text.empty()
-                            ? list_->itemText(index, c)
-                            : platform::fromGbk(text));
-    }
-    list_->setRow(index, texts,
-                  std::vector<common::ColorRef>(row.colours.begin(), row.colours.end()));
+    list_->setRow(index, row.texts, row.colours);
     shown_[static_cast<size_t>(index)] = row;
 }
 

@@ -14,6 +14,26 @@ QString fromGbk(std::string_view gbk) {
     return QString::fromStdString(common::gbkToUtf8(gbk));
 }
 
+bool assignFromGbk(QString& shown, std::string_view gbk) {
+    const bool ascii = std::all_of(gbk.begin(), gbk.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) {
+        QString text = fromGbk(gbk);
+        if (text == shown) return false;
+        shown = std::move(text);
+        return true;
+    }
+    const auto size = static_cast<qsizetype>(gbk.size());
+    if (shown.size() == size &&
+        std::equal(gbk.begin(), gbk.end(), shown.cbegin(),
+                   [](char c, QChar q) { return q.unicode() == static_cast<char16_t>(c); }))
+        return false;
+    shown.resize(size);
+    QChar* out = shown.data();
+    for (qsizetype i = 0; i < size; ++i) out[i] = QLatin1Char(gbk[static_cast<size_t>(i)]);
+    return true;
+}
+
 std::string toGbk(const QString& text) {
     return common::utf8ToGbk(text.toStdString());
 }

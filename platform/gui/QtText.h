@@ -8,6 +8,9 @@
 namespace platform {
 
 QString fromGbk(std::string_view gbk);
+// Makes `shown` the text of `gbk`, reusing its storage for plain ASCII (prices and sizes, the
+// texts that change many times a second); false when it already was.
+bool assignFromGbk(QString& shown, std::string_view gbk);
 std::string toGbk(const QString& text);
 
 }  // namespace platform

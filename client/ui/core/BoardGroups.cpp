@@ -104,58 +104,60 @@ BoardRow makeBoardRow(const BoardContract& c, int decimals, const BoardRow& show
     const market::QuoteRecord& q = c.quote;
     BoardRow row;
     const std::string& name = c.contract.name;
-    const ColorRef nameColour = isMain(name) ? common::kRiseColor : kYellow;
+    const bool main = isMain(name);
     const double close = common::leadingNumber(q.prevClose);
     row.state = close > 0 ? 1 : -1;
-    row.texts[0] = name;
+    auto& texts = row.texts;
+    texts[0] = name;
     if (row.state == -1) {
-        for (int i = 1; i < kBoardColumns; ++i) row.texts[static_cast<size_t>(i)] = "---";
+        for (int i = 1; i < kBoardColumns; ++i) texts[static_cast<size_t>(i)] = "---";
         row.colours.fill(kNeutral);
-        row.colours[0] = isMain(name) ? common::kRiseColor : kNeutral;
+        row.colours[0] = main ? common::kRiseColor : kNeutral;
         return row;
     }
     const auto price = [&](const std::string& text) {
         return common::roundPriceText(text, decimals);
     };
-    row.texts = {name,
-                 price(q.last),
-                 price(q.change),
-                 q.bidSize,
-                 price(q.bid),
-                 price(q.ask),
-                 q.askSize,
-                 q.volume,
-                 q.tickVolume,
-                 price(q.high),
-                 price(q.low),
-                 std::string(),
-                 price(q.changePct) + "%",
-                 price(q.prevClose)};
+    texts[1] = price(q.last);
+    texts[2] = price(q.change);
+    texts[3] = q.bidSize;
+    texts[4] = price(q.bid);
+    texts[5] = price(q.ask);
+    texts[6] = q.askSize;
+    texts[7] = q.volume;
+    texts[8] = q.tickVolume;
+    texts[9] = price(q.high);
+    texts[10] = price(q.low);
+    texts[12] = price(q.changePct).append("%");
+    texts[13] = price(q.prevClose);
+
+    auto& colours = row.colours;
     const auto previous = [&](int column) {
         return shown.state == 1 ? shown.colours[static_cast<size_t>(column)] : kNeutral;
     };
-    row.colours[0] = nameColour;
-    for (const int column : {1, 4, 5, 9, 10, 11}) {
-        const std::string& raw = column == 1    ? q.last
-                                 : column == 4  ? q.bid
-                                 : column == 5  ? q.ask
-                                 : column == 9  ? q.high
-                                 : column == 10 ? q.low
-                                                : std::string();
-        row.colours[static_cast<size_t>(column)] = againstClose(raw, close, previous(column));
-    }
-    row.colours[2] = row.colours[12] = againstClose(q.last, close, previous(2));
+    const auto againstCloseAt = [&](int column, const std::string& raw) {
+        colours[static_cast<size_t>(column)] = againstClose(raw, close, previous(column));
+    };
+    colours[0] = main ? common::kRiseColor : kYellow;
+    againstCloseAt(1, q.last);
+    againstCloseAt(4, q.bid);
+    againstCloseAt(5, q.ask);
+    againstCloseAt(9, q.high);
+    againstCloseAt(10, q.low);
+    againstCloseAt(11, std::string());
+    againstCloseAt(2, q.last);
+    colours[12] = colours[2];
     for (const int column : {3, 6, 7, 8}) {
-        const std::string& value = row.texts[static_cast<size_t>(column)];
+        const std::string& value = texts[static_cast<size_t>(column)];
         if (value.empty()) {
-            row.colours[static_cast<size_t>(column)] = previous(column);
+            colours[static_cast<size_t>(column)] = previous(column);
             continue;
         }
         const double before = common::leadingNumber(shown.texts[static_cast<size_t>(column)]);
-        row.colours[static_cast<size_t>(column)] =
+        colours[static_cast<size_t>(column)] =
             common::leadingNumber(value) > before ? kYellow : common::kFallColor;
     }
-    row.colours[13] = kNeutral;
+    colours[13] = kNeutral;
     return row;
 }
 

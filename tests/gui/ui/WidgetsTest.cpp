@@ -1,4 +1,5 @@
 #include "client/ui/CQuoteBoardDlg.h"
+#include "common/TextCodec.h"
 #include "plugins/toolbar/Barmix.h"
 #include "plugins/toolbar/CToolBarDlg.h"
 #include "tests/support/OffscreenGrab.h"
@@ -55,6 +56,25 @@ TEST(CListCtrlEx, ColourEntriesFollowRows) {
     testing_support::MessageBoxRecorder boxes;
     list.setSelectionLook(5);
     ASSERT_EQ(boxes.texts().size(), 1u);
+}
+
+TEST(CListCtrlEx, RowsSetFromGbkBytes) {
+    CListCtrlEx list;
+    list.insertColumn(0, QStringLiteral("name"), 80);
+    list.insertColumn(1, QStringLiteral("last"), 80);
+    list.insertRow(0);
+    const std::vector<common::ColorRef> colours{0x1, 0x2};
+    std::vector<std::string> texts{common::gbk("原油1612"), "45.01"};
+    list.setRow(0, texts, colours);
+    EXPECT_EQ(list.itemText(0, 0), QStringLiteral("原油1612"));
+    texts[1] = "45.1";  // shorter than before: the reused text must not keep a tail
+    list.setRow(0, texts, colours);
+    EXPECT_EQ(list.itemText(0, 1), QStringLiteral("45.1"));
+    // A text set directly is replaced by the next row of bytes, even by the same bytes as before.
+    list.setItemText(0, 1, QStringLiteral("x"));
+    list.setRow(0, texts, colours);
+    EXPECT_EQ(list.itemText(0, 1), QStringLiteral("45.1"));
+    EXPECT_EQ(*list.rowColours(0), colours);
 }
 
 TEST(CLayerButton, BevelColoursAndNoFrameInModeThree) {
