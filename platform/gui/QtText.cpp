@@ -5,19 +5,23 @@
 #include <algorithm>
 
 namespace platform {
+namespace {
+
+// Prices and sizes are plain ASCII: they need no code page conversion.
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
 
 QString fromGbk(std::string_view gbk) {
-    // Prices and sizes are plain ASCII: no code page conversion needed.
-    const bool ascii = std::all_of(gbk.begin(), gbk.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii) return QString::fromLatin1(gbk.data(), static_cast<qsizetype>(gbk.size()));
+    if (isAscii(gbk)) return QString::fromLatin1(gbk.data(), static_cast<qsizetype>(gbk.size()));
     return QString::fromStdString(common::gbkToUtf8(gbk));
 }
 
 bool assignFromGbk(QString& shown, std::string_view gbk) {
-    const bool ascii = std::all_of(gbk.begin(), gbk.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!ascii) {
+    if (!isAscii(gbk)) {
         QString text = fromGbk(gbk);
         if (text == shown) return false;
         shown = std::move(text);
