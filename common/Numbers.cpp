@@ -89,6 +89,13 @@ void formatFixed6(double value, std::string& out) {
     out.assign(exact, result.ptr);
 }
 
+std::string_view trimBlanks(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
 std::int64_t leadingInteger(std::string_view text) {
     bool negative = false;
     size_t i = skipSign(text, negative);

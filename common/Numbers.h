@@ -12,6 +12,9 @@ namespace common {
 double leadingNumber(std::string_view text);
 std::int64_t leadingInteger(std::string_view text);
 
+// The text without leading and trailing spaces, tabs, CRs and LFs.
+std::string_view trimBlanks(std::string_view text);
+
 // printf's "%f" (six decimals) without the C library's locale or its cost.
 void formatFixed6(double value, std::string& out);
 

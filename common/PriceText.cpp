@@ -1,16 +1,11 @@
 #include "common/PriceText.h"
 
+#include "common/Numbers.h"
+
 #include <algorithm>
 
 namespace common {
 namespace {
-
-std::string_view trim(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 // Adds one to a string of decimal digits that starts with a spare "0".
 void incrementDigits(std::string& digits) {
@@ -26,7 +21,7 @@ void incrementDigits(std::string& digits) {
 }  // namespace
 
 std::string roundPriceText(std::string_view raw, int decimals) {
-    const std::string_view text = trim(raw);
+    const std::string_view text = trimBlanks(raw);
     // One pass over the characters settles the plain cases: a foreign character or "--" shows
     // the text unchanged, and so does a plain unsigned price that already has `decimals`
     // decimals, as the servers usually send them.

@@ -15,13 +15,6 @@ namespace {
 // Profile calls of one process are serialised, as the desktop serialises them.
 std::mutex profileMutex;
 
-std::string_view trim(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 char asciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -57,11 +50,11 @@ std::vector<Line> readLines(const std::filesystem::path& file) {
 }
 
 std::optional<std::string_view> sectionName(std::string_view line) {
-    line = trim(line);
+    line = common::trimBlanks(line);
     if (line.empty() || line.front() != '[') return std::nullopt;
     const size_t close = line.find(']');
     if (close == std::string_view::npos) return std::nullopt;
-    return trim(line.substr(1, close - 1));
+    return common::trimBlanks(line.substr(1, close - 1));
 }
 
 struct KeyValue {
@@ -70,15 +63,15 @@ struct KeyValue {
 };
 
 std::optional<KeyValue> keyValue(std::string_view line) {
-    const std::string_view trimmed = trim(line);
+    const std::string_view trimmed = common::trimBlanks(line);
     if (trimmed.empty() || trimmed.front() == ';') return std::nullopt;
     const size_t eq = trimmed.find('=');
     if (eq == std::string_view::npos) return std::nullopt;
-    std::string_view value = trim(trimmed.substr(eq + 1));
+    std::string_view value = common::trimBlanks(trimmed.substr(eq + 1));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front())
         value = value.substr(1, value.size() - 2);
-    return KeyValue{trim(trimmed.substr(0, eq)), value};
+    return KeyValue{common::trimBlanks(trimmed.substr(0, eq)), value};
 }
 
 struct Found {
@@ -101,7 +94,7 @@ Found find(const std::vector<Line>& lines, std::string_view section, std::string
             continue;
         }
         if (!inside) continue;
-        if (!trim(lines[i].text).empty()) found.sectionEnd = i + 1;
+        if (!common::trimBlanks(lines[i].text).empty()) found.sectionEnd = i + 1;
         const auto kv = keyValue(lines[i].text);
         if (kv && !found.keyLine && sameName(kv->key, key)) found.keyLine = i;
     }

@@ -51,6 +51,14 @@ void CLayerButton::drawBevel(QPainter& p, bool pressed, bool focused) const {
         p.setPen(platform::toQColor(c));
         p.drawLine(x1, y1, x2, y2);
     };
+    // Top and left edges of a rectangle in one colour, then right and bottom in the other.
+    const auto edges = [&](int x1, int y1, int x2, int y2, common::ColorRef topLeft,
+                           common::ColorRef bottomRight) {
+        line(topLeft, x1, y1, x2, y1);
+        line(topLeft, x1, y1, x1, y2);
+        line(bottomRight, x2, y1, x2, y2);
+        line(bottomRight, x1, y2, x2, y2);
+    };
     if (pressed) {
         p.setPen(platform::toQColor(bevelFrame_));
         p.drawRect(0, 0, w - 1, h - 1);
@@ -61,21 +69,12 @@ void CLayerButton::drawBevel(QPainter& p, bool pressed, bool focused) const {
         p.drawRect(0, 0, w - 1, h - 1);
         line(bevelFrame_, w - 2, 0, w - 2, h - 1);
         line(bevelFrame_, 0, h - 2, w - 1, h - 2);
-        line(outerTopLeft_, 1, 1, w - 3, 1);
-        line(outerTopLeft_, 1, 1, 1, h - 3);
-        line(innerBottomRight_, w - 3, 1, w - 3, h - 3);
-        line(innerBottomRight_, 1, h - 3, w - 3, h - 3);
+        edges(1, 1, w - 3, h - 3, outerTopLeft_, innerBottomRight_);
         line(innerTopLeft_, 2, 2, w - 4, 2);
         line(innerTopLeft_, 2, 2, 2, h - 4);
     } else {
-        line(outerTopLeft_, 0, 0, w - 1, 0);
-        line(outerTopLeft_, 0, 0, 0, h - 1);
-        line(outerBottomRight_, w - 1, 0, w - 1, h - 1);
-        line(outerBottomRight_, 0, h - 1, w - 1, h - 1);
-        line(innerTopLeft_, 1, 1, w - 2, 1);
-        line(innerTopLeft_, 1, 1, 1, h - 2);
-        line(innerBottomRight_, w - 2, 1, w - 2, h - 2);
-        line(innerBottomRight_, 1, h - 2, w - 2, h - 2);
+        edges(0, 0, w - 1, h - 1, outerTopLeft_, outerBottomRight_);
+        edges(1, 1, w - 2, h - 2, innerTopLeft_, innerBottomRight_);
     }
 }
 

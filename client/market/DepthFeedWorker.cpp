@@ -16,19 +16,11 @@ void DepthFeedWorker::setLink(net::LinkFeed* link) {
 }
 
 void DepthFeedWorker::start() {
-    if (thread_.joinable()) return;
-    stopEvent_.reset();
-    thread_ = std::thread([this] { loop(); });
+    cycles_.start([this] { return runCycle() ? std::chrono::milliseconds(0) : kIdle; });
 }
 
 void DepthFeedWorker::stop() {
-    stopEvent_.set();
-    if (thread_.joinable()) thread_.join();
-}
-
-void DepthFeedWorker::loop() {
-    while (!stopEvent_.isSet())
-        if (!runCycle()) stopEvent_.wait(kIdle);
+    cycles_.stop();
 }
 
 bool DepthFeedWorker::runCycle() {

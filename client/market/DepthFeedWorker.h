@@ -2,13 +2,12 @@
 
 #include "client/market/DepthBook.h"
 #include "client/net/LinkFeed.h"
-#include "platform/ManualResetEvent.h"
+#include "platform/CycleThread.h"
 #include "platform/MessageSink.h"
 
 #include <atomic>
 #include <chrono>
 #include <mutex>
-#include <thread>
 
 namespace market {
 
@@ -33,14 +32,11 @@ class DepthFeedWorker {
     const DepthBook& book() const { return book_; }
 
   private:
-    void loop();
-
     platform::MessageSink& window_;
     std::mutex linkMutex_;
     net::LinkFeed* link_ = nullptr;
     DepthBook book_;
-    platform::ManualResetEvent stopEvent_;
-    std::thread thread_;
+    platform::CycleThread cycles_;
 };
 
 }  // namespace market

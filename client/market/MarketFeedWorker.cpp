@@ -15,23 +15,14 @@ MarketFeedWorker::~MarketFeedWorker() {
 }
 
 void MarketFeedWorker::start() {
-    if (thread_.joinable()) return;
-    stopEvent_.reset();
-    running_ = true;
-    thread_ = std::thread([this] { loop(); });
+    cycles_.start([this] {
+        runCycle();
+        return kCycle;
+    });
 }
 
 void MarketFeedWorker::stop() {
-    stopEvent_.set();
-    if (thread_.joinable()) thread_.join();
-}
-
-void MarketFeedWorker::loop() {
-    while (!stopEvent_.isSet()) {
-        runCycle();
-        stopEvent_.wait(kCycle);
-    }
-    running_ = false;
+    cycles_.stop();
 }
 
 void MarketFeedWorker::runCycle() {

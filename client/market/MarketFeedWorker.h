@@ -3,13 +3,12 @@
 #include "client/market/QuoteRecord.h"
 #include "client/net/LinkFeed.h"
 #include "client/net/MarketGrammar.h"
-#include "platform/ManualResetEvent.h"
+#include "platform/CycleThread.h"
 #include "platform/MessageSink.h"
 
 #include <atomic>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -31,7 +30,7 @@ class MarketFeedWorker {
     void start();
     // Ends the thread after its current cycle.
     void stop();
-    bool running() const { return running_; }
+    bool running() const { return cycles_.running(); }
 
     // One cycle, on the caller's thread (the worker's thread calls it every 100 ms).
     void runCycle();
@@ -59,7 +58,6 @@ class MarketFeedWorker {
     void applyContractList(std::string_view body);
     void applyQuoteUpdate(const net::Stamp& stamp, std::string_view body);
     void publish();
-    void loop();
 
     platform::MessageSink& window_;
     net::LinkFeed& link_;
@@ -73,9 +71,7 @@ class MarketFeedWorker {
     std::vector<std::size_t> withTicks_;
 
     mutable std::mutex publishedMutex_;
-    std::atomic<bool> running_{false};
-    platform::ManualResetEvent stopEvent_;
-    std::thread thread_;
+    platform::CycleThread cycles_;
 };
 
 }  // namespace market

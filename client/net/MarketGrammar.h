@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/net/TextSplit.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>

@@ -6,17 +6,6 @@
 namespace net {
 namespace detail {
 
-// The text between the first "[" at or after `from` and the next "]"; npos when none.
-inline bool nextBracket(std::string_view text, size_t& from, std::string_view& group) {
-    const size_t open = text.find('[', from);
-    if (open == std::string_view::npos) return false;
-    const size_t close = text.find(']', open + 1);
-    if (close == std::string_view::npos) return false;
-    group = text.substr(open + 1, close - open - 1);
-    from = close + 1;
-    return true;
-}
-
 // The assignment's key and value when it is a known key followed by a plain number or time:
 // no key text can then hide in the value, so the first-contained-key rule picks this key.
 bool quickAssignment(std::string_view assignment, QuoteKey& key, std::string_view& value);
@@ -35,9 +24,7 @@ void forEachQuoteAssignment(std::string_view body, Callback&& callback) {
         cut = at;
         size_t from = 0;
         std::string_view code, assignment;
-        if (!detail::nextBracket(piece, from, code) ||
-            !detail::nextBracket(piece, from, assignment))
-            continue;
+        if (!nextBracket(piece, from, code) || !nextBracket(piece, from, assignment)) continue;
         QuoteKey key;
         std::string_view value;
         if (!detail::quickAssignment(assignment, key, value)) {

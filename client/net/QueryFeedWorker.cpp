@@ -3,21 +3,9 @@
 #include "client/net/Commands.h"
 #include "client/net/TextSplit.h"
 #include "client/net/TradeGrammar.h"
+#include "common/Numbers.h"
 
 namespace net {
-namespace {
-
-std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' ||
-                             text.front() == '\n'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
-                             text.back() == '\n'))
-        text.remove_suffix(1);
-    return text;
-}
-
-}  // namespace
 
 QueryFeedWorker::QueryFeedWorker(platform::MessageSink& window, LinkFeed& query,
                                  AccountState& state, Send send, std::chrono::milliseconds step)
@@ -28,20 +16,15 @@ QueryFeedWorker::~QueryFeedWorker() {
 }
 
 void QueryFeedWorker::start() {
-    if (thread_.joinable()) return;
-    stopEvent_.reset();
-    thread_ = std::thread([this] {
-        while (!stopEvent_.isSet()) {
-            runCycle();
-            stopEvent_.wait(step_);
-        }
+    cycles_.start([this] {
+        runCycle();
+        return step_;
     });
 }
 
 void QueryFeedWorker::stop() {
-    stopEvent_.set();
     initialCancel_ = true;
-    if (thread_.joinable()) thread_.join();
+    cycles_.stop();
     std::lock_guard lock(initialMutex_);
     if (initial_.joinable()) initial_.join();
 }
@@ -58,7 +41,7 @@ void QueryFeedWorker::runCycle() {
 }
 
 void QueryFeedWorker::handle(const std::string& raw) {
-    const std::string_view body = trimBlanks(raw);
+    const std::string_view body = common::trimBlanks(raw);
     if (body.empty()) return;
     if (contains(body, "status:1")) {
         if (state_.queryState == 1) return;
@@ -114,7 +97,7 @@ void QueryFeedWorker::startInitialQueries() {
 
 bool QueryFeedWorker::pause(int steps) {
     for (int i = 0; i < steps; ++i) {
-        if (initialCancel_ || stopEvent_.isSet()) return false;
+        if (initialCancel_ || cycles_.stopping()) return false;
         std::this_thread::sleep_for(step_);
     }
     return !initialCancel_;

@@ -2,7 +2,7 @@
 
 #include "client/net/AccountState.h"
 #include "client/net/LinkFeed.h"
-#include "platform/ManualResetEvent.h"
+#include "platform/CycleThread.h"
 #include "platform/MessageSink.h"
 
 #include <atomic>
@@ -50,8 +50,7 @@ class QueryFeedWorker {
     std::mutex initialMutex_;
     std::thread initial_;
 
-    platform::ManualResetEvent stopEvent_;
-    std::thread thread_;
+    platform::CycleThread cycles_;
 };
 
 }  // namespace net

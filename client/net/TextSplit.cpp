@@ -3,6 +3,7 @@
 namespace net {
 
 std::vector<std::string_view> cleanSplit(std::string_view text, std::string_view separator) {
+    if (separator.empty()) return {text};
     std::vector<std::string_view> pieces;
     size_t start = 0;
     for (size_t at = text.find(separator); at != std::string_view::npos;
@@ -61,14 +62,7 @@ std::vector<std::string_view> leadSplitTailTrimmed(std::string_view text,
 std::vector<std::string_view> extractBrackets(std::string_view text) {
     std::vector<std::string_view> groups;
     size_t from = 0;
-    for (;;) {
-        const size_t open = text.find('[', from);
-        if (open == std::string_view::npos) break;
-        const size_t close = text.find(']', open + 1);
-        if (close == std::string_view::npos) break;
-        groups.push_back(text.substr(open + 1, close - open - 1));
-        from = close + 1;
-    }
+    for (std::string_view group; nextBracket(text, from, group);) groups.push_back(group);
     return groups;
 }
 
@@ -83,15 +77,7 @@ std::string_view afterAtSign(std::string_view text) {
 std::string removeAll(std::string_view text, std::string_view what) {
     std::string result;
     result.reserve(text.size());
-    size_t start = 0;
-    if (!what.empty()) {
-        for (size_t at = text.find(what); at != std::string_view::npos;
-             at = text.find(what, start)) {
-            result.append(text.substr(start, at - start));
-            start = at + what.size();
-        }
-    }
-    result.append(text.substr(start));
+    for (const std::string_view piece : cleanSplit(text, what)) result.append(piece);
     return result;
 }
 

@@ -22,6 +22,18 @@ std::vector<std::string_view> leadSplitTailDropped(std::string_view text,
 std::vector<std::string_view> leadSplitTailTrimmed(std::string_view text,
                                                    std::string_view separator);
 
+// The text between the first "[" at or after `from` and the next "]", with `from` moved past
+// that "]"; false when there is no such pair.
+inline bool nextBracket(std::string_view text, size_t& from, std::string_view& group) {
+    const size_t open = text.find('[', from);
+    if (open == std::string_view::npos) return false;
+    const size_t close = text.find(']', open + 1);
+    if (close == std::string_view::npos) return false;
+    group = text.substr(open + 1, close - open - 1);
+    from = close + 1;
+    return true;
+}
+
 // Repeatedly the text between the first "[" and the first "]" after it, going on after that "]".
 std::vector<std::string_view> extractBrackets(std::string_view text);
 

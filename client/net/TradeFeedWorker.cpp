@@ -18,19 +18,14 @@ TradeFeedWorker::~TradeFeedWorker() {
 }
 
 void TradeFeedWorker::start() {
-    if (thread_.joinable()) return;
-    stopEvent_.reset();
-    thread_ = std::thread([this] {
-        while (!stopEvent_.isSet()) {
-            runCycle();
-            stopEvent_.wait(std::chrono::milliseconds(100));
-        }
+    cycles_.start([this] {
+        runCycle();
+        return std::chrono::milliseconds(100);
     });
 }
 
 void TradeFeedWorker::stop() {
-    stopEvent_.set();
-    if (thread_.joinable()) thread_.join();
+    cycles_.stop();
 }
 
 void TradeFeedWorker::report(int link, int linkState) {

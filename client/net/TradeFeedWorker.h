@@ -2,11 +2,10 @@
 
 #include "client/net/AccountState.h"
 #include "client/net/LinkFeed.h"
-#include "platform/ManualResetEvent.h"
+#include "platform/CycleThread.h"
 #include "platform/MessageSink.h"
 
 #include <functional>
-#include <thread>
 
 namespace net {
 
@@ -32,8 +31,7 @@ class TradeFeedWorker {
     LinkFeed& trade_;
     AccountState& state_;
     StopLinks stopTrade_, stopQuery_;
-    platform::ManualResetEvent stopEvent_;
-    std::thread thread_;
+    platform::CycleThread cycles_;
 };
 
 }  // namespace net

@@ -1,6 +1,7 @@
 #include "tests/support/OffscreenGrab.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 namespace testing_support {
 
@@ -9,6 +10,16 @@ QImage grabWidget(QWidget& widget) {
     if (!widget.isVisible()) widget.show();
     QApplication::processEvents();
     return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+bool pumpUntil(const std::function<bool()>& done, int limitMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > limitMs) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
 }
 
 }  // namespace testing_support

@@ -268,24 +268,21 @@ void ChartModel::computeRanges() {
     ranges_ = r;
 }
 
-int ChartModel::highestBar(int precision) const {
+int ChartModel::firstVisibleNear(std::string KLineItem::*price, double value, int precision) const {
     if (start_ < 0 || start_ >= end_) return -1;
     const double tolerance = std::pow(0.1, precision + 1);
     for (int i = start_; i < std::min(end_, count()); ++i)
-        if (std::fabs(number(kline_[static_cast<std::size_t>(i)].high) - ranges_.highestHigh) <=
-            tolerance)
+        if (std::fabs(number(kline_[static_cast<std::size_t>(i)].*price) - value) <= tolerance)
             return i;
     return -1;
 }
 
+int ChartModel::highestBar(int precision) const {
+    return firstVisibleNear(&KLineItem::high, ranges_.highestHigh, precision);
+}
+
 int ChartModel::lowestBar(int precision) const {
-    if (start_ < 0 || start_ >= end_) return -1;
-    const double tolerance = std::pow(0.1, precision + 1);
-    for (int i = start_; i < std::min(end_, count()); ++i)
-        if (std::fabs(number(kline_[static_cast<std::size_t>(i)].low) - ranges_.lowestLow) <=
-            tolerance)
-            return i;
-    return -1;
+    return firstVisibleNear(&KLineItem::low, ranges_.lowestLow, precision);
 }
 
 double ChartModel::scale(int paneWidth) const {

@@ -117,6 +117,7 @@ class ChartModel {
     void computeMacd(std::size_t i);
     void widenForNewBar();
     int step() const { return (end_ - start_ + 1) / 10; }
+    int firstVisibleNear(std::string KLineItem::*price, double value, int precision) const;
 
     std::string code_, name_, period_;
     std::vector<KLineItem> kline_;

@@ -6,20 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 
 namespace {
 
-bool pumpUntil(const std::function<bool()>& done, int limitMs = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limitMs) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using testing_support::pumpUntil;
 
 // Bars given as (open, close) pairs; high and low one unit outside the body.
 StockTradePacket* packetOf(const std::vector<std::pair<double, double>>& bars,

@@ -6,13 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QThread>
 
 #include <future>
 
 namespace {
+
+using testing_support::pumpUntil;
 
 using namespace std::chrono_literals;
 using platform::LParam;
@@ -35,16 +36,6 @@ class CounterWindow : public platform::MsgWindow {
         painter.fillRect(rect(), platform::toQColor(common::kRiseColor));
     }
 };
-
-bool pumpUntil(const std::function<bool()>& done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > 5000) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 TEST(MsgWindow, WorkerSendsAreHandledOnTheWindowThreadInOrder) {
     CounterWindow window;

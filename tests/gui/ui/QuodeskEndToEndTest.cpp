@@ -7,6 +7,7 @@
 #include "platform/gui/Fonts.h"
 #include "sim/Exchange.h"
 #include "tests/integration/ExchangeHarness.h"
+#include "tests/support/OffscreenGrab.h"
 #include "tests/support/RecordingSink.h"
 #include "tests/support/TempFolder.h"
 #include "widgets/CTabCtrlEx.h"
@@ -14,22 +15,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <filesystem>
 
 namespace {
 
-bool pumpUntil(const std::function<bool()>& done, int limitMs = 20000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limitMs) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using testing_support::pumpUntil;
+
+// The whole program starts here, exchange included: waits are generous.
+constexpr int kStartLimitMs = 20000;
 
 TEST(Quodesk, LogsInAndShowsTheLiveBoardOfTheFiveGroups) {
     testing_support::TempFolder folder;
@@ -62,7 +57,7 @@ TEST(Quodesk, LogsInAndShowsTheLiveBoardOfTheFiveGroups) {
     };
     ASSERT_TRUE(window.start());
     EXPECT_EQ(window.loginResult(), 1);
-    ASSERT_TRUE(pumpUntil([&] { return window.tabs().count() == 5; }));
+    ASSERT_TRUE(pumpUntil([&] { return window.tabs().count() == 5; }, kStartLimitMs));
     std::vector<QString> captions;
     for (int t = 0; t < 5; ++t) captions.push_back(window.tabs().caption(t));
     EXPECT_EQ(captions, (std::vector<QString>{QStringLiteral("原油"), QStringLiteral("黄金"),
@@ -72,10 +67,12 @@ TEST(Quodesk, LogsInAndShowsTheLiveBoardOfTheFiveGroups) {
     window.tabs().setCurrentIndex(0);
     CQuoteBoardDlg* crude = window.page(0);
     ASSERT_NE(crude, nullptr);
-    ASSERT_TRUE(pumpUntil([&] {
-        return crude->list().rowCount() == 3 &&
-               crude->list().itemText(0, 1) != QStringLiteral("---");
-    }));
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            return crude->list().rowCount() == 3 &&
+                   crude->list().itemText(0, 1) != QStringLiteral("---");
+        },
+        kStartLimitMs));
     const auto snapshot = [&] {
         QString all;
         for (int r = 0; r < 3; ++r)
@@ -85,7 +82,8 @@ TEST(Quodesk, LogsInAndShowsTheLiveBoardOfTheFiveGroups) {
     const QString before = snapshot();
     EXPECT_TRUE(pumpUntil([&] { return snapshot() != before; }, 10000));  // prices move
     EXPECT_TRUE(pumpUntil(
-        [&] { return window.statusBar().paneText(1) == QStringLiteral("交易服务器：连接成功"); }));
+        [&] { return window.statusBar().paneText(1) == QStringLiteral("交易服务器：连接成功"); },
+        kStartLimitMs));
     EXPECT_TRUE(window.statusBar().paneText(3).startsWith(QStringLiteral("服务器时间:")));
 
     // Closing asks first; the answer recorded here is OK.

@@ -36,6 +36,9 @@ TEST(TextSplit, BracketsAndAtSign) {
     EXPECT_EQ(net::afterAtSign("x@a#b"), "a#b");
     EXPECT_EQ(net::afterAtSign("nothing"), "");
     EXPECT_EQ(net::removeAll("#mark:#mark:M", "#mark:"), "M");
+    // An empty separator cuts nothing (and must not loop forever).
+    EXPECT_EQ(net::cleanSplit("ab", ""), Pieces{"ab"});
+    EXPECT_EQ(net::removeAll("ab", ""), "ab");
     EXPECT_EQ(net::removeChars("[a b]", "[] "), "ab");
 }
 
