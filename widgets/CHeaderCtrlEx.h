@@ -42,6 +42,7 @@ class CHeaderCtrlEx : public QWidget {
         font_ = font;
         update();
     }
+    QFont headerFont() const { return font_.value_or(font()); }
     void setOffset(int x) {
         offset_ = x;
         update();

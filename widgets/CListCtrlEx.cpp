@@ -4,6 +4,7 @@
 #include "platform/gui/Fonts.h"
 #include "platform/gui/QtText.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -12,11 +13,58 @@
 CListCtrlEx::CListCtrlEx(QWidget* parent)
     : QWidget(parent),
       header_(new CHeaderCtrlEx(this)),
-      scroll_(new QScrollBar(Qt::Vertical, this)) {
+      scroll_(new QScrollBar(Qt::Vertical, this)),
+      hscroll_(new QScrollBar(Qt::Horizontal, this)) {
     header_->setItems(&columns_);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
     connect(scroll_, &QScrollBar::valueChanged, this, [this] { update(); });
+    connect(hscroll_, &QScrollBar::valueChanged, this, [this](int x) {
+        header_->setOffset(x);
+        update();
+    });
     scroll_->hide();
+    hscroll_->hide();
+}
+
+void CListCtrlEx::setWidenColumnsToText(bool on) {
+    widenToText_ = on;
+    if (!on) return;
+    for (int c = 0; c < columnCount(); ++c) {
+        widenToText(c, columns_[static_cast<size_t>(c)].caption);
+        for (int r = 0; r < rowCount(); ++r)
+            widenToText(c, rows_[static_cast<size_t>(r)][static_cast<size_t>(c)].text);
+    }
+}
+
+int CListCtrlEx::columnWidth(int column) const {
+    return column >= 0 && column < columnCount() ? columns_[static_cast<size_t>(column)].width
+                                                 : 0;
+}
+
+const QFont& CListCtrlEx::fontOfColumn(int column) const {
+    if (column == specialColumn_ && specialFont_) return *specialFont_;
+    if (cellFont_) return *cellFont_;
+    return font();
+}
+
+// Measuring is the costly part, so a column measures only a text longer than any it measured
+// before; the margin of one wide digit covers equal-length texts of other digits.
+void CListCtrlEx::widenToText(int column, const QString& text) {
+    if (!widenToText_ || column < 0 || column >= columnCount()) return;
+    auto& longest = longestMeasured_[static_cast<size_t>(column)];
+    if (text.size() <= longest) return;
+    longest = static_cast<int>(text.size());
+    const QFontMetrics cell(fontOfColumn(column));
+    const QFontMetrics caption(header_->headerFont());
+    const int needed = std::max(cell.horizontalAdvance(text) + cell.horizontalAdvance(QLatin1Char('8')),
+                                caption.horizontalAdvance(columns_[static_cast<size_t>(column)].caption) + 8) + 4;
+    auto& width = columns_[static_cast<size_t>(column)].width;
+    if (needed <= width) return;
+    width = needed;
+    layoutChildren();
+    header_->update();
+    update();
 }
 
 common::ColorRef CListCtrlEx::blend(common::ColorRef a, common::ColorRef b, int p) {
@@ -50,7 +98,10 @@ void CListCtrlEx::insertColumn(int index, const QString& caption, int width) {
         list.insert(list.begin() + std::min<int>(index, static_cast<int>(list.size())),
                     defaultText_);
     columns_.insert(columns_.begin() + index, {caption, width});
+    longestMeasured_.insert(longestMeasured_.begin() + index, 0);
     for (auto& row : rows_) row.insert(row.begin() + index, Cell{});
+    widenToText(index, caption);
+    layoutChildren();
     header_->update();
     update();
 }
@@ -96,6 +147,7 @@ void CListCtrlEx::setItemText(int row, int column, const QString& text) {
     cell.fromGbk = false;
     if (cell.text == text) return;
     cell.text = text;
+    widenToText(column, text);
     repaintRow(row);
 }
 
@@ -117,7 +169,10 @@ void CListCtrlEx::setRow(int row, std::span<const std::string> texts,
         // Unchanged bytes need no conversion: names stay, prices move.
         Cell& cell = cells[c];
         if (cell.fromGbk && cell.gbk == texts[c]) continue;
-        changed = platform::assignFromGbk(cell.text, texts[c]) || changed;
+        if (platform::assignFromGbk(cell.text, texts[c])) {
+            changed = true;
+            widenToText(static_cast<int>(c), cell.text);
+        }
         cell.gbk = texts[c];
         cell.fromGbk = true;
     }
@@ -156,7 +211,28 @@ int CListCtrlEx::totalWidth() const {
 
 QRect CListCtrlEx::rowRect(int row) const {
     const int top = header_->headerHeight() + (row - scroll_->value()) * rowHeight_;
-    return {0, top, totalWidth(), rowHeight_};
+    return {-hscroll_->value(), top, totalWidth(), rowHeight_};
+}
+
+int CListCtrlEx::visibleRows() const {
+    const int bar = hscroll_->isVisible() ? hscroll_->height() : 0;
+    return std::max(1, (height() - header_->headerHeight() - bar) / std::max(1, rowHeight_));
+}
+
+int CListCtrlEx::firstVisibleRow() const {
+    return scroll_->value();
+}
+
+int CListCtrlEx::horizontalOffset() const {
+    return hscroll_->value();
+}
+
+void CListCtrlEx::ensureVisible(int row) {
+    if (row < 0 || row >= rowCount()) return;
+    if (row < scroll_->value())
+        scroll_->setValue(row);
+    else if (row >= scroll_->value() + visibleRows())
+        scroll_->setValue(row - visibleRows() + 1);
 }
 
 int CListCtrlEx::rowAt(int y) const {
@@ -172,14 +248,27 @@ void CListCtrlEx::repaintRow(int row) {
 }
 
 void CListCtrlEx::layoutChildren() {
+    constexpr int kBar = 16;
     header_->setGeometry(0, 0, width(), header_->headerHeight());
-    const int visible = std::max(1, (height() - header_->headerHeight()) / std::max(1, rowHeight_));
-    const int maximum = std::max(0, rowCount() - visible);
-    scroll_->setRange(0, maximum);
+    // The bars depend on each other: a horizontal bar takes a row's room, a vertical bar width.
+    const int rowsRoom = height() - header_->headerHeight();
+    const auto rowsFitting = [&](int room) { return std::max(1, room / std::max(1, rowHeight_)); };
+    bool vertical = rowCount() > rowsFitting(rowsRoom);
+    bool horizontal = totalWidth() > width() - (vertical ? kBar : 0);
+    vertical = rowCount() > rowsFitting(rowsRoom - (horizontal ? kBar : 0));
+    horizontal = totalWidth() > width() - (vertical ? kBar : 0);
+    const int visible = rowsFitting(rowsRoom - (horizontal ? kBar : 0));
+    scroll_->setRange(0, std::max(0, rowCount() - visible));
     scroll_->setPageStep(visible);
-    scroll_->setVisible(maximum > 0);
-    scroll_->setGeometry(width() - 16, header_->headerHeight(), 16,
-                         height() - header_->headerHeight());
+    scroll_->setVisible(vertical);
+    scroll_->setGeometry(width() - kBar, header_->headerHeight(), kBar,
+                         rowsRoom - (horizontal ? kBar : 0));
+    const int shownWidth = width() - (vertical ? kBar : 0);
+    hscroll_->setRange(0, std::max(0, totalWidth() - shownWidth));
+    hscroll_->setPageStep(std::max(1, shownWidth));
+    hscroll_->setSingleStep(20);
+    hscroll_->setVisible(horizontal);
+    hscroll_->setGeometry(0, height() - kBar, shownWidth, kBar);
 }
 
 void CListCtrlEx::resizeEvent(QResizeEvent*) {
@@ -228,8 +317,7 @@ void CListCtrlEx::paintEvent(QPaintEvent* event) {
     const int total = totalWidth();
     const int top = header_->headerHeight();
     const int first = scroll_->value();
-    const int lastVisible =
-        std::min(rowCount(), first + (height() - top) / std::max(1, rowHeight_) + 1);
+    const int lastVisible = std::min(rowCount(), first + visibleRows() + 1);
     for (int row = first; row < lastVisible; ++row) {
         const QRect rect = rowRect(row);
         if (!rect.intersects(dirty)) continue;
@@ -242,12 +330,48 @@ void CListCtrlEx::paintEvent(QPaintEvent* event) {
     if (rowsBottom < height())
         screen.fillRect(QRect(0, rowsBottom, width(), height() - rowsBottom).intersected(dirty),
                         back);
-    if (total < width())
-        screen.fillRect(QRect(total, top, width() - total, rowsBottom - top).intersected(dirty),
+    const int right = total - hscroll_->value();
+    if (right < width())
+        screen.fillRect(QRect(right, top, width() - right, rowsBottom - top).intersected(dirty),
                         back);
 }
 
+void CListCtrlEx::keyPressEvent(QKeyEvent* event) {
+    const int last = rowCount() - 1;
+    const int from = selected_ < 0 ? -1 : selected_;
+    int to = from;
+    switch (event->key()) {
+        case Qt::Key_Up:
+            to = from < 0 ? last : std::max(0, from - 1);
+            break;
+        case Qt::Key_Down:
+            to = std::min(last, from + 1);
+            break;
+        case Qt::Key_PageUp:
+            to = std::max(0, from - visibleRows());
+            break;
+        case Qt::Key_PageDown:
+            to = std::min(last, std::max(0, from) + visibleRows());
+            break;
+        case Qt::Key_Home:
+            to = 0;
+            break;
+        case Qt::Key_End:
+            to = last;
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
+    }
+    event->accept();
+    if (last < 0 || to == from) return;
+    selectRow(to);
+    ensureVisible(to);
+    if (onSelectionChanged) onSelectionChanged(selected_);
+}
+
 void CListCtrlEx::mousePressEvent(QMouseEvent* event) {
+    setFocus(Qt::MouseFocusReason);
     const int row = rowAt(static_cast<int>(event->position().y()));
     selectRow(row);
     if (onSelectionChanged) onSelectionChanged(selected_);

@@ -48,6 +48,11 @@ class CListCtrlEx : public QWidget {
         update();
     }
     void setDefaultTextColour(common::ColorRef c) { defaultText_ = c; }
+    // Columns keep their set width as the least and widen to the longest text they have shown,
+    // measured in the fonts actually drawn; a horizontal scroll bar reaches what the list cannot
+    // show.
+    void setWidenColumnsToText(bool on);
+    int columnWidth(int column) const;
     CHeaderCtrlEx& header() { return *header_; }
 
     // Rows and columns; colour entries stay in step with the rows.
@@ -68,6 +73,11 @@ class CListCtrlEx : public QWidget {
 
     int selectedRow() const { return selected_; }
     void selectRow(int row);
+    // Scrolls the least needed for the row to be fully in view.
+    void ensureVisible(int row);
+    int firstVisibleRow() const;
+    int horizontalOffset() const;
+    // Called for clicks and for the navigation keys (arrows, pages, Home, End).
     std::function<void(int)> onSelectionChanged;  // the new row, or -1
     std::function<void(int)> onDoubleClicked;
 
@@ -79,6 +89,7 @@ class CListCtrlEx : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     int rowAt(int y) const;
@@ -87,9 +98,15 @@ class CListCtrlEx : public QWidget {
     void drawRow(int row);
     void layoutChildren();
     void repaintRow(int row);
+    int visibleRows() const;
+    void widenToText(int column, const QString& text);
+    const QFont& fontOfColumn(int column) const;
 
     CHeaderCtrlEx* header_;
     QScrollBar* scroll_;
+    QScrollBar* hscroll_;
+    bool widenToText_ = false;
+    std::vector<int> longestMeasured_;  // per column, the longest text (in characters) measured
     std::vector<CHeaderCtrlEx::Item> columns_;
     struct Cell {
         QString text;

@@ -96,8 +96,8 @@ void ServerConfig::clearNeedsSpeedTest() {
 
 std::string ServerConfig::speedTestCommandLine(bool checked) const {
     const std::string arranged = "ArrangeServerList_" + modeSuffix() + ".ini";
-    return folders_.test + speedTestProgram_ + (checked ? " 1;" : " 0;") + shippedListPath() + ";" +
-           folders_.test + arranged;
+    return "\"" + folders_.test + speedTestProgram_ + "\" \"" + (checked ? "1;" : "0;") +
+           shippedListPath() + ";" + folders_.test + arranged + "\"";
 }
 
 bool ServerConfig::runSpeedTestAndWait(bool checked) {
@@ -106,6 +106,16 @@ bool ServerConfig::runSpeedTestAndWait(bool checked) {
         checked ? platform::WindowMode::Shown : platform::WindowMode::Hidden);
     if (!process) return false;
     process->wait();
+    return true;
+}
+
+std::string ServerConfig::chosenLine() const {
+    return config_.readString("login", "ServerLine", "");
+}
+
+bool ServerConfig::chooseLine(const std::string& name) {
+    if (name == chosenLine()) return false;
+    config_.writeString("login", "ServerLine", name);
     return true;
 }
 

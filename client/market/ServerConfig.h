@@ -41,7 +41,8 @@ class ServerConfig : public net::ServerBook {
     // The "testnet" flag of the current mode, default 1; cleared with "0".
     bool needsSpeedTest() const;
     void clearNeedsSpeedTest();
-    // `checked` chooses "1;" (window shown) over "0;" (hidden).
+    // `checked` chooses "1;" (window shown) over "0;" (hidden). Program and argument are quoted,
+    // so folders with blanks survive the split.
     std::string speedTestCommandLine(bool checked) const;
     bool runSpeedTestAndWait(bool checked);
 
@@ -52,6 +53,11 @@ class ServerConfig : public net::ServerBook {
     std::optional<std::pair<std::string, std::string>> serverLine(int index) override;
     void writeUserFile(const std::string& user, const std::string& lineName,
                        const std::string& address) override;
+
+    // The server line the trader chose last (its name, GBK), kept in "Config.ini".
+    std::string chosenLine() const;
+    // Stores the choice; false when it is the stored one already.
+    bool chooseLine(const std::string& name);
 
     const platform::Profile& config() const { return config_; }
 

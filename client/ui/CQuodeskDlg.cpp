@@ -1,6 +1,7 @@
 #include "client/ui/CQuodeskDlg.h"
 
 #include "client/market/MarketMessages.h"
+#include "client/market/ServerLineReader.h"
 #include "client/net/CLoginProcess.h"
 #include "client/net/LoginFlow.h"
 #include "client/ui/CCaptionBar.h"
@@ -86,39 +87,20 @@ bool CQuodeskDlg::start() {
     return true;
 }
 
-std::thread CQuodeskDlg::readServerLines(LoginDialog& dialog) {
-    return std::thread([this, &dialog] {
-        dialog.setControlsEnabled(false);
-        if (servers_.needsSpeedTest()) {
-            dialog.showStatus("正在测试服务器网速...请稍候...");
-            servers_.runSpeedTestAndWait(true);
-            servers_.clearNeedsSpeedTest();
-        }
-        std::vector<market::ServerLine> lines;
-        const auto result = servers_.readServerLines(lines);
-        if (result == market::ServerLinesResult::ArrangedMissing) {
-            dialog.showStatus("正在测试服务器网速...请稍候...");
-            servers_.runSpeedTestAndWait(false);
-            servers_.readServerLines(lines);
-        } else if (result == market::ServerLinesResult::ListsMissing) {
-            dialog.showStatus("服务器列表缺失，请重新安装程序以解决此问题！");
-        } else if (result == market::ServerLinesResult::WrongHeader) {
-            dialog.showStatus("服务器列表错误，请重新安装程序以解决此问题！");
-        }
-        std::vector<QString> names;
-        for (const auto& line : lines) names.push_back(platform::fromGbk(line.name));
-        QMetaObject::invokeMethod(
-            &dialog, [&dialog, names] { dialog.setServerLines(names); }, Qt::QueuedConnection);
-        if (result == market::ServerLinesResult::Ok) dialog.showStatus("");
-        dialog.setControlsEnabled(true);
+std::thread CQuodeskDlg::readServerLines(LoginDialog& dialog, bool measureAgain) {
+    // One reading at a time: two speed tests must never write the same arranged list.
+    return std::thread([this, &dialog, measureAgain] {
+        const std::lock_guard serial(serverLinesMutex_);
+        if (market::readServerLinesInto(servers_, dialog, measureAgain) ==
+            market::ServerLinesOutcome::Stopped)
+            loginResult_ = -2;
     });
 }
 
 bool CQuodeskDlg::login() {
     net::CLoginProcess process(session_);
     std::thread loginThread;
-    std::vector<std::thread>
-        helpers;  // server-line readers and speed tests; all end before the window goes
+    std::vector<std::thread> helpers;  // server-line readers; all end before the window goes
     LoginDialog* dialogPointer = nullptr;
     LoginDialog::Callbacks callbacks;
     callbacks.submit = [&](const std::string& user, const std::string& password, int line) {
@@ -132,7 +114,10 @@ bool CQuodeskDlg::login() {
         if (real == session_.accountMode()) return;
         session_.setAccountMode(real);
         servers_.setMode(real);
-        helpers.push_back(readServerLines(*dialogPointer));
+        helpers.push_back(readServerLines(*dialogPointer, false));
+    };
+    callbacks.lineChanged = [&](int, const std::string& name) {
+        if (servers_.chooseLine(name)) helpers.push_back(readServerLines(*dialogPointer, false));
     };
     // The login window's server-list check: the shipped list must be there; then the servers are
     // measured again and the lines reread.
@@ -141,17 +126,13 @@ bool CQuodeskDlg::login() {
             platform::messageBox("服务器列表损坏！");
             return;
         }
-        dialogPointer->setBusy(true);
-        helpers.emplace_back([this, dialog = dialogPointer] {
-            servers_.runSpeedTestAndWait(true);
-            readServerLines(*dialog).join();
-            dialog->setBusy(false);
-        });
+        helpers.push_back(readServerLines(*dialogPointer, true));
     };
     LoginDialog dialog(utf8(std::string(kCaption) + "客户端登录"), platform::fromGbk(lastUser_),
                        callbacks);
     dialogPointer = &dialog;
-    helpers.push_back(readServerLines(dialog));
+    dialog.setPreferredLine(servers_.chosenLine());
+    helpers.push_back(readServerLines(dialog, false));
     if (onLoginShown) QTimer::singleShot(0, &dialog, [this, &dialog] { onLoginShown(dialog); });
     dialog.exec();
     if (loginThread.joinable()) loginThread.join();

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -61,7 +62,7 @@ class CQuodeskDlg : public platform::MsgWindow {
 
   private:
     bool login();
-    std::thread readServerLines(LoginDialog& dialog);
+    std::thread readServerLines(LoginDialog& dialog, bool measureAgain);
     void buildFrame();
     void startLinks();
     void layout();
@@ -81,6 +82,7 @@ class CQuodeskDlg : public platform::MsgWindow {
     std::atomic<int> loginResult_{-2};
     std::string supportPhone_;
     std::string lastUser_;
+    std::mutex serverLinesMutex_;
 
     CCaptionBar* caption_ = nullptr;
     QWidget* client_ = nullptr;

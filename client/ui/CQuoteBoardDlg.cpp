@@ -38,6 +38,8 @@ CQuoteBoardDlg::CQuoteBoardDlg(platform::MessageSink& mainWindow, QWidget* paren
     list_->setCellFont(platform::desktopFont(QStringLiteral("System"), 12));
     for (int c = 0; c < ui::kBoardColumns; ++c)
         list_->insertColumn(c, QString::fromUtf8(kColumns[c].caption), kColumns[c].width);
+    // The set widths are the least; long prices and names widen their column.
+    list_->setWidenColumnsToText(true);
     list_->onSelectionChanged = [this](int row) {
         selected_ = row;
         selectedName_ = row >= 0 ? list_->itemText(row, 0) : QString();

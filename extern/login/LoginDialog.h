@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/market/ServerLineReader.h"
 #include "client/net/LoginFlow.h"
 
 #include <QDialog>
@@ -15,31 +16,36 @@ class QProgressBar;
 class QPushButton;
 
 // The login window: last user name, masked password, the server lines with the simulated-account
-// switch, a status line and progress. It calls back into the program; the login thread reaches it
-// through net::LoginWindow from any thread.
-class LoginDialog : public QDialog, public net::LoginWindow {
+// switch, a status line and progress. It calls back into the program; the login thread and the
+// server-line reader reach it from any thread.
+class LoginDialog : public QDialog, public net::LoginWindow, public market::ServerLineWindow {
   public:
     struct Callbacks {
         std::function<void(const std::string& user, const std::string& password, int lineIndex)>
             submit;
         std::function<void(int real)> accountKind;  // 1 real, 0 simulated
         std::function<void()> retest;
+        // The trader picked another server line (its index and GBK name).
+        std::function<void(int index, const std::string& name)> lineChanged;
     };
 
     LoginDialog(const QString& caption, const QString& lastUser, Callbacks callbacks,
                 QWidget* parent = nullptr);
 
-    void setServerLines(const std::vector<QString>& names);
+    // The server line to select when the lines arrive (GBK name), when it is among them.
+    void setPreferredLine(const std::string& name);
     void setBusy(bool busy);
     void setProgress(int percent);
 
-    // net::LoginWindow, safe from any thread.
+    // Safe from any thread.
     void setControlsEnabled(bool enabled) override;
     void showStatus(const std::string& text) override;
+    void setServerLines(const std::vector<std::string>& names) override;
     void loginOver() override;
     void controlsRestored() override;
 
     QString statusText() const;
+    int progressValue() const;
     // For tests and scripted runs: fill the form and submit.
     void submitWith(const QString& user, const QString& password, bool simulated);
 
@@ -47,8 +53,10 @@ class LoginDialog : public QDialog, public net::LoginWindow {
     template <typename Work>
     void onGuiThread(Work work);
     void submit();
+    void buildLook(const QString& caption);
 
     Callbacks callbacks_;
+    std::string preferredLine_;
     QLineEdit* user_;
     QLineEdit* password_;
     QComboBox* servers_;

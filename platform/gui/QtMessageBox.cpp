@@ -2,19 +2,22 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QThread>
 
 namespace platform {
 namespace {
 
+// The buttons are named in Chinese whatever translations are installed.
 int showBox(const std::string& text, const std::string& caption, BoxButtons buttons) {
-    const auto choice = buttons == BoxButtons::OkCancel
-                            ? QMessageBox::Ok | QMessageBox::Cancel
-                            : QMessageBox::StandardButtons(QMessageBox::Ok);
-    const auto answer =
-        QMessageBox::information(QApplication::activeWindow(), QString::fromStdString(caption),
-                                 QString::fromStdString(text), choice);
-    return answer == QMessageBox::Ok ? kIdOk : kIdCancel;
+    QMessageBox box(QMessageBox::Information, QString::fromStdString(caption),
+                    QString::fromStdString(text), QMessageBox::Ok, QApplication::activeWindow());
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    if (buttons == BoxButtons::OkCancel) {
+        box.addButton(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+        box.setEscapeButton(QMessageBox::Cancel);
+    }
+    return box.exec() == QMessageBox::Ok ? kIdOk : kIdCancel;
 }
 
 }  // namespace

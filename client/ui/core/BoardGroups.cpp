@@ -112,7 +112,7 @@ BoardRow makeBoardRow(const BoardContract& c, int decimals, const BoardRow& show
     if (row.state == -1) {
         for (int i = 1; i < kBoardColumns; ++i) texts[static_cast<size_t>(i)] = "---";
         row.colours.fill(kNeutral);
-        row.colours[0] = main ? common::kRiseColor : kNeutral;
+        row.colours[0] = main ? common::kRiseColor : kYellow;
         return row;
     }
     const auto price = [&](const std::string& text) {

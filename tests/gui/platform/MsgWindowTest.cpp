@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPainter>
 #include <QThread>
 
@@ -67,6 +70,21 @@ TEST(MsgWindow, GrabsWhatTheWindowPaintsWithColoursStoredBlueGreenRed) {
     const QImage image = testing_support::grabWidget(window);
     EXPECT_EQ(image.pixelColor(20, 10), QColor(255, 60, 57));
     EXPECT_EQ(common::kRiseColor, 0x393CFFu);
+}
+
+TEST(MessageBox, ButtonsAreNamedInChinese) {
+    platform::ScopedMessageBoxPresenter dialogs(platform::qtMessageBoxPresenter());
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton* button : box->buttons()) seen << button->text();
+        box->button(QMessageBox::Cancel)->click();
+    });
+    EXPECT_EQ(platform::messageBox("您确定要关闭程序吗？", platform::BoxButtons::OkCancel),
+              platform::kIdCancel);
+    seen.sort();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("取消"), QStringLiteral("确定")}));
 }
 
 TEST(Fonts, DesktopFamiliesResolveToInstalledFonts) {

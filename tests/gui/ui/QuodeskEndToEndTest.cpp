@@ -15,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <filesystem>
@@ -50,12 +53,24 @@ TEST(Quodesk, LogsInAndShowsTheLiveBoardOfTheFiveGroups) {
 
     testing_support::MessageBoxRecorder boxes(platform::kIdOk);
     CQuodeskDlg window(folders);
-    window.onLoginShown = [](LoginDialog& dialog) {
-        QTimer::singleShot(300, &dialog, [&dialog] {
-            dialog.submitWith(QStringLiteral("e2e"), QStringLiteral("analog123"), false);
+    // The trader types a name and the password and presses Enter in the password field: one
+    // Enter is one login.
+    int submits = 0;
+    window.onLoginShown = [&submits](LoginDialog& dialog) {
+        QTimer::singleShot(300, &dialog, [&dialog, &submits] {
+            auto* user = dialog.findChild<QLineEdit*>(QStringLiteral("user"));
+            auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("password"));
+            user->clear();
+            QTest::keyClicks(user, QStringLiteral("e2e"));
+            QTest::keyClicks(password, QStringLiteral("analog123"));
+            QObject::connect(dialog.findChild<QPushButton*>(QStringLiteral("submit")),
+                             &QPushButton::clicked, [&submits] { ++submits; });
+            password->setFocus();
+            QTest::keyClick(password, Qt::Key_Return);
         });
     };
     ASSERT_TRUE(window.start());
+    EXPECT_EQ(submits, 1);
     EXPECT_EQ(window.loginResult(), 1);
     ASSERT_TRUE(pumpUntil([&] { return window.tabs().count() == 5; }, kStartLimitMs));
     std::vector<QString> captions;

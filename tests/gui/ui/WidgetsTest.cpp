@@ -1,5 +1,6 @@
 #include "client/ui/CQuoteBoardDlg.h"
 #include "common/TextCodec.h"
+#include "platform/gui/Fonts.h"
 #include "plugins/toolbar/Barmix.h"
 #include "plugins/toolbar/CToolBarDlg.h"
 #include "tests/support/OffscreenGrab.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollBar>
+#include <QTest>
 
 namespace {
 
@@ -169,10 +172,80 @@ TEST(QuoteBoardPage, ShrinkingGroupKeepsTheSelectionByName) {
     EXPECT_EQ(page.selectedIndex(), -1);
 }
 
+// The trader walks the board with the keyboard: every move selects, scrolls the row into view
+// and tells the main window, as a click does.
+TEST(QuoteBoardPage, NavigationKeysMoveTheSelection) {
+    testing_support::RecordingSink main;
+    CQuoteBoardDlg page(main);
+    page.resize(800, 22 * 6);  // the header and five rows
+    page.show();
+    page.setRowCount(40);
+    for (int r = 0; r < 40; ++r) {
+        ui::BoardRow row;
+        row.texts[0] = "C" + std::to_string(r);
+        page.send(CQuoteBoardDlg::kUpdateRow, static_cast<platform::WParam>(r),
+                  reinterpret_cast<platform::LParam>(&row));
+    }
+    CListCtrlEx& list = page.list();
+    struct Step {
+        Qt::Key key;
+        int selected;
+    };
+    const Step steps[] = {{Qt::Key_Down, 0},     {Qt::Key_Down, 1},     {Qt::Key_Up, 0},
+                          {Qt::Key_Up, 0},       {Qt::Key_PageDown, 4}, {Qt::Key_End, 39},
+                          {Qt::Key_PageUp, 35},  {Qt::Key_Home, 0}};
+    std::size_t sent = 0;
+    int previous = -1;
+    for (const Step& step : steps) {
+        QTest::keyClick(&list, step.key);
+        EXPECT_EQ(page.selectedIndex(), step.selected) << step.key;
+        EXPECT_EQ(page.selectedName(), QStringLiteral("C%1").arg(step.selected));
+        const int first = list.firstVisibleRow();
+        EXPECT_TRUE(step.selected >= first && step.selected < first + 5)
+            << "row " << step.selected << " from " << first;
+        if (step.selected != previous) ++sent;
+        previous = step.selected;
+        EXPECT_EQ(main.messagesOf(CQuoteBoardDlg::kSelectionChanged).size(), sent);
+    }
+}
+
+// Long texts widen their column, never below the set width, and a narrow page scrolls sideways.
+TEST(QuoteBoardPage, ColumnsWidenToTheirLongestTextAndScrollSideways) {
+    testing_support::RecordingSink main;
+    CQuoteBoardDlg page(main);
+    page.resize(600, 200);
+    page.show();
+    page.setRowCount(1);
+    CListCtrlEx& list = page.list();
+    EXPECT_EQ(list.columnWidth(1), 90);
+    EXPECT_EQ(list.columnWidth(12), 70);
+    ui::BoardRow row;
+    row.texts[0] = common::gbk("美元兑日元1612(主力)");
+    row.texts[1] = "1234567.12345";
+    row.texts[12] = "-0.01807%";
+    page.send(CQuoteBoardDlg::kUpdateRow, 0, reinterpret_cast<platform::LParam>(&row));
+    for (const int column : {0, 1, 12}) {
+        const QFontMetrics metrics(column == 0 ? platform::desktopFont(QStringLiteral("宋体"), 12)
+                                               : platform::desktopFont(QStringLiteral("System"), 12));
+        EXPECT_GT(list.columnWidth(column), metrics.horizontalAdvance(list.itemText(0, column)))
+            << column;
+    }
+    EXPECT_EQ(list.columnWidth(2), 90);
+    // The last column is reached with the horizontal scroll bar.
+    QScrollBar* horizontal = nullptr;
+    for (QScrollBar* b : list.findChildren<QScrollBar*>())
+        if (b->orientation() == Qt::Horizontal) horizontal = b;
+    ASSERT_NE(horizontal, nullptr);
+    EXPECT_TRUE(horizontal->isVisible());
+    horizontal->setValue(horizontal->maximum());
+    EXPECT_EQ(list.horizontalOffset(), horizontal->maximum());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    platform::installFontSubstitutions();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -51,10 +51,11 @@ TEST_F(Config, SpeedTestFlagRunsOnceAndTheCommandLine) {
     config.clearNeedsSpeedTest();
     EXPECT_FALSE(config.needsSpeedTest());
     EXPECT_EQ(config.config().readString("testnet", "true_needtest"), "0");
-    EXPECT_EQ(config.speedTestCommandLine(true), folders.test + "Latendo.exe 1;" + folders.program +
-                                                     "ServerList_real.ini;" + folders.test +
-                                                     "ArrangeServerList_real.ini");
-    EXPECT_EQ(config.speedTestCommandLine(false).find(folders.test + "Latendo.exe 0;"), 0u);
+    EXPECT_EQ(config.speedTestCommandLine(true), "\"" + folders.test + "Latendo.exe\" \"1;" +
+                                                     folders.program + "ServerList_real.ini;" +
+                                                     folders.test + "ArrangeServerList_real.ini\"");
+    EXPECT_EQ(config.speedTestCommandLine(false).find("\"" + folders.test + "Latendo.exe\" \"0;"),
+              0u);
     EXPECT_FALSE(config.runSpeedTestAndWait(true));  // the tool is not there
 }
 

@@ -33,7 +33,9 @@ TEST(BoardRow, NoPreviousCloseShowsDashes) {
     EXPECT_EQ(row.state, -1);
     EXPECT_EQ(row.texts[0], gbk("原油1612"));
     for (int c = 1; c < ui::kBoardColumns; ++c) EXPECT_EQ(row.texts[static_cast<size_t>(c)], "---");
-    EXPECT_EQ(row.colours[0], kGrey);
+    // The no-quote colour of the name column is yellow; the other columns are grey.
+    EXPECT_EQ(row.colours[0], kYellow);
+    for (int c = 1; c < ui::kBoardColumns; ++c) EXPECT_EQ(row.colours[static_cast<size_t>(c)], kGrey);
     EXPECT_EQ(ui::makeBoardRow(contract("原油1612(主力)", "", ""), 2, {}).colours[0], kRed);
 }
 
