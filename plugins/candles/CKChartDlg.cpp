@@ -1,6 +1,7 @@
 #include "plugins/candles/CKChartDlg.h"
 
 #include "plugins/candles/Candlix.h"
+#include "plugins/candles/core/OrStretch.h"
 
 #include "common/Numbers.h"
 #include "common/PriceText.h"
@@ -8,6 +9,7 @@
 #include "platform/gui/Fonts.h"
 #include "platform/gui/QtText.h"
 
+#include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -233,6 +235,7 @@ void CKChartDlg::render(Pane pane) {
         if (pane == PricePane && direct) {
             // Screen scale: one candle per pixel column from the bars that fall into it.
             const Scale s{r.priceBottom, (r.priceTop - r.priceBottom) / height, height};
+            std::vector<std::pair<int, int>> columnBars;  // pixel column, its last bar
             for (int i = first; i < last;) {
                 const int column = slotOf(i);
                 double open = value(k[static_cast<size_t>(i)].open),
@@ -246,6 +249,17 @@ void CKChartDlg::render(Pane pane) {
                 }
                 drawCandle(p, column, 1, close > open ? 1 : (close < open ? 2 : 0), s.y(open),
                            s.y(close), s.y(high), s.y(low));
+                columnBars.emplace_back(column, i - 1);
+            }
+            // The averages at every zoom: one point per pixel column, from its last bar.
+            for (std::size_t c = 1; c < columnBars.size() && paneStates_[pane].linesShown; ++c) {
+                const auto& [x0, i0] = columnBars[c - 1];
+                const auto& [x1, i1] = columnBars[c];
+                for (int m = 0; m < 5; ++m) {
+                    p.setPen(kMa[m]);
+                    p.drawLine(x0, s.y(k[static_cast<size_t>(i0)].ma[static_cast<size_t>(m)]), x1,
+                               s.y(k[static_cast<size_t>(i1)].ma[static_cast<size_t>(m)]));
+                }
             }
         } else if (pane == PricePane) {
             const Scale s{r.priceBottom, (r.priceTop - r.priceBottom) / height, height};
@@ -325,8 +339,14 @@ void CKChartDlg::takeImage(Pane pane, QImage* image) {
             const double share =
                 static_cast<double>(image->width()) / (image->width() + model_.margin());
             const int width = std::max(1, static_cast<int>(area.width() * share));
-            state.cache = image->scaled(width, std::max(1, area.height()), Qt::IgnoreAspectRatio,
-                                        Qt::FastTransformation);
+            // White on black: a shrunk pixel keeps every line that crossed it.
+            state.cache = QImage(width, std::max(1, area.height()), QImage::Format_RGB32);
+            const QImage source = image->convertToFormat(QImage::Format_RGB32);
+            candles::orStretch({reinterpret_cast<const std::uint32_t*>(source.constBits()),
+                                source.width(), source.height(), source.bytesPerLine() / 4},
+                               {reinterpret_cast<std::uint32_t*>(state.cache.bits()),
+                                state.cache.width(), state.cache.height(),
+                                state.cache.bytesPerLine() / 4});
         } else {
             state.cache = *image;
         }
@@ -385,8 +405,35 @@ void CKChartDlg::runAction(int action, bool layoutVariant) {
     }
     if (!result.performed && action != candles::kZoomOut) return;
     pendingAction_ = candles::kNoAction;
+    if (!layoutVariant && (action == candles::kCursorLeft || action == candles::kCursorRight))
+        movePointerToCursor();
     if (result.wantsHistory) notify(6, true);
     post(kUpdateDraw, 0, 0);
+    update();
+}
+
+// The mouse pointer goes to the cursor bar's close, so the cross-hair and the data box show it.
+void CKChartDlg::movePointerToCursor() {
+    QPoint point;
+    {
+        std::lock_guard lock(chart_);
+        if (model_.count() == 0) return;
+        model_.computeRanges();
+        const int cursor = std::clamp(model_.cursor(), 0, model_.count() - 1);
+        const QRect area = panes_[PricePane];
+        const double slot = ChartModel::kSlot * (model_.count() <= ChartModel::kMinimumBars
+                                                     ? 1.0
+                                                     : unitScale());
+        const auto& r = model_.ranges();
+        const double span = r.priceTop - r.priceBottom;
+        const double close = value(model_.kline()[static_cast<size_t>(cursor)].close);
+        point = QPoint(area.left() + static_cast<int>((cursor - model_.start() + 0.5) * slot),
+                       span > 0 ? area.top() + static_cast<int>((r.priceTop - close) / span *
+                                                                 area.height())
+                                : area.center().y());
+    }
+    mouse_ = point;
+    QCursor::setPos(mapToGlobal(point));
     update();
 }
 
@@ -668,23 +715,34 @@ void CKChartDlg::paintMarkers(QPainter& p, const candles::WindowRanges& r, int h
         p.drawLine(x, y, end, y);
         p.drawLine(x, y, x + (right ? 3 : -3), y - 3);
         p.drawLine(x, y, x + (right ? 3 : -3), y + 3);
-        p.drawText(right ? QRect(end + 2, y - 10, 70, 20) : QRect(end - 72, y - 10, 70, 20),
-                   (right ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, price(v));
+        // The value stays inside the pane, clear of the legends above it.
+        const int textTop = std::clamp(y - 10, area.top(), std::max(area.top(), area.bottom() - 20));
+        const QString text = price(v);
+        const int textWidth = std::max(70, p.fontMetrics().horizontalAdvance(text) + 4);
+        p.drawText(right ? QRect(end + 2, textTop, textWidth, 20)
+                         : QRect(end - 2 - textWidth, textTop, textWidth, 20),
+                   (right ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, text);
     }
 }
 
 void CKChartDlg::paintTimeAxis(QPainter& p) {
     const int H = height();
     p.setFont(platform::desktopFont(QStringLiteral("宋体"), -12));
+    const QFontMetrics metrics(p.font());
     p.setPen(kText);
     const bool daily = common::leadingInteger(model_.period()) == 0;
     const auto& k = model_.kline();
     const int first = model_.start();
     if (first < 0 || first >= model_.count()) return;
     const std::string& firstLabel = k[static_cast<size_t>(first)].label;
-    const double u = unitScale();
+    const double slot = ChartModel::kSlot * unitScale();
+    // Tags never overlap: one that would touch the previous is left out. Minute bars get the
+    // date where a day begins and the time of day in between, about every 120 pixels.
+    int freeFrom = 172;
+    std::string previousDate = firstLabel.substr(0, 8);
     for (int i = first; i < model_.end() && i < model_.count(); ++i) {
         const std::string& label = k[static_cast<size_t>(i)].label;
+        const int x = panes_[PricePane].left() + static_cast<int>((i - first) * slot);
         std::string tag;
         if (daily) {
             std::string date = label;
@@ -693,16 +751,20 @@ void CKChartDlg::paintTimeAxis(QPainter& p) {
                 tag = date.substr(0, 6);
             else if (date.size() >= 8 && date.substr(date.size() - 2) == "01")
                 tag = date.substr(date.size() - 4, 2);
-        } else if (label.size() >= 9 && firstLabel.size() >= 8 &&
-                   label.substr(label.size() - 8) == firstLabel.substr(firstLabel.size() - 8)) {
-            tag = label.substr(7, 2);
+        } else if (label.size() >= 14) {
+            const std::string date = label.substr(0, 8);
+            if (date != previousDate)
+                tag = date.substr(4, 2) + "/" + date.substr(6, 2);
+            else if (x >= freeFrom + 120 - 50)
+                tag = label.substr(9, 5);
+            previousDate = date;
         }
-        if (tag.empty()) continue;
-        const int x =
-            panes_[PricePane].left() + static_cast<int>((i - first) * ChartModel::kSlot * u);
-        p.fillRect(QRect(x, H - 17, 50, 15), Qt::black);
-        p.drawText(QRect(x, H - 17, 50, 15), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::fromStdString(tag));
+        if (tag.empty() || x < freeFrom) continue;
+        const QString text = QString::fromStdString(tag);
+        const int width = metrics.horizontalAdvance(text) + 4;
+        p.fillRect(QRect(x, H - 17, width, 15), Qt::black);
+        p.drawText(QRect(x, H - 17, width, 15), Qt::AlignLeft | Qt::AlignVCenter, text);
+        freeFrom = x + width + 6;
     }
     QString firstDate;
     if (daily) {
@@ -719,7 +781,8 @@ void CKChartDlg::paintTimeAxis(QPainter& p) {
 
 void CKChartDlg::paintCursor(QPainter& p) {
     if (!model_.cursorOn() || model_.count() == 0) return;
-    const int index = std::clamp(model_.cursor(), 0, model_.count() - 1);
+    // The box describes the bar under the cross-hair: always one on the screen.
+    const int index = std::clamp(barAt(mouse_.x()), 0, model_.count() - 1);
     const KLineItem& bar = model_.kline()[static_cast<size_t>(index)];
     const double previousClose =
         index > 0 ? value(model_.kline()[static_cast<size_t>(index - 1)].close) : value(bar.open);
@@ -763,14 +826,39 @@ void CKChartDlg::paintCursor(QPainter& p) {
         p.drawLine(80, mouse_.y(), width(), mouse_.y());
         const int hovered = barAt(mouse_.x());
         if (hovered >= 0 && hovered < model_.count()) {
-            const int x = std::min(mouse_.x(), width() - 100);
-            p.fillRect(QRect(x, height() - 18, 100, 16), QColor(0, 97, 255));
+            const QString label =
+                QString::fromStdString(model_.kline()[static_cast<size_t>(hovered)].label);
+            const int boxWidth = std::max(100, p.fontMetrics().horizontalAdvance(label) + 8);
+            const int x = std::min(mouse_.x(), width() - boxWidth);
+            p.fillRect(QRect(x, height() - 18, boxWidth, 16), QColor(0, 97, 255));
             p.setPen(Qt::white);
-            p.drawText(QRect(x, height() - 18, 100, 16), Qt::AlignCenter,
-                       QString::fromStdString(model_.kline()[static_cast<size_t>(hovered)].label));
+            p.drawText(QRect(x, height() - 18, boxWidth, 16), Qt::AlignCenter, label);
         }
     }
 }
+
+namespace {
+
+struct LegendItem {
+    int x;  // where the item starts when the one before leaves room
+    QString text;
+    QColor colour;
+};
+
+// One legend row: each item at its place, or right after the one before when that one is longer.
+void drawLegendRow(QPainter& p, int top, std::initializer_list<LegendItem> items) {
+    const QFontMetrics metrics(p.font());
+    int freeFrom = 0;
+    for (const LegendItem& item : items) {
+        const int x = std::max(item.x, freeFrom);
+        const int width = metrics.horizontalAdvance(item.text);
+        p.setPen(item.colour);
+        p.drawText(QRect(x, top, width + 2, 20), Qt::AlignLeft | Qt::AlignVCenter, item.text);
+        freeFrom = x + width + 8;
+    }
+}
+
+}  // namespace
 
 void CKChartDlg::paintLegends(QPainter& p) {
     if (model_.count() == 0) return;
@@ -778,45 +866,30 @@ void CKChartDlg::paintLegends(QPainter& p) {
                                         : std::clamp(model_.end() - 1, 0, model_.count() - 1);
     const auto& k = model_.kline()[static_cast<size_t>(index)];
     p.setFont(platform::desktopFont(QStringLiteral("Tahoma"), -14));
-    p.setPen(QColor(165, 192, 137));
-    p.drawText(QRect(90, 25, 20, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("K"));
-    const char* names[5] = {"MA5:", "MA10:", "MA20:", "MA40:", "MA60:"};
-    for (int m = 0; m < 5; ++m) {
-        p.setPen(kMa[m]);
-        p.drawText(QRect(110 + 110 * m, 25, 110, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::fromUtf8(names[m]) + price(k.ma[static_cast<size_t>(m)]));
-    }
+    const auto ma = [&](const char* name, int m) {
+        return LegendItem{110 + 110 * m, QString::fromUtf8(name) + price(k.ma[static_cast<size_t>(m)]),
+                          kMa[m]};
+    };
+    drawLegendRow(p, 25,
+                  {{90, QStringLiteral("K"), QColor(165, 192, 137)}, ma("MA5:", 0), ma("MA10:", 1),
+                   ma("MA20:", 2), ma("MA40:", 3), ma("MA60:", 4)});
     const int T = 3 * height() / 5;
     const auto& v = model_.volume()[static_cast<size_t>(index)];
     const auto& m = model_.macd()[static_cast<size_t>(index)];
     if (mode_ != 2) {
-        p.setPen(QColor(192, 192, 192));
-        p.drawText(QRect(83, T + 3, 80, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("VOL(5,10)"));
-        p.setPen(kText);
-        p.drawText(QRect(163, T + 3, 100, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::fromStdString(v.volume));
-        p.setPen(kVolumeMa[0]);
-        p.drawText(QRect(263, T + 3, 130, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("MA1:") + price(v.ma[0]));
-        p.setPen(kVolumeMa[1]);
-        p.drawText(QRect(393, T + 3, 130, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("MA2:") + price(v.ma[1]));
+        drawLegendRow(p, T + 3,
+                      {{83, QStringLiteral("VOL(5,10)"), QColor(192, 192, 192)},
+                       {163, QString::fromStdString(v.volume), kText},
+                       {263, QStringLiteral("MA1:") + price(v.ma[0]), kVolumeMa[0]},
+                       {393, QStringLiteral("MA2:") + price(v.ma[1]), kVolumeMa[1]}});
     }
     if (mode_ != 1) {
         const int top = (mode_ == 0 ? panes_[MacdPane].top() : T + 25) - 22;
-        p.setPen(QColor(192, 192, 192));
-        p.drawText(QRect(83, top, 100, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("MACD(26,12,9)"));
-        p.setPen(kDiff);
-        p.drawText(QRect(183, top, 100, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("DIFF:") + price(m.diff));
-        p.setPen(kDea);
-        p.drawText(QRect(283, top, 100, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("DEA:") + price(m.dea));
-        p.setPen(m.macd >= 0 ? kUp : kDown);
-        p.drawText(QRect(383, top, 100, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("MACD:") + price(m.macd));
+        drawLegendRow(p, top,
+                      {{83, QStringLiteral("MACD(26,12,9)"), QColor(192, 192, 192)},
+                       {183, QStringLiteral("DIFF:") + price(m.diff), kDiff},
+                       {283, QStringLiteral("DEA:") + price(m.dea), kDea},
+                       {383, QStringLiteral("MACD:") + price(m.macd), m.macd >= 0 ? kUp : kDown}});
     }
 }
 
@@ -841,6 +914,18 @@ void CKChartDlg::paintTitleButtons(QPainter& p) {
     p.drawRect(W - 44, 5, 14, 11);
     p.drawLine(W - 33, 5, W - 33, 16);
     for (int i = 0; i < 4; ++i) p.drawLine(W - 44 + 2, 7 + 2 * i, W - 44 + 8, 7 + 2 * i);
+}
+
+// The band the trader drags over, across every pane.
+void CKChartDlg::paintSelection(QPainter& p) const {
+    const int left = std::min(selectFrom_.x(), selectTo_.x());
+    const int right = std::max(selectFrom_.x(), selectTo_.x());
+    const QRect band(left, panes_[PricePane].top(), right - left + 1,
+                     height() - 20 - panes_[PricePane].top());
+    p.fillRect(band, QColor(0, 97, 255, 70));
+    p.setPen(QColor(0, 97, 255));
+    p.drawLine(band.topLeft(), band.bottomLeft());
+    p.drawLine(band.topRight(), band.bottomRight());
 }
 
 void CKChartDlg::paintEvent(QPaintEvent*) {
@@ -877,6 +962,7 @@ void CKChartDlg::paintEvent(QPaintEvent*) {
         paintCursor(p);
         paintLegends(p);
     }
+    if (selecting_) paintSelection(p);
     paintTitleButtons(p);
     p.end();
     QPainter(this).drawImage(0, 0, frame);
@@ -961,12 +1047,11 @@ void CKChartDlg::mouseReleaseEvent(QMouseEvent* event) {
                     std::lock_guard lock(chart_);
                     if (model_.end() - model_.start() >= ChartModel::kMinimumBars &&
                         model_.start() >= 0) {
-                        const auto index = [&](int x) {
-                            return static_cast<int>((x - panes_[PricePane].left()) / 20.0 +
-                                                    model_.start());
-                        };
+                        // Through the scale the bars are drawn at, so the chosen bars are shown.
+                        const auto index = [&](int x) { return barAt(x); };
                         int from = std::min(index(selectFrom_.x()), index(selectTo_.x()));
                         int to = std::max(index(selectFrom_.x()), index(selectTo_.x()));
+                        ++to;  // the bar under the right edge is part of the choice
                         if (to - from < ChartModel::kMinimumBars)
                             to = from + ChartModel::kMinimumBars;
                         if (to > model_.count()) {

@@ -64,6 +64,8 @@ class CKChartDlg : public platform::MsgWindow {
     void notify(int index, bool post = false, platform::WParam w = 0);
     bool anyRendering() const;
     void titleButton(int button);
+    void movePointerToCursor();
+    void paintSelection(QPainter& p) const;
     double unitScale() const;
     int barAt(int x) const;
     int areaAt(const QPoint& p) const;

@@ -138,7 +138,9 @@ void ChartModel::computeAllIndicators() {
 void ChartModel::computeMacd(std::size_t i) {
     MacdItem& m = macd_[i];
     if (i == 0) {
-        m.ema12 = m.ema26 = m.diff = m.dea = m.macd = 0;
+        // Both averages start at the first close, so the first bars show no start-up spike.
+        m.ema12 = m.ema26 = static_cast<float>(number(m.close));
+        m.diff = m.dea = m.macd = 0;
         return;
     }
     const MacdItem& p = macd_[i - 1];
@@ -329,11 +331,9 @@ ChartModel::ActionResult ChartModel::perform(Action action, double u, bool layou
             } else {
                 if (margin_ > 0) margin_ -= 1000;
                 if (margin_ <= 0) {
+                    // Zooming in never shows more bars than before, at the oldest bars too.
                     margin_ = 0;
-                    if (start_ == 0)
-                        end_ = n;
-                    else
-                        end_ = std::max(end_ - s, start_ + kMinimumBars);
+                    end_ = std::min(end_, std::max(end_ - s, start_ + kMinimumBars));
                 }
             }
             break;

@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
+#include <string>
 
 StockTradePacket* generatedPacket(int bars, int period) {
     std::vector<StockTradeNode> nodes(static_cast<std::size_t>(bars));
@@ -34,11 +36,39 @@ StockTradePacket* generatedPacket(int bars, int period) {
     return makePacket("CL1612", "Crude", std::to_string(period), nodes);
 }
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: candles_demo [bars] [period]\n"
+    "  bars    how many generated bars to load (default 300, at least 1)\n"
+    "  period  minutes per bar: 1, 3, 5, 15, 30, 60, 120, or 0 for daily bars (default 5)\n";
+
+// A whole decimal number within [least, most], or nothing.
+std::optional<int> wholeNumber(const char* text, int least, int most) {
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || v < least || v > most) return std::nullopt;
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
+    const std::optional<int> bars = argc > 1 ? wholeNumber(argv[1], 1, 5'000'000) : 300;
+    const std::optional<int> period = argc > 2 ? wholeNumber(argv[2], 0, 1440) : 5;
+    if (!bars || !period || argc > 3) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
     QApplication app(argc, argv);
     platform::installFontSubstitutions();
-    const int bars = argc > 1 ? std::atoi(argv[1]) : 300;
-    const int period = argc > 2 ? std::atoi(argv[2]) : 5;
     QWidget host;
     host.resize(1000, 700);
     host.setWindowTitle(QStringLiteral("Candlix"));
@@ -46,9 +76,9 @@ int main(int argc, char** argv) {
     chart->resize(host.size());
     const int precision = 2;
     dll_KChartSetPrecision(chart, &precision);
-    dll_KChartAddPacket(chart, generatedPacket(bars, period));
+    dll_KChartAddPacket(chart, generatedPacket(*bars, *period));
     ChartTitleInfo title;
-    title.texts = {"", std::to_string(period), "", "45.20", "45.00", "45.60", "44.80", "45.10"};
+    title.texts = {"", std::to_string(*period), "", "45.20", "45.00", "45.60", "44.80", "45.10"};
     dll_KChartSetTitleInfo(chart, &title);
     host.show();
     double last = 45.0;

@@ -92,29 +92,80 @@ TEST(Candlix, NotificationsGoToRegisteredNumbersOnly) {
     EXPECT_TRUE(c.sink.messagesOf(5000).empty());
 }
 
-TEST(Candlix, EveryBarOfAWideSeriesShowsAtScreenScale) {
-    Chart c;
+bool hasColour(const QImage& image, const QRect& area, const QColor& colour) {
+    for (int x = area.left(); x < area.right(); ++x)
+        for (int y = area.top(); y < area.bottom(); ++y)
+            if (image.pixelColor(x, y) == colour) return true;
+    return false;
+}
+
+std::vector<std::pair<double, double>> wideSeries() {
     std::vector<std::pair<double, double>> bars;
     for (int i = 0; i < 3000; ++i) bars.push_back({10.0 + i % 7, 10.5 + i % 5});
-    c.load(packetOf(bars));
-    // Scroll to the oldest bar, then zoom in: at start 0 that shows every bar.
+    return bars;
+}
+
+TEST(Candlix, ZoomingInAtTheOldestBarsNeverShowsMore) {
+    Chart c;
+    c.load(packetOf(wideSeries()));
     for (int i = 0; i < 200 && c.chart->modelCopy().start() > 0; ++i) {
         c.chart->send(1026, 0, 0);
         ASSERT_TRUE(pumpUntil([&] { return c.chart->idle(); }));
     }
+    ASSERT_EQ(c.chart->modelCopy().start(), 0);
+    const int before = c.chart->modelCopy().end();
     dll_KChartOperate(c.chart, 1, 1);
     ASSERT_TRUE(pumpUntil([&] { return c.chart->idle(); }));
     EXPECT_EQ(c.chart->modelCopy().start(), 0);
-    EXPECT_EQ(c.chart->modelCopy().end(), 3000);
-    // 3000 bars at 22 pixels would be 66000 pixels wide: the pane is drawn at its own width
-    // instead.
+    EXPECT_LT(c.chart->modelCopy().end(), before);
+}
+
+TEST(Candlix, EveryBarOfAWideSeriesShowsAtScreenScaleWithItsAverages) {
+    Chart c;
+    c.host.resize(2400, 600);
+    c.chart->resize(2400, 600);
+    c.load(packetOf(wideSeries()));
+    // Zoomed out as far as it goes: more bars than the widest slot image holds.
+    for (int i = 0; i < 100; ++i) {
+        const int shown = c.chart->modelCopy().end() - c.chart->modelCopy().start();
+        dll_KChartOperate(c.chart, 1, 2);
+        ASSERT_TRUE(pumpUntil([&] { return c.chart->idle(); }));
+        if (c.chart->modelCopy().end() - c.chart->modelCopy().start() == shown) break;
+    }
+    ASSERT_GT(c.chart->modelCopy().end() - c.chart->modelCopy().start(),
+              CKChartDlg::kMaxSlotImageWidth / 22);
     const QImage image = c.grab();
     const QRect pane = c.chart->paneRect(CKChartDlg::PricePane);
     int lit = 0;
     for (int x = pane.left(); x < pane.right(); ++x)
         for (int y = pane.top(); y < pane.bottom(); y += 3)
             lit += image.pixelColor(x, y) != QColor(Qt::black);
-    EXPECT_GT(lit, pane.width());  // candles across the whole width
+    EXPECT_GT(lit, pane.width());                                    // candles across the width
+    // The series repeats every 35 bars, so every average is one flat line; MA60 is drawn last.
+    EXPECT_TRUE(hasColour(image, pane, QColor(128, 128, 255)));
+}
+
+// At the default 200 bars the panes are shrunk: up candles (outlines), MACD bars and the
+// averages, all one pixel wide at 22 pixels a bar, must survive it.
+TEST(Candlix, ShrunkPanesKeepTheirOnePixelLines) {
+    Chart c;
+    std::vector<std::pair<double, double>> bars;
+    for (int i = 0; i < 300; ++i) bars.push_back(i % 2 ? std::pair{10.0, 14.0} : std::pair{14.0, 10.0});
+    c.load(packetOf(bars));
+    ASSERT_EQ(c.chart->modelCopy().end() - c.chart->modelCopy().start(), 200);
+    const QImage image = c.grab();
+    const QRect price = c.chart->paneRect(CKChartDlg::PricePane);
+    const QRect macd = c.chart->paneRect(CKChartDlg::MacdPane);
+    int upColumns = 0;
+    for (int x = price.left(); x < price.right(); ++x) {
+        bool up = false;
+        for (int y = price.top(); y < price.bottom() && !up; ++y)
+            up = image.pixelColor(x, y) == QColor(255, 60, 57);
+        upColumns += up;
+    }
+    EXPECT_GE(upColumns, 90);  // about one in three of 630 columns holds an up outline
+    EXPECT_TRUE(hasColour(image, price, QColor(252, 252, 252)));  // MA5
+    EXPECT_TRUE(hasColour(image, macd, QColor(238, 238, 0)));     // DEA
 }
 
 TEST(Candlix, PacketsAndUpdatesWhileBusyAreDropped) {

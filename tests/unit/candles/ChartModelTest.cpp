@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 
 namespace {
@@ -145,10 +147,13 @@ TEST(ChartIndicators, AveragesAndMacd) {
     chart.load(*owner.packet);
     EXPECT_FLOAT_EQ(chart.kline()[2].ma[4], 11.0f);  // MA60 of three bars: their mean
     EXPECT_FLOAT_EQ(chart.kline()[0].ma[0], 10.0f);
-    EXPECT_EQ(chart.macd()[0].ema12, 0.0f);
+    // Both averages are seeded with the first close (10): no spike from zero.
+    EXPECT_EQ(chart.macd()[0].ema12, 10.0f);
+    EXPECT_EQ(chart.macd()[0].ema26, 10.0f);
     EXPECT_EQ(chart.macd()[0].macd, 0.0f);
-    EXPECT_FLOAT_EQ(chart.macd()[1].ema12, 2.0f * 11 / 13);
-    EXPECT_FLOAT_EQ(chart.macd()[1].ema26, 2.0f * 11 / 27);
+    EXPECT_FLOAT_EQ(chart.macd()[1].ema12, (2.0f * 11 + 11 * 10) / 13);
+    EXPECT_FLOAT_EQ(chart.macd()[1].ema26, (2.0f * 11 + 25 * 10) / 27);
+    EXPECT_LT(std::abs(chart.macd()[1].diff), 0.1f);
     EXPECT_FLOAT_EQ(chart.volume()[2].ma[1], 100.0f);
     EXPECT_FLOAT_EQ(chart.ranges().highestHigh, 12.5f);
     EXPECT_FLOAT_EQ(chart.ranges().lowestLow, 9.5f);
@@ -174,6 +179,15 @@ TEST(ChartNavigation, EdgesOfEveryAction) {
     for (int i = 0; i < 4; ++i) chart.perform(candles::kZoomIn, 1.0);
     EXPECT_EQ(chart.end() - chart.start(), 30);
     EXPECT_EQ(chart.end(), 300);
+
+    // At the oldest bars zooming in narrows the window too, never widens it to every bar.
+    chart.setWindow(0, 100);
+    chart.perform(candles::kZoomIn, 1.0);
+    EXPECT_EQ(chart.start(), 0);
+    EXPECT_EQ(chart.end(), 90);
+    chart.setWindow(0, 30);
+    chart.perform(candles::kZoomIn, 1.0);
+    EXPECT_EQ(chart.end(), 30);
 
     chart.setWindow(0, 100);
     const auto left = chart.perform(candles::kScrollLeft, 1.0);
