@@ -109,4 +109,9 @@ std::int64_t leadingInteger(std::string_view text) {
     return negative ? -magnitude : magnitude;
 }
 
+std::uint16_t portNumber(std::string_view text) {
+    const std::int64_t port = leadingInteger(text);
+    return port >= 1 && port <= 65535 ? static_cast<std::uint16_t>(port) : 0;
+}
+
 }  // namespace common

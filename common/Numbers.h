@@ -11,6 +11,9 @@ namespace common {
 
 double leadingNumber(std::string_view text);
 std::int64_t leadingInteger(std::string_view text);
+// A TCP port 1..65535 from the longest leading number of the text; 0 for anything else, which
+// no connection accepts (a port never wraps into another).
+std::uint16_t portNumber(std::string_view text);
 
 // The text without leading and trailing spaces, tabs, CRs and LFs.
 std::string_view trimBlanks(std::string_view text);

@@ -4,6 +4,8 @@
 #include "client/net/TextSplit.h"
 #include "common/Numbers.h"
 
+#include <utility>
+
 namespace net {
 
 CNetwork::CNetwork(ServerEntry entry, LinkCredentials credentials, StampSource stamp, Timing timing)
@@ -97,13 +99,14 @@ bool CNetwork::waitUntilTransportStopped() {
     return true;
 }
 
-bool CNetwork::waitForReply() {
+CNetwork::Reply CNetwork::waitForReply() {
     const auto deadline = std::chrono::steady_clock::now() + timing_.replyWait;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (inbox_.replyArrived() && isConnected()) return true;
-        if (stopped(timing_.replyStep)) return false;
+        if (inbox_.replyArrived() && isConnected()) return Reply::Accepted;
+        if (inbox_.refusalArrived()) return Reply::Refused;
+        if (stopped(timing_.replyStep)) return Reply::None;
     }
-    return false;
+    return Reply::None;
 }
 
 CNetwork::Attempt CNetwork::loginHere() {
@@ -112,16 +115,16 @@ CNetwork::Attempt CNetwork::loginHere() {
     if (!waitUntilTransportStopped()) return Attempt::Stopped;
     const ServerEntry target = entry();
     ++attempts_;
-    if (!transport_.start(target.host(),
-                          static_cast<std::uint16_t>(common::leadingInteger(target.port())), false))
-        return Attempt::Retry;
+    const std::uint16_t port = common::portNumber(target.port());
+    inbox_.reset();  // nothing of an earlier connection may run into this one's replies
+    if (port == 0 || !transport_.start(target.host(), port, false)) return Attempt::Retry;
     for (int i = 0; i < timing_.connectChecks; ++i)
         if (stopped(timing_.step)) return Attempt::Stopped;
     if (!isConnected()) return Attempt::Retry;
     const LinkCredentials c = credentials();
     inbox_.clearReplyFlag();
     send(commands::linkLogin(c.passwordDigest, c.mark, target.key(), c.user, c.loginRange));
-    if (waitForReply()) return Attempt::LoggedIn;
+    if (waitForReply() == Reply::Accepted) return Attempt::LoggedIn;
     return stopEvent_.isSet() ? Attempt::Stopped : Attempt::NoReply;
 }
 
@@ -133,22 +136,36 @@ bool CNetwork::reloginThroughLoginServer() {
 }
 
 bool CNetwork::askLoginServer() {
-    while (running_) {
+    auto pause = timing_.fallbackFirst;
+    bool freshLogin = false;
+    for (bool first = true; running_; first = false) {
+        // A refused re-login is followed at once by the account login; other retries wait.
+        if (!first && !freshLogin) {
+            if (stopped(pause)) return false;
+            pause = std::min(pause * 2, timing_.fallbackMost);
+        }
         transport_.stop();
         if (stopped(timing_.step) || !waitUntilTransportStopped()) return false;
         const LinkCredentials c = credentials();
+        inbox_.reset();
         if (!transport_.start(c.loginHost, c.loginPort, false)) continue;
         for (int i = 0; i < timing_.connectChecks; ++i)
             if (stopped(timing_.step)) return false;
+        if (!isConnected()) continue;
         inbox_.clearReplyFlag();
-        send(commands::linkRelogin(c.user, c.passwordDigest, entry().name()));
-        if (!waitForReply()) {
-            if (stopEvent_.isSet()) return false;
-            continue;
-        }
+        const bool asFresh = std::exchange(freshLogin, false);
+        send(asFresh ? commands::accountLogin(c.user, c.passwordDigest)
+                     : commands::linkRelogin(c.user, c.passwordDigest, entry().name()));
+        const Reply reply = waitForReply();
+        if (stopEvent_.isSet()) return false;
+        if (reply == Reply::Refused && !asFresh) freshLogin = true;
+        if (reply != Reply::Accepted) continue;
         ServerEntry refreshed = entry();
         LinkCredentials updated = credentials();
-        if (!applyRelogin(inbox_.lastLoginReply(), refreshed, updated)) continue;
+        const std::string text = inbox_.lastLoginReply();
+        if (!(asFresh ? applyFreshLogin(text, refreshed, updated)
+                      : applyRelogin(text, refreshed, updated)))
+            continue;
         std::lock_guard lock(entryMutex_);
         entry_ = refreshed;
         credentials_ = updated;
@@ -177,6 +194,19 @@ void CNetwork::connectAndLogin() {
     threadEnded_.notify_all();
 }
 
+namespace {
+
+void adoptEntry(const ServerEntry& fresh, ServerEntry& entry) {
+    for (int i = 2; i <= 9; ++i)
+        entry.fields[static_cast<std::size_t>(i)] = fresh.fields[static_cast<std::size_t>(i)];
+    if (entry.fields[6] == "1") {
+        entry.fields[10] = "06:00";
+        entry.fields[11] = "24:00";
+    }
+}
+
+}  // namespace
+
 bool CNetwork::applyRelogin(const std::string& reply, ServerEntry& entry,
                             LinkCredentials& credentials) {
     const auto pieces = leadSplitTailDropped(afterAtSign(reply), "#");
@@ -185,13 +215,23 @@ bool CNetwork::applyRelogin(const std::string& reply, ServerEntry& entry,
     if (fresh.fieldCount < 10) return false;
     credentials.mark = removeAll(pieces[1], "#mark:");
     credentials.loginRange = removeAll(pieces[4], "#loginrange:");
-    for (int i = 2; i <= 9; ++i)
-        entry.fields[static_cast<std::size_t>(i)] = fresh.fields[static_cast<std::size_t>(i)];
-    if (entry.fields[6] == "1") {
-        entry.fields[10] = "06:00";
-        entry.fields[11] = "24:00";
-    }
+    adoptEntry(fresh, entry);
     return true;
+}
+
+bool CNetwork::applyFreshLogin(const std::string& reply, ServerEntry& entry,
+                               LinkCredentials& credentials) {
+    const LoginReply parsed = parseLoginReply(reply, ReplyLink::Login);
+    if (parsed.mark.empty()) return false;
+    for (const ServerEntry& fresh : parsed.entries) {
+        if (fresh.fieldCount < 10 || fresh.name() != entry.name() || fresh.type() != entry.type())
+            continue;
+        credentials.mark = parsed.mark;
+        credentials.loginRange = parsed.loginRange;
+        adoptEntry(fresh, entry);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace net

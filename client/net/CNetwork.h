@@ -34,12 +34,17 @@ struct LinkTiming {
     std::chrono::milliseconds replyWait{5000};
     std::chrono::milliseconds replyStep{10};
     std::chrono::milliseconds stopWait{2000};
+    // Attempts through the login server are spaced, doubling from the first pause to the most.
+    std::chrono::milliseconds fallbackFirst{1000};
+    std::chrono::milliseconds fallbackMost{30000};
 };
 
 // One typed link (market, depth, TRADE or QUERY): a TCP transport whose reads are deframed into
 // the inbound queue, and a connect-and-login thread that connects, logs in with
 // md5hex(md5hex(password) + mark + entry key), retries every 3000 ms, and when no login reply
-// comes within 5000 ms asks the login server for a fresh entry. Loss is noticed by the consumers.
+// comes within 5000 ms asks the login server for a fresh entry. A login server that has forgotten
+// the session (it restarted) refuses that: the link then logs the account in afresh with the kept
+// digest and takes its entry from the new session. Loss is noticed by the consumers.
 class CNetwork : public platform::TcpClientListener, public LinkFeed {
   public:
     using Timing = LinkTiming;
@@ -69,6 +74,10 @@ class CNetwork : public platform::TcpClientListener, public LinkFeed {
     // they were.
     static bool applyRelogin(const std::string& reply, ServerEntry& entry,
                              LinkCredentials& credentials);
+    // Takes mark, login range and this link's entry (same name and type) from an account login
+    // reply; false leaves them as they were.
+    static bool applyFreshLogin(const std::string& reply, ServerEntry& entry,
+                                LinkCredentials& credentials);
 
     void onReceive(platform::TcpClient&, const char* data, std::size_t length) override;
     void onClose(platform::TcpClient&) override;
@@ -83,7 +92,8 @@ class CNetwork : public platform::TcpClientListener, public LinkFeed {
     bool askLoginServer();
     bool stopped(std::chrono::milliseconds wait) const { return stopEvent_.wait(wait); }
     bool waitUntilTransportStopped();
-    bool waitForReply();
+    enum class Reply { Accepted, Refused, None };
+    Reply waitForReply();
 
     mutable std::mutex entryMutex_;
     ServerEntry entry_;

@@ -15,7 +15,7 @@ class Deframer {
   public:
     static constexpr std::size_t kInitialCapacity = 256;
     static constexpr std::size_t kMaxLengthText = 32;
-    static constexpr std::size_t kMaxBody = 64u << 20;  // 64 MiB
+    static constexpr std::size_t kMaxBody = 16u << 20;  // 16 MiB
 
     Deframer();
     ~Deframer();
@@ -35,6 +35,9 @@ class Deframer {
         std::string_view body;
         while (next(body)) sink(body);
     }
+
+    // Forgets every buffered byte: a new connection starts a new stream.
+    void reset() { clear(); }
 
     std::size_t buffered() const { return end_ - begin_; }
     std::size_t capacity() const { return capacity_; }

@@ -11,6 +11,9 @@ void LinkInbox::receive(const char* data, std::size_t length, const Stamp& stamp
             std::lock_guard replyLock(replyMutex_);
             lastReply_.assign(body);
             replyFlag_ = true;
+        } else if (body.starts_with("loginresult@status:")) {
+            std::lock_guard replyLock(replyMutex_);
+            refusalFlag_ = true;
         }
         if (queueing_) batch_.push_back({stamp, std::string(body)});
     });
@@ -22,9 +25,20 @@ bool LinkInbox::replyArrived() const {
     return replyFlag_;
 }
 
+void LinkInbox::reset() {
+    std::lock_guard lock(receiveMutex_);
+    deframer_.reset();
+}
+
+bool LinkInbox::refusalArrived() const {
+    std::lock_guard lock(replyMutex_);
+    return refusalFlag_;
+}
+
 void LinkInbox::clearReplyFlag() {
     std::lock_guard lock(replyMutex_);
     replyFlag_ = false;
+    refusalFlag_ = false;
 }
 
 std::string LinkInbox::lastLoginReply() const {

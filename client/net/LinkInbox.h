@@ -17,10 +17,14 @@ class LinkInbox {
     void receive(const char* data, std::size_t length, const Stamp& stamp);
 
     std::vector<InboundMessage> takeAll() { return queue_.takeAll(); }
+    // A new connection: a partial frame or a bad length header of the old one is forgotten.
+    void reset();
     // While off, bodies still set the reply but are not queued for the consumer (a re-login
     // through the login server is not the link's own server speaking).
     void setQueueing(bool on) { queueing_ = on; }
     bool replyArrived() const;
+    // A login reply with any other status came since the flags were cleared.
+    bool refusalArrived() const;
     void clearReplyFlag();
     std::string lastLoginReply() const;
 
@@ -32,6 +36,7 @@ class LinkInbox {
     mutable std::mutex replyMutex_;
     std::string lastReply_;
     bool replyFlag_ = false;
+    bool refusalFlag_ = false;
     std::atomic<bool> queueing_{true};
 };
 

@@ -1,5 +1,7 @@
 #include "client/net/LinkRegistry.h"
 
+#include <set>
+
 #include "common/Numbers.h"
 
 namespace net {
@@ -16,18 +18,32 @@ void LinkRegistry::build(const SessionInfo& session) {
                                       session.mark(),      session.loginRange(),
                                       session.loginHost(), session.loginPort()};
     for (int type = 1; type <= 4; ++type) {
+        // A reply cannot make the program open links without end: the first entries of a type,
+        // each key once.
+        std::set<std::string> built;
         for (const ServerEntry& entry : session.servers(type)) {
+            if (built.size() == kMaxLinksPerType) break;
+            if (!built.insert(keyOf(entry.type(), entry.name())).second) continue;
+            if (common::portNumber(entry.port()) == 0) continue;
             Record record{keyOf(entry.type(), entry.name()),
                           entry.name(),
                           entry.type(),
                           entry.host(),
-                          static_cast<int>(common::leadingInteger(entry.port())),
+                          common::portNumber(entry.port()),
                           std::make_unique<CNetwork>(entry, credentials, stamp_, timing_)};
             CNetwork* link = record.link.get();
             replace(std::move(record));
             if (type != 2) link->start();
         }
     }
+}
+
+std::vector<CNetwork*> LinkRegistry::linksOfType(const std::string& type) const {
+    std::lock_guard lock(mutex_);
+    std::vector<CNetwork*> links;
+    for (const auto& [key, record] : records_)
+        if (record.type == type) links.push_back(record.link.get());
+    return links;
 }
 
 CNetwork* LinkRegistry::find(const std::string& type, const std::string& name) const {

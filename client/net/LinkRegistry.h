@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace net {
 
@@ -23,10 +24,14 @@ class LinkRegistry {
         std::unique_ptr<CNetwork> link;
     };
 
+    static constexpr std::size_t kMaxLinksPerType = 64;
+
     LinkRegistry(CNetwork::StampSource stamp, CNetwork::Timing timing = {});
     ~LinkRegistry();
 
     void build(const SessionInfo& session);
+    // Every link of a type, each once.
+    std::vector<CNetwork*> linksOfType(const std::string& type) const;
     // The link of a type and name, or null.
     CNetwork* find(const std::string& type, const std::string& name) const;
     // Puts a record in, destroying an earlier one with the same key first.

@@ -9,8 +9,7 @@ namespace net {
 std::pair<std::string, std::uint16_t> splitAddress(const std::string& address) {
     const size_t colon = address.find(':');
     if (colon == std::string::npos || colon == 0) return {address, 5001};
-    return {address.substr(0, colon),
-            static_cast<std::uint16_t>(common::leadingInteger(address.substr(colon + 1)))};
+    return {address.substr(0, colon), common::portNumber(address.substr(colon + 1))};
 }
 
 LoginFlow::LoginFlow(SessionInfo& session, CLoginProcess& process, ServerBook& servers,

@@ -44,7 +44,8 @@ struct LoginRequest {
 
 inline constexpr int kSimulatedLine = -100;
 
-// Host and port of a server address "host[:port]"; a ":" at the start does not count.
+// Host and port of a server address "host[:port]"; a ":" at the start does not count. A port
+// outside 1..65535 gives 0, which no connection accepts.
 std::pair<std::string, std::uint16_t> splitAddress(const std::string& address);
 
 // The login thread's work: choose the server, log in, wait for the reply, report.

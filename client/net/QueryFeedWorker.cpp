@@ -77,9 +77,11 @@ void QueryFeedWorker::handle(const std::string& raw) {
             for (ExecOrderRecord& row : parseExecOrders(body))
                 window_.send(slot, reinterpret_cast<platform::WParam>(&row), 0);
     } else if (contains(body, "SummaryResult")) {
-        summaryReceived_ = true;
-        if (auto summary = parseSummaryResult(body))
+        // Only a complete summary answers the question; a short one is asked again.
+        if (auto summary = parseSummaryResult(body)) {
+            summaryReceived_ = true;
             window_.send(state_.summarySlot, reinterpret_cast<platform::WParam>(&*summary), 0);
+        }
     } else if (contains(body, "EditPwdResult")) {
         std::string result = parseEditPwdResult(body);
         window_.send(kEditPasswordMessage, reinterpret_cast<platform::WParam>(&result), 0);

@@ -98,6 +98,7 @@ PositionList parsePositionList(std::string_view body) {
             list.endMark = true;
             break;
         }
+        if (list.rows.size() == kMaxRowsPerReply) break;
         if (auto record = positionFromFields(cleanSplit(row, "#")))
             list.rows.push_back(std::move(*record));
     }
@@ -109,16 +110,21 @@ std::optional<std::vector<OrderListRecord>> parseOrderList(std::string_view body
     if (text == "#") return std::nullopt;
     auto pieces = cleanSplit(text, "]");
     pieces.pop_back();
-    std::vector<OrderListRecord> rows(pieces.size());
-    for (size_t r = 0; r < pieces.size(); ++r) {
-        const std::string row = removeChars(pieces[r], "[] ");
+    // A row per bracketed piece, a blank one included; bare "]" runs of a broken reply make no
+    // rows, and no reply makes more than kMaxRowsPerReply.
+    std::vector<OrderListRecord> rows;
+    for (const std::string_view piece : pieces) {
+        if (piece.empty()) continue;
+        if (rows.size() == kMaxRowsPerReply) break;
+        OrderListRecord& record = rows.emplace_back();
+        const std::string row = removeChars(piece, "[] ");
         if (row.empty()) continue;
         const auto fields = cleanSplit(row, "#");
         if (fields.size() < 12) continue;
         const auto parts = threeParts(fields[0]);
         if (!parts) continue;
-        for (size_t i = 0; i < 3; ++i) rows[r].texts[i] = (*parts)[i];
-        for (size_t i = 1; i <= 11; ++i) rows[r].texts[2 + i] = fields[i];
+        for (size_t i = 0; i < 3; ++i) record.texts[i] = (*parts)[i];
+        for (size_t i = 1; i <= 11; ++i) record.texts[2 + i] = fields[i];
     }
     return rows;
 }
@@ -130,6 +136,7 @@ std::vector<ExecOrderRecord> parseExecOrders(std::string_view body) {
         if (row.empty()) continue;
         const auto fields = cleanSplit(row, "#");
         if (fields.size() < 4) continue;
+        if (rows.size() == kMaxRowsPerReply) break;
         ExecOrderRecord record;
         const std::string_view stamp = fields[0];
         record.texts[0] = stamp.substr(0, 8);

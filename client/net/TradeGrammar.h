@@ -60,9 +60,13 @@ struct PositionList {
     std::vector<PositionRecord> rows;
     bool endMark = false;  // the "#" end piece came, or the list is empty
 };
+// No list reply yields more rows than this: a broken or hostile server cannot exhaust memory.
+inline constexpr std::size_t kMaxRowsPerReply = 10000;
+
 PositionList parsePositionList(std::string_view body);
 
-// Rows of an order list; a piece that is empty or short keeps its row with empty texts. nullopt
+// Rows of an order list; a bracketed piece that is blank or short keeps its row with empty texts,
+// an empty piece (a run of "]") makes none. nullopt
 // means "no orders" (the text after the at-sign is exactly "#").
 std::optional<std::vector<OrderListRecord>> parseOrderList(std::string_view body);
 

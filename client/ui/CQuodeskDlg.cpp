@@ -210,11 +210,9 @@ void CQuodeskDlg::startLinks() {
     links_->build(session_);
     if (links_->find("3", "TRADE") != nullptr) account_.tradeState = -1;
     onLinkEvent(3, account_.tradeState);
-    for (const net::ServerEntry& entry : session_.servers(1)) {
-        if (net::CNetwork* link = links_->find("1", entry.name())) {
-            markets_.push_back(std::make_unique<market::MarketFeedWorker>(*this, *link));
-            markets_.back()->start();
-        }
+    for (net::CNetwork* link : links_->linksOfType("1")) {
+        markets_.push_back(std::make_unique<market::MarketFeedWorker>(*this, *link));
+        markets_.back()->start();
     }
     net::CNetwork* trade = links_->find("3", "TRADE");
     net::CNetwork* query = links_->find("4", "QUERY");

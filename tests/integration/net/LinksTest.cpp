@@ -1,5 +1,6 @@
 #include "client/net/AccountState.h"
 #include "client/net/CLoginProcess.h"
+#include "client/net/Commands.h"
 #include "client/net/LinkRegistry.h"
 #include "client/net/LoginFlow.h"
 #include "client/net/QueryFeedWorker.h"
@@ -293,6 +294,115 @@ TEST_F(Links, RefusedLinkLoginsAreRetriedThroughTheLoginServerUntilAccepted) {
     EXPECT_GT(registry.find("3", "TRADE")->connectAttempts(), 1);
     exchange->failLinkLogins(false);
     EXPECT_TRUE(waitFor([&] { return hasEvent(sink, 3, 1); }));
+}
+
+// A login server that forgot the session (it restarted) refuses the re-login: the link logs the
+// account in afresh with the kept digest and takes its entry from the new session.
+TEST_F(Links, ARefusedReloginIsFollowedByAFreshAccountLogin) {
+    testing_support::LoopbackPeer forgetful, loginServer, answering;
+    const std::string expectedKey =
+        "login@mark:" + common::md5hex("d" + std::string("MARK3") + "KEY3") + "#";
+    answering.setScript([expectedKey](testing_support::LoopbackPeer& p, std::string_view text) {
+        if (text.find(expectedKey) != std::string_view::npos)
+            p.sendToClient("^^20~~loginresult@status:1");
+    });
+    forgetful.setScript([](testing_support::LoopbackPeer& p, std::string_view) {
+        p.sendToClient("^^21~~loginresult@status:-1");
+    });
+    const std::string fresh =
+        "loginresult@status:1#mark:MARK3#code:C#trademark:T#loginrange:R3#markserver:"
+        "QUERY|a|b|127.0.0.1|1|c|4|d|e|KQ&TRADE|a|b|127.0.0.1|" +
+        std::to_string(answering.port()) + "|c|3|d|e|KEY3&#@";
+    const std::string accountLogin = net::commands::accountLogin("demo", "d");
+    loginServer.setScript(
+        [fresh, accountLogin](testing_support::LoopbackPeer& p, std::string_view text) {
+            if (text.find("uContract:") != std::string_view::npos)
+                p.sendToClient("^^21~~loginresult@status:-1");
+            else if (text.find(accountLogin) != std::string_view::npos)
+                p.sendToClient("^^" + std::to_string(fresh.size()) + "~~" + fresh);
+        });
+    net::CNetwork link(net::parseServerEntry("TRADE|a|b|127.0.0.1|" +
+                                             std::to_string(forgetful.port()) + "|c|3|d|e|KEY1"),
+                       {"demo", "d", "MARK1", "R1", "127.0.0.1", loginServer.port()}, {},
+                       {100ms, 20ms, 3, 300ms, 10ms, 2000ms, 50ms, 200ms});
+    link.start();
+    ASSERT_TRUE(waitFor(
+        [&] { return link.lastLoginReply() == "loginresult@status:1" && link.isConnected(); }));
+    EXPECT_EQ(link.credentials().mark, "MARK3");
+    EXPECT_EQ(link.credentials().loginRange, "R3");
+    EXPECT_EQ(link.entry().key(), "KEY3");
+    EXPECT_EQ(link.entry().port(), std::to_string(answering.port()));
+    link.stop();
+}
+
+// A connection cut in the middle of a frame, or one that sent a bad length, leaves nothing
+// behind: the login server's reply and the next connection's login reply are read as they come.
+TEST_F(Links, ANewConnectionStartsANewStream) {
+    for (const std::string poison : {std::string("^^99999~~loginres"), std::string("^^12x4~~ab")}) {
+        testing_support::LoopbackPeer server, loginServer;
+        server.setScript([poison](testing_support::LoopbackPeer& p, std::string_view) {
+            if (p.connections() == 1) {
+                p.sendToClient(poison);
+                p.closeClient();
+            } else {
+                p.sendToClient("^^20~~loginresult@status:1");
+            }
+        });
+        const std::string entry =
+            "TRADE|a|b|127.0.0.1|" + std::to_string(server.port()) + "|c|3|d|e|K";
+        const std::string fresh =
+            "loginresult@status:1#mark:M2#code:C#trademark:T#loginrange:R#"
+            "markserver:" +
+            entry + "&#@";
+        loginServer.setScript([fresh](testing_support::LoopbackPeer& p, std::string_view) {
+            p.sendToClient("^^" + std::to_string(fresh.size()) + "~~" + fresh);
+        });
+        net::CNetwork link(net::parseServerEntry(entry),
+                           {"demo", "d", "M", "R", "127.0.0.1", loginServer.port()}, {},
+                           {100ms, 20ms, 3, 500ms, 10ms, 2000ms, 50ms, 200ms});
+        link.start();
+        EXPECT_TRUE(waitFor(
+            [&] {
+                return link.credentials().mark == "M2" && server.connections() >= 2 &&
+                       link.isConnected();
+            },
+            5s))
+            << poison;
+        link.stop();
+    }
+}
+
+TEST_F(Links, AfterAnExchangeRestartTheLinksComeBackOnTheirOwn) {
+    FakeLoginWindow window;
+    net::SessionInfo session;
+    ASSERT_EQ(login("demo123", window, session), 1);
+    net::LinkTiming timing = kFast;
+    timing.fallbackFirst = 100ms;
+    timing.fallbackMost = 400ms;
+    net::LinkRegistry registry([] { return net::Stamp(); }, timing);
+    registry.build(session);
+    RecordingSink sink;
+    net::AccountState state;
+    state.tradeState = -1;
+    net::TradeFeedWorker worker(sink, *registry.find("3", "TRADE"), state, {}, {});
+    worker.start();
+    ASSERT_TRUE(waitFor([&] { return hasEvent(sink, 3, 1); }));
+
+    exchange.reset();  // the exchange ends and forgets every session
+    ASSERT_TRUE(waitFor([&] { return hasEvent(sink, 3, -1); }));
+    const std::size_t before = sink.messagesOf(net::kLinkEventMessage).size();
+    exchange = std::make_unique<sim::Exchange>(options);  // same ports, same database
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const auto events = sink.messagesOf(net::kLinkEventMessage);
+            return events.size() > before && events.back().lParam == 1;
+        },
+        10s));
+    net::CNetwork* market = registry.linksOfType("1").front();
+    market->takeInbound();
+    EXPECT_TRUE(waitFor([&] { return !market->takeInbound().empty(); }, 10s));
+    worker.stop();
+    registry.stopAll();
 }
 
 TEST_F(Links, StoppingLinksWhileTheirThreadsWaitReturnsPromptly) {

@@ -106,10 +106,12 @@ TEST_F(QueryWorker, InitialQueriesRepeatUntilAnsweredAndRoute) {
     worker.runCycle();
     EXPECT_EQ(state.queryState, 1);
     EXPECT_EQ(linkEvents(window).size(), 1u);
-    ASSERT_TRUE(waitForCommands(2));  // a five-field summary answers nothing, so it is asked again
+    ASSERT_TRUE(waitForCommands(1));
+    // A five-field summary answers nothing: the summary is asked again, not the positions.
     query.push("SummaryResult@1#2#3#4#5");
     worker.runCycle();
     EXPECT_TRUE(window.messagesOf(net::kInitialSummaryMessage).empty());
+    ASSERT_TRUE(waitForCommands(2));
     EXPECT_EQ(sent()[0], "querysummary@");
     EXPECT_EQ(sent()[1], "querysummary@");
 
