@@ -55,7 +55,7 @@ void installCrashHandler(const std::string& path) {
     action.sa_sigaction = &onFault;
     action.sa_flags = SA_SIGINFO | SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGSEGV, SIGILL, SIGFPE, SIGBUS, SIGABRT, SIGINT, SIGTERM})
+    for (const int signal : {SIGSEGV, SIGILL, SIGFPE, SIGBUS, SIGABRT})
         ::sigaction(signal, &action, nullptr);
     std::set_terminate([] { std::abort(); });
 }

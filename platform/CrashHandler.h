@@ -4,7 +4,8 @@
 
 namespace platform {
 
-// On a fault (SIGSEGV, SIGILL, SIGFPE, SIGBUS, SIGABRT, SIGINT, SIGTERM, or an uncaught exception)
+// On a fault (SIGSEGV, SIGILL, SIGFPE, SIGBUS, SIGABRT, or an uncaught exception; SIGTERM and
+// SIGINT are requests to end, see ShutdownSignals)
 // writes the signal, the fault address and a backtrace of the faulting thread to `dumpPath`
 // (created or overwritten), then ends the process with exit code 1. Only async-signal-safe calls
 // are made in the handler.

@@ -3,10 +3,12 @@
 #include "extern/login/LoginDialog.h"
 #include "platform/CrashHandler.h"
 #include "platform/Folders.h"
+#include "platform/ShutdownSignals.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/QtMessageBox.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <csignal>
@@ -29,6 +31,15 @@ int main(int argc, char** argv) {
     platform::ScopedMessageBoxPresenter dialogs(platform::qtMessageBoxPresenter());
 
     CQuodeskDlg window(folders);
+    // SIGTERM or SIGINT (a logout, a service stop): the workers and links stop as on a close,
+    // without asking, and every event loop ends, the login window's included.
+    platform::ShutdownSignals stopRequests;
+    QSocketNotifier stopNotifier(stopRequests.fd(), QSocketNotifier::Read);
+    QObject::connect(&stopNotifier, &QSocketNotifier::activated, &app, [&] {
+        stopRequests.read();
+        window.shutDown();
+        QCoreApplication::exit(0);
+    });
     // A scripted run (screenshots, demonstrations) may log in with the account given in the
     // environment; nothing is logged in otherwise.
     const char* user = std::getenv("VELMORA_LOGIN_USER");
