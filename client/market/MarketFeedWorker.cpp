@@ -7,8 +7,13 @@
 
 namespace market {
 
-MarketFeedWorker::MarketFeedWorker(platform::MessageSink& window, net::LinkFeed& link)
-    : window_(window), link_(link) {}
+MarketFeedWorker::MarketFeedWorker(platform::MessageSink& window, net::LinkFeed& link,
+                                   std::chrono::milliseconds staleAfter, Clock clock)
+    : window_(window),
+      link_(link),
+      staleAfter_(staleAfter),
+      clock_(std::move(clock)),
+      lastHeard_(clock_()) {}
 
 MarketFeedWorker::~MarketFeedWorker() {
     stop();
@@ -26,15 +31,25 @@ void MarketFeedWorker::stop() {
 }
 
 void MarketFeedWorker::runCycle() {
-    if (!link_.isConnected() && linkDown_ == 0) reportLinkDown();
-
     std::vector<net::InboundMessage> messages = link_.takeInbound();
+    const auto now = clock_();
+    if (!messages.empty()) lastHeard_ = now;
+    const bool silent = staleAfter_.count() > 0 && now - lastHeard_ >= staleAfter_;
+    if ((!link_.isConnected() || silent) && linkDown_ == 0) reportLinkDown();
+
     for (const std::size_t i : withTicks_) entries_[i].block.ticks.clear();
     withTicks_.clear();
 
+    // A connected link that speaks is live again: every contract is sent once more as live.
+    const bool spoke = std::any_of(messages.begin(), messages.end(), [](const auto& m) {
+        return !net::contains(m.body, "status:-1");
+    });
+    if (linkDown_ != 0 && spoke && link_.isConnected()) {
+        linkDown_ = 0;
+        for (Entry& entry : entries_) entry.quote.updated = 1;
+    }
     for (const net::InboundMessage& message : messages) {
         const std::string_view body = message.body;
-        if (net::contains(body, "status:1")) linkDown_ = 0;
         if (net::contains(body, "status:-1")) continue;
         if (net::contains(body, "contractlist"))
             applyContractList(body);
@@ -138,9 +153,10 @@ void MarketFeedWorker::publish() {
 }
 
 QuoteRecord MarketFeedWorker::lastPublished(std::string_view code) const {
+    // The index grows under this lock when a contract list arrives.
+    std::lock_guard lock(publishedMutex_);
     const auto found = index_.find(code);
     if (found == index_.end()) return {};
-    std::lock_guard lock(publishedMutex_);
     return entries_[found->second].published;
 }
 

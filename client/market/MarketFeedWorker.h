@@ -7,6 +7,8 @@
 #include "platform/MessageSink.h"
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -17,12 +19,19 @@ namespace market {
 // Owns the contract and quote tables of one market link. Every 100 ms it checks the link, takes
 // the whole inbound queue, applies contract lists and quote updates, and sends the window one
 // 11110 per contract updated in the cycle (with all the cycle's ticks), or one per contract
-// when the link went down. It is the only writer of its tables.
+// when the link went down. A connected link that has brought nothing for `staleAfter` counts as
+// down too (a quiet contract on a live link does not); when the link speaks again every contract
+// is sent once more as live. It is the only writer of its tables.
 class MarketFeedWorker {
   public:
     static constexpr std::chrono::milliseconds kCycle{100};
 
-    MarketFeedWorker(platform::MessageSink& window, net::LinkFeed& link);
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    static constexpr std::chrono::seconds kDefaultStaleAfter{30};
+
+    MarketFeedWorker(platform::MessageSink& window, net::LinkFeed& link,
+                     std::chrono::milliseconds staleAfter = kDefaultStaleAfter,
+                     Clock clock = std::chrono::steady_clock::now);
     ~MarketFeedWorker();
     MarketFeedWorker(const MarketFeedWorker&) = delete;
     MarketFeedWorker& operator=(const MarketFeedWorker&) = delete;
@@ -61,6 +70,9 @@ class MarketFeedWorker {
 
     platform::MessageSink& window_;
     net::LinkFeed& link_;
+    std::chrono::milliseconds staleAfter_;
+    Clock clock_;
+    std::chrono::steady_clock::time_point lastHeard_;
     std::int32_t linkDown_ = 0;
 
     net::ContractTable contracts_;

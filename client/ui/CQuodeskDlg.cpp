@@ -210,8 +210,11 @@ void CQuodeskDlg::startLinks() {
     links_->build(session_);
     if (links_->find("3", "TRADE") != nullptr) account_.tradeState = -1;
     onLinkEvent(3, account_.tradeState);
+    const std::chrono::seconds staleAfter(servers_.config().readInt(
+        "Market", "StaleSeconds",
+        static_cast<int>(market::MarketFeedWorker::kDefaultStaleAfter.count())));
     for (net::CNetwork* link : links_->linksOfType("1")) {
-        markets_.push_back(std::make_unique<market::MarketFeedWorker>(*this, *link));
+        markets_.push_back(std::make_unique<market::MarketFeedWorker>(*this, *link, staleAfter));
         markets_.back()->start();
     }
     net::CNetwork* trade = links_->find("3", "TRADE");
@@ -409,8 +412,9 @@ void CQuodeskDlg::onContractList(const net::ContractListHeader& header,
 }
 
 void CQuodeskDlg::onQuoteBlock(const market::QuoteBlock& block) {
+    noteStaleLink(block.link, block.linkDown != 0);
     std::size_t group = 0, row = 0;
-    if (!groups_.updateQuote(block.quote, group, row)) return;
+    if (!groups_.updateQuote(block.quote, group, row, block.linkDown != 0)) return;
     if (static_cast<int>(group) != tabs_->currentIndex())
         return;  // a hidden page refreshes when shown
     CQuoteBoardDlg* p = page(static_cast<int>(group));
@@ -419,6 +423,18 @@ void CQuodeskDlg::onQuoteBlock(const market::QuoteBlock& block) {
         ui::makeBoardRow(groups_.groups()[group].contracts[row], precisionOfGroup(group),
                          p->shownRow(static_cast<int>(row)));
     p->send(CQuoteBoardDlg::kUpdateRow, row, reinterpret_cast<platform::LParam>(&boardRow));
+}
+
+// Status pane 0 says so while any market link is down or silent.
+void CQuodeskDlg::noteStaleLink(const void* link, bool stale) {
+    const bool before = !staleLinks_.empty();
+    if (stale)
+        staleLinks_.insert(link);
+    else
+        staleLinks_.erase(link);
+    if (before == !staleLinks_.empty() || status_ == nullptr) return;
+    status_->setPaneText(
+        0, staleLinks_.empty() ? QString() : QStringLiteral("行情中断：灰色报价不是实时价格"));
 }
 
 void CQuodeskDlg::onLinkEvent(int link, int state) {

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -70,6 +71,7 @@ class CQuodeskDlg : public platform::MsgWindow {
     void onContractList(const net::ContractListHeader& header, const net::ContractTable& table);
     void onQuoteBlock(const market::QuoteBlock& block);
     void onLinkEvent(int link, int state);
+    void noteStaleLink(const void* link, bool stale);
     void refreshPage(std::size_t group);
     int precisionOfGroup(std::size_t group) const;
     void runClockDisplay();
@@ -97,6 +99,7 @@ class CQuodeskDlg : public platform::MsgWindow {
 
     ui::BoardGroups groups_;
     std::vector<CQuoteBoardDlg*> pages_;  // by group index; owned by the tab control
+    std::set<const void*> staleLinks_;    // market links whose prices are not live
 
     net::AccountState account_;
     std::unique_ptr<net::LinkRegistry> links_;

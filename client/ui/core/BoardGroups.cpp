@@ -15,6 +15,7 @@ using common::rgb;
 
 constexpr ColorRef kYellow = rgb(255, 255, 0);
 constexpr ColorRef kNeutral = common::kFlatColor;
+constexpr ColorRef kStale = rgb(110, 110, 110);
 
 int fixedRank(const std::string& name) {
     static const std::array<std::string, 5> order{common::gbk("原油"), common::gbk("黄金"),
@@ -86,11 +87,13 @@ void BoardGroups::reindex() {
 }
 
 bool BoardGroups::updateQuote(const market::QuoteRecord& quote, std::size_t& group,
-                              std::size_t& row) {
+                              std::size_t& row, bool stale) {
     const auto found = where_.find(quote.code);
     if (found == where_.end()) return false;
     std::tie(group, row) = found->second;
-    groups_[group].contracts[row].quote = quote;
+    BoardContract& contract = groups_[group].contracts[row];
+    contract.quote = quote;
+    contract.stale = stale;
     return true;
 }
 
@@ -158,6 +161,8 @@ BoardRow makeBoardRow(const BoardContract& c, int decimals, const BoardRow& show
             common::leadingNumber(value) > before ? kYellow : common::kFallColor;
     }
     colours[13] = kNeutral;
+    // Prices that are not live never look live: every value but the name is dimmed.
+    if (c.stale) std::fill(colours.begin() + 1, colours.end(), kStale);
     return row;
 }
 

@@ -15,6 +15,8 @@ namespace ui {
 struct BoardContract {
     net::ContractRecord contract;
     market::QuoteRecord quote;
+    // The link that feeds it is down or silent: the prices shown are not live.
+    bool stale = false;
 };
 
 // One tab of the board: a contract group named by the list header's second code.
@@ -31,7 +33,8 @@ class BoardGroups {
     // Applies a contract list; returns the index of the group it filled.
     std::size_t apply(const net::ContractListHeader& header, const net::ContractTable& contracts);
     // Stores a quote; returns false when no group holds the contract.
-    bool updateQuote(const market::QuoteRecord& quote, std::size_t& group, std::size_t& row);
+    bool updateQuote(const market::QuoteRecord& quote, std::size_t& group, std::size_t& row,
+                     bool stale = false);
 
     const std::vector<BoardGroup>& groups() const { return groups_; }
     const BoardGroup* find(const std::string& name) const;

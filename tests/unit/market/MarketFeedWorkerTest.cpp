@@ -121,11 +121,49 @@ TEST_F(MarketFeed, ALostLinkIsReportedOncePerLoss) {
     link.push("loginresult@status:1#mark:M");
     link.push("[CL1612][lP=12]@");
     worker.runCycle();
-    EXPECT_EQ(window.blocks.back().linkDown, 0);
-    EXPECT_EQ(window.blocks.back().quote.last, "12");
+    // Back: every contract is sent live again, the quiet one too.
+    ASSERT_EQ(window.blocks.size(), 4u);
+    EXPECT_EQ(window.blocks[2].linkDown, 0);
+    EXPECT_EQ(window.blocks[2].quote.last, "12");
+    EXPECT_EQ(window.blocks[3].linkDown, 0);
+    EXPECT_EQ(window.blocks[3].quote.code, "CL1701");
     link.setConnected(false);
     worker.runCycle();
-    EXPECT_EQ(window.blocks.size(), 5u);  // the second loss is reported again
+    EXPECT_EQ(window.blocks.size(), 6u);  // the second loss is reported again
+}
+
+TEST(MarketFeedStale, ASilentLinkGoesStaleAndAQuietContractDoesNot) {
+    FakeLink link;
+    Window window;
+    auto now = std::chrono::steady_clock::time_point{};
+    market::MarketFeedWorker worker{window.sink, link, std::chrono::seconds(30),
+                                    [&] { return now; }};
+    link.push(kList);
+    link.push("[CL1612][lP=10]@");
+    worker.runCycle();
+    window.blocks.clear();
+    // CL1701 never trades, but the link keeps speaking: nothing is stale.
+    for (int s = 0; s < 40; ++s) {
+        now += std::chrono::seconds(1);
+        link.push("[CL1612][lP=1" + std::to_string(s % 10) + "]@");
+        worker.runCycle();
+    }
+    for (const auto& block : window.blocks) EXPECT_EQ(block.linkDown, 0);
+    window.blocks.clear();
+    // Then the link falls silent while still connected.
+    now += std::chrono::seconds(29);
+    worker.runCycle();
+    EXPECT_TRUE(window.blocks.empty());
+    now += std::chrono::seconds(1);
+    worker.runCycle();
+    worker.runCycle();
+    ASSERT_EQ(window.blocks.size(), 2u);  // each contract once, marked down
+    for (const auto& block : window.blocks) EXPECT_EQ(block.linkDown, 1);
+    window.blocks.clear();
+    link.push("[CL1612][lP=20]@");
+    worker.runCycle();
+    ASSERT_EQ(window.blocks.size(), 2u);
+    for (const auto& block : window.blocks) EXPECT_EQ(block.linkDown, 0);
 }
 
 TEST_F(MarketFeed, TheThreadPublishesUntilStopped) {

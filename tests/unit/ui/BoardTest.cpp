@@ -35,8 +35,22 @@ TEST(BoardRow, NoPreviousCloseShowsDashes) {
     for (int c = 1; c < ui::kBoardColumns; ++c) EXPECT_EQ(row.texts[static_cast<size_t>(c)], "---");
     // The no-quote colour of the name column is yellow; the other columns are grey.
     EXPECT_EQ(row.colours[0], kYellow);
-    for (int c = 1; c < ui::kBoardColumns; ++c) EXPECT_EQ(row.colours[static_cast<size_t>(c)], kGrey);
+    for (int c = 1; c < ui::kBoardColumns; ++c)
+        EXPECT_EQ(row.colours[static_cast<size_t>(c)], kGrey);
     EXPECT_EQ(ui::makeBoardRow(contract("原油1612(主力)", "", ""), 2, {}).colours[0], kRed);
+}
+
+TEST(BoardRow, StalePricesAreDimmedButKeepTheirTexts) {
+    const ui::BoardContract live = contract("原油1701", "45.00", "45.5");
+    ui::BoardContract stale = live;
+    stale.stale = true;
+    const BoardRow fresh = ui::makeBoardRow(live, 2, {});
+    const BoardRow dimmed = ui::makeBoardRow(stale, 2, fresh);
+    EXPECT_EQ(dimmed.texts, fresh.texts);
+    EXPECT_EQ(dimmed.colours[0], kYellow);
+    for (int c = 1; c < ui::kBoardColumns; ++c) {
+        EXPECT_EQ(dimmed.colours[static_cast<size_t>(c)], rgb(110, 110, 110)) << c;
+    }
 }
 
 TEST(BoardRow, ColoursAgainstThePreviousClose) {
