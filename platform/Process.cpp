@@ -87,7 +87,7 @@ Process::Process(Process&& other) noexcept
 
 Process& Process::operator=(Process&& other) noexcept {
     if (this != &other) {
-        if (pid_ > 0 && !exitCode_) reap(false);
+        const Process older(std::move(*this));  // waited for as at any end
         pid_ = std::exchange(other.pid_, -1);
         exitCode_ = other.exitCode_;
     }
@@ -95,7 +95,12 @@ Process& Process::operator=(Process&& other) noexcept {
 }
 
 Process::~Process() {
-    if (pid_ > 0 && !exitCode_) reap(false);
+    if (pid_ <= 0 || exitCode_ || reap(false)) return;
+    // Still running: someone must wait for it when it ends, or it stays a zombie.
+    std::thread([pid = pid_] {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
 }
 
 std::optional<int> Process::reap(bool block) {

@@ -1,5 +1,7 @@
 #include "platform/Profile.h"
 
+#include "platform/AtomicFile.h"
+
 #include "common/Numbers.h"
 
 #include <unistd.h>
@@ -102,19 +104,9 @@ Found find(const std::vector<Line>& lines, std::string_view section, std::string
 }
 
 bool writeAtomically(const std::filesystem::path& file, const std::vector<Line>& lines) {
-    std::filesystem::path temporary = file;
-    temporary += ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        for (const Line& line : lines) out << line.text << "\r\n";
-        out.flush();
-        if (!out) return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, file, error);
-    if (error) std::filesystem::remove(temporary, error);
-    return !error;
+    std::string bytes;
+    for (const Line& line : lines) bytes.append(line.text).append("\r\n");
+    return replaceFileAtomically(file.string(), bytes);
 }
 
 std::optional<std::string> lookup(const std::filesystem::path& file, std::string_view section,

@@ -5,6 +5,7 @@
 #include "platform/Folders.h"
 #include "platform/Profile.h"
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,7 +68,7 @@ class ServerConfig : public net::ServerBook {
     platform::Folders folders_;
     std::string speedTestProgram_;
     platform::Profile config_;
-    bool simulatedChosen_ = false;
+    std::atomic<bool> simulatedChosen_{false};  // set by the login thread, read by the window
 };
 
 }  // namespace market

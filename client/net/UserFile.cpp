@@ -1,5 +1,7 @@
 #include "client/net/UserFile.h"
 
+#include "platform/AtomicFile.h"
+
 #include "common/TextCodec.h"
 
 #include <fstream>
@@ -24,11 +26,9 @@ std::string unscramble(std::string bytes) {
 
 bool writeUserFile(const std::string& path, const std::string& user, const std::string& lineName,
                    const std::string& address) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << scramble(common::gbk("用户名:") + user) << '\n';
-    out << scramble(common::gbk("服务器地址:") + lineName + "(" + address + ")\n");
-    return static_cast<bool>(out.flush());
+    return platform::replaceFileAtomically(
+        path, scramble(common::gbk("用户名:") + user) + '\n' +
+                  scramble(common::gbk("服务器地址:") + lineName + "(" + address + ")\n"));
 }
 
 }  // namespace net

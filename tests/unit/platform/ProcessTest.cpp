@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fstream>
+#include <thread>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -41,6 +45,26 @@ TEST(Process, WaitForGivesUpOnAProgramThatRunsOn) {
     EXPECT_FALSE(process->waitFor(50ms));
     ::kill(process->pid(), SIGKILL);
     EXPECT_EQ(process->wait(), -1);
+}
+
+// A program let go while it runs is still waited for when it ends: it never stays a zombie.
+TEST(Process, AProgramLeftRunningIsReapedWhenItEnds) {
+    pid_t pid = -1;
+    {
+        auto process = Process::start("sleep 0.2", WindowMode::Hidden);
+        ASSERT_TRUE(process);
+        pid = process->pid();
+    }
+    std::string state = "Z";
+    for (int i = 0; i < 200 && !state.empty(); ++i) {
+        std::this_thread::sleep_for(10ms);
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const auto close = line.rfind(')');
+        state = close == std::string::npos ? std::string() : line.substr(close + 2, 1);
+    }
+    EXPECT_TRUE(state.empty()) << "the child is still there, state " << state;
 }
 
 }  // namespace
