@@ -15,3 +15,12 @@ if(SANITIZE)
   target_compile_options(project_options INTERFACE -fsanitize=${SANITIZE} -fno-omit-frame-pointer)
   target_link_options(project_options INTERFACE -fsanitize=${SANITIZE})
 endif()
+
+# A fuzz build (clang): every library carries libFuzzer's coverage and the address and
+# undefined-behaviour checks; the fuzz targets add libFuzzer's main.
+option(WITH_FUZZ "Build the fuzz targets as libFuzzer programs (clang)" OFF)
+if(WITH_FUZZ)
+  target_compile_options(project_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_link_options(project_options INTERFACE -fsanitize=address,undefined)
+endif()
