@@ -93,6 +93,13 @@ void CNetwork::onError(platform::TcpClient& client, platform::SocketOperation, i
     onClose(client);
 }
 
+// Up to `connectChecks` steps for the connection; false when stopped meanwhile.
+bool CNetwork::waitUntilConnected() {
+    for (int i = 0; i < timing_.connectChecks && !isConnected(); ++i)
+        if (stopped(timing_.step)) return false;
+    return true;
+}
+
 bool CNetwork::waitUntilTransportStopped() {
     while (transport_.state() != platform::TcpClient::Stopped)
         if (stopped(timing_.step)) return false;
@@ -118,8 +125,7 @@ CNetwork::Attempt CNetwork::loginHere() {
     const std::uint16_t port = common::portNumber(target.port());
     inbox_.reset();  // nothing of an earlier connection may run into this one's replies
     if (port == 0 || !transport_.start(target.host(), port, false)) return Attempt::Retry;
-    for (int i = 0; i < timing_.connectChecks; ++i)
-        if (stopped(timing_.step)) return Attempt::Stopped;
+    if (!waitUntilConnected()) return Attempt::Stopped;
     if (!isConnected()) return Attempt::Retry;
     const LinkCredentials c = credentials();
     inbox_.clearReplyFlag();
@@ -149,8 +155,7 @@ bool CNetwork::askLoginServer() {
         const LinkCredentials c = credentials();
         inbox_.reset();
         if (!transport_.start(c.loginHost, c.loginPort, false)) continue;
-        for (int i = 0; i < timing_.connectChecks; ++i)
-            if (stopped(timing_.step)) return false;
+        if (!waitUntilConnected()) return false;
         if (!isConnected()) continue;
         inbox_.clearReplyFlag();
         const bool asFresh = std::exchange(freshLogin, false);
@@ -184,7 +189,9 @@ void CNetwork::connectAndLogin() {
             case Attempt::Retry:
                 break;
             case Attempt::NoReply:
+                // A fresh entry is tried at once; the retry pause is for failed attempts.
                 going = reloginThroughLoginServer();
+                firstAttempt_ = going;
                 break;
         }
     }

@@ -92,6 +92,7 @@ class CNetwork : public platform::TcpClientListener, public LinkFeed {
     bool askLoginServer();
     bool stopped(std::chrono::milliseconds wait) const { return stopEvent_.wait(wait); }
     bool waitUntilTransportStopped();
+    bool waitUntilConnected();
     enum class Reply { Accepted, Refused, None };
     Reply waitForReply();
 

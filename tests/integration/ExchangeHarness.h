@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/Folders.h"
 #include "sim/Exchange.h"
+#include "tests/support/TempFolder.h"
+
+#include <filesystem>
 
 #include <memory>
 #include <random>
@@ -20,6 +24,22 @@ inline std::unique_ptr<sim::Exchange> startExchange(sim::ExchangeOptions& option
             if (attempt == 30) throw;
         }
     }
+}
+
+// An installation of the client in `folder` whose simulated server list points at the exchange
+// and needs no speed test; returns its folders.
+inline platform::Folders installClientFor(const TempFolder& folder,
+                                          const sim::ExchangeOptions& options) {
+    for (const char* sub : {"bin", "test", "usr"})
+        std::filesystem::create_directories(folder.path() / sub);
+    folder.write(
+        "bin/Config.ini",
+        "[trade]\r\nmarket=analog\r\n[testnet]\r\nanalog_needtest=0\r\ntrue_needtest=0\r\n");
+    const std::string line =
+        "1,demo:127.0.0.1:" + std::to_string(options.loginSimulatedPort()) + "\r\n";
+    folder.write("bin/ServerList_analog.ini", "[Network]\r\n" + line);
+    folder.write("test/ArrangeServerList_analog.ini", "[ArrangeNetwork]\r\n" + line);
+    return platform::Folders::fromProgramFolder((folder.path() / "bin").string());
 }
 
 }  // namespace testing_support

@@ -36,20 +36,7 @@ TEST(Quodesk, LogsInAndShowsTheLiveBoardOfTheFiveGroups) {
     options.quoteRate = 400;
     auto exchange = testing_support::startExchange(options);
 
-    // An installation whose lists point at this exchange and need no speed test.
-    std::filesystem::create_directories(folder.path() / "bin");
-    std::filesystem::create_directories(folder.path() / "test");
-    std::filesystem::create_directories(folder.path() / "usr");
-    folder.write(
-        "bin/Config.ini",
-        "[trade]\r\nmarket=analog\r\n[testnet]\r\nanalog_needtest=0\r\ntrue_needtest=0\r\n");
-    folder.write(
-        "bin/ServerList_analog.ini",
-        "[Network]\r\n1,demo:127.0.0.1:" + std::to_string(options.loginSimulatedPort()) + "\r\n");
-    folder.write("test/ArrangeServerList_analog.ini",
-                 "[ArrangeNetwork]\r\n1,demo:127.0.0.1:" +
-                     std::to_string(options.loginSimulatedPort()) + "\r\n");
-    const auto folders = platform::Folders::fromProgramFolder((folder.path() / "bin").string());
+    const auto folders = testing_support::installClientFor(folder, options);
 
     testing_support::MessageBoxRecorder boxes(platform::kIdOk);
     CQuodeskDlg window(folders);
