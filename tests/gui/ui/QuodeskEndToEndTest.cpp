@@ -86,7 +86,8 @@ TEST(Quodesk, LogsInAndShowsTheLiveBoardOfTheFiveGroups) {
     EXPECT_TRUE(pumpUntil(
         [&] { return window.statusBar().paneText(1) == QStringLiteral("交易服务器：连接成功"); },
         kStartLimitMs));
-    EXPECT_TRUE(window.statusBar().paneText(3).startsWith(QStringLiteral("服务器时间:")));
+    EXPECT_TRUE(pumpUntil(
+        [&] { return window.statusBar().paneText(3).startsWith(QStringLiteral("服务器时间:")); }));
 
     // Closing asks first; the answer recorded here is OK.
     window.close();
