@@ -405,6 +405,24 @@ TEST_F(Links, AfterAnExchangeRestartTheLinksComeBackOnTheirOwn) {
     registry.stopAll();
 }
 
+// A login reply listing thousands of servers, some twice, opens a bounded number of links, each
+// key once, and none on a port that does not exist.
+TEST_F(Links, AHugeServerListOpensABoundedNumberOfLinks) {
+    std::string reply = "loginresult@status:1#mark:M#code:C#trademark:T#loginrange:R#markserver:";
+    for (int i = 0; i < 7000; ++i)
+        reply += "M" + std::to_string(i % 5000) + "|a|b|127.0.0.1|7001|c|1|d|e|K&";
+    reply += "BAD|a|b|127.0.0.1|70001|c|3|d|e|K&TRADE|a|b|127.0.0.1|7003|c|3|d|e|K&#@";
+    net::SessionInfo session;
+    std::string message;
+    ASSERT_EQ(session.parse(reply, message), 1);
+    net::LinkRegistry registry([] { return net::Stamp(); }, kFast);
+    registry.build(session);
+    EXPECT_EQ(registry.linksOfType("1").size(), net::LinkRegistry::kMaxLinksPerType);
+    EXPECT_EQ(registry.linksOfType("3").size(), 1u);  // port 70001 is refused, not wrapped
+    EXPECT_EQ(registry.find("3", "BAD"), nullptr);
+    registry.stopAll();
+}
+
 TEST_F(Links, StoppingLinksWhileTheirThreadsWaitReturnsPromptly) {
     testing_support::LoopbackPeer closing;
     closing.setScript([](testing_support::LoopbackPeer& p, std::string_view) { p.closeClient(); });

@@ -76,6 +76,21 @@ TEST(OrderListGrammar, RowsKeepTheirPlacesAndHashMeansNone) {
     EXPECT_EQ((*rows)[2].texts[12], "2");
 }
 
+// A broken or hostile QUERY server cannot make a reply grow memory without bound.
+TEST(ListGrammars, FloodsOfSeparatorsAndRowsAreBounded) {
+    const std::string flood(1 << 20, ']');
+    EXPECT_TRUE(net::parseOrderList("SubmittedOrdersResult@" + flood)->empty());
+    EXPECT_TRUE(net::parseExecOrders("ExecOrdersResult@" + flood).empty());
+    EXPECT_TRUE(net::parsePositionList("PositionResult@" + flood).rows.empty());
+
+    std::string blanks = "SubmittedOrdersResult@";
+    for (int i = 0; i < 30000; ++i) blanks += "[ ]";
+    EXPECT_EQ(net::parseOrderList(blanks + "#")->size(), net::kMaxRowsPerReply);
+    std::string execs = "ExecOrdersResult@";
+    for (int i = 0; i < 30000; ++i) execs += "[2016120109:30:05#CL1612#2#45.5]";
+    EXPECT_EQ(net::parseExecOrders(execs).size(), net::kMaxRowsPerReply);
+}
+
 TEST(ExecOrdersSummaryAndPassword, Grammars) {
     const auto execs =
         net::parseExecOrders("ExecOrdersResult@[2016120109:30:05#CL1612#2#45.5][][x#1]");
