@@ -111,6 +111,20 @@ Store::~Store() {
     sqlite3_close(db_);
 }
 
+Store::Transaction::Transaction(Store& store) : store_(store) {
+    store_.execute("BEGIN IMMEDIATE");
+}
+
+Store::Transaction::~Transaction() {
+    if (done_) return;
+    sqlite3_exec(store_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Store::Transaction::commit() {
+    store_.execute("COMMIT");
+    done_ = true;
+}
+
 void Store::execute(const char* sql) {
     char* error = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {

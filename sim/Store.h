@@ -63,6 +63,21 @@ class Store {
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
+    // One unit of change: everything written while it lives lands together or not at all (a
+    // kill in between leaves none of it). Without commit() it rolls back. Not nested.
+    class Transaction {
+      public:
+        explicit Transaction(Store& store);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        void commit();
+
+      private:
+        Store& store_;
+        bool done_ = false;
+    };
+
     std::optional<Account> account(const std::string& user);
     void putAccount(const Account& account);
 

@@ -80,6 +80,14 @@ std::vector<AccountPush> TradingDesk::reject(OrderRow order, const std::string& 
 }
 
 std::vector<AccountPush> TradingDesk::newOrder(const std::string& user, const std::string& fields) {
+    Store::Transaction change(store_);
+    auto pushes = enterOrder(user, fields);
+    change.commit();
+    return pushes;
+}
+
+std::vector<AccountPush> TradingDesk::enterOrder(const std::string& user,
+                                                 const std::string& fields) {
     const auto parts = net::cleanSplit(fields, "|");
     OrderRow order;
     order.user = user;
@@ -106,6 +114,9 @@ std::vector<AccountPush> TradingDesk::newOrder(const std::string& user, const st
     if (order.type != "M" && order.price <= 0) return reject(order, "价格错误");
 
     std::vector<AccountPush> pushes;
+    // The order is taken: "Received" first names its order id, then its states follow.
+    order.state = "Received";
+    pushes.push_back({user, orderInfo(order, "")});
     order.state = "PendingSubmit";
     store_.putOrder(order);
     pushes.push_back({user, orderInfo(order, "")});
@@ -122,7 +133,7 @@ std::vector<AccountPush> TradingDesk::newOrder(const std::string& user, const st
     working_[order.oid] = order;
     pushes.push_back({user, orderInfo(order, "")});
     // A stop already through its price triggers at once.
-    auto triggered = onPriceMoved(static_cast<std::size_t>(contract - market_.contracts().data()));
+    auto triggered = fillTriggered(static_cast<std::size_t>(contract - market_.contracts().data()));
     pushes.insert(pushes.end(), triggered.begin(), triggered.end());
     return pushes;
 }
@@ -145,6 +156,13 @@ std::vector<AccountPush> TradingDesk::cancelOrder(const std::string& user, const
 }
 
 std::vector<AccountPush> TradingDesk::onPriceMoved(std::size_t contractIndex) {
+    Store::Transaction change(store_);
+    auto pushes = fillTriggered(contractIndex);
+    change.commit();
+    return pushes;
+}
+
+std::vector<AccountPush> TradingDesk::fillTriggered(std::size_t contractIndex) {
     const ContractState& c = market_.contracts()[contractIndex];
     std::vector<AccountPush> pushes;
     for (auto it = working_.begin(); it != working_.end();) {
@@ -210,14 +228,19 @@ void TradingDesk::fill(OrderRow& order, double price, std::vector<AccountPush>& 
     pushes.push_back({order.user, "SummaryResult@" + summaryFields(order.user) + "#@"});
 }
 
+// The kinds of the order queries split the orders in three: 2 working (cancellable), 1 filled,
+// 3 ended without a fill (cancelled or refused).
 bool TradingDesk::matches(const OrderRow& order, int kind) const {
+    const bool working = working_.count(order.oid) > 0;
     switch (kind) {
         case 1:
             return order.state == "Filled";
+        case 2:
+            return working;
         case 3:
-            return working_.count(order.oid) > 0;
+            return !working && order.state != "Filled";
         default:
-            return true;
+            return false;
     }
 }
 
@@ -226,7 +249,7 @@ std::string TradingDesk::orderRowText(const OrderRow& o) const {
     char numbers[160];
     std::snprintf(numbers, sizeof numbers, "%.5g#%d#%s#%s#%.2f#%.2f#%s#%d#", o.price, o.quantity,
                   o.date.c_str(), o.time.c_str(),
-                  o.averagePrice * o.filled * (c ? market_.groups()[c->group].multiplier : 1),
+                  o.averagePrice * o.filled,  // the client divides by the filled lots
                   o.fee, o.type.c_str(), o.filled);
     return "[" + o.code + "|" + common::gbk(c ? c->name : o.code) + "|" +
            (c ? market_.groups()[c->group].product : "") + "#" + o.oid + "#" +
@@ -276,8 +299,9 @@ std::string TradingDesk::summary(const std::string& user) {
 std::string TradingDesk::changePassword(const std::string& user, const std::string& currentDigest,
                                         const std::string& newDigest) {
     auto account = store_.account(user);
-    if (!account || account->digest != currentDigest) return "EditPwdResult@-1#";
-    if (!isDigest(newDigest) || newDigest == currentDigest) return "EditPwdResult@-2#";
+    // -1 the new password's form is wrong, -2 the current password is wrong.
+    if (!account || account->digest != currentDigest) return "EditPwdResult@-2#";
+    if (!isDigest(newDigest) || newDigest == currentDigest) return "EditPwdResult@-1#";
     account->digest = newDigest;
     store_.putAccount(*account);
     return "EditPwdResult@1#";

@@ -58,6 +58,9 @@ class TradingDesk {
     bool matches(const OrderRow& order, int kind) const;
     void fill(OrderRow& order, double price, std::vector<AccountPush>& pushes);
     std::vector<AccountPush> reject(OrderRow order, const std::string& message);
+    // The work of newOrder and onPriceMoved inside their transaction.
+    std::vector<AccountPush> enterOrder(const std::string& user, const std::string& fields);
+    std::vector<AccountPush> fillTriggered(std::size_t contractIndex);
 
     Store& store_;
     MarketModel& market_;

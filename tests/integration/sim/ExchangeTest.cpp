@@ -195,23 +195,31 @@ TEST_F(ExchangeFixture, QueriesPageOrdersAndAnswerPositionsSummaryAndPassword) {
                                   std::to_string(i + 1) + "#ps:1#st:Submitted")
                          .empty());
     }
-    query.send(net::commands::ordersByState(3, 1));
+    // Kind 2 is the working (cancellable) orders, 1 the filled, 3 those ended without a fill.
+    query.send(net::commands::ordersByState(2, 1));
     auto page = net::parseOrderList(query.waitFor("SubmittedOrdersResult"));
     ASSERT_TRUE(page);
     EXPECT_EQ(page->size(), 20u);
     EXPECT_EQ((*page)[0].texts[0], "SI1612");
     EXPECT_EQ((*page)[0].texts[3], "O1");
     EXPECT_EQ((*page)[0].texts[13], "Submitted");
-    query.send(net::commands::ordersByState(3, 2));
+    query.send(net::commands::ordersByState(2, 2));
     page = net::parseOrderList(query.waitFor("SubmittedOrdersResult"));
     ASSERT_TRUE(page);
     EXPECT_EQ(page->size(), 5u);
-    query.send(net::commands::ordersByState(3, 3));
+    query.send(net::commands::ordersByState(2, 3));
     EXPECT_FALSE(
         net::parseOrderList(query.waitFor("SubmittedOrdersResult")));  // the empty page ends
     query.send(net::commands::ordersByState(1, 1));
     EXPECT_FALSE(
         net::parseOrderList(query.waitFor("SubmittedOrdersResult")));  // nothing filled yet
+    trade.send(net::commands::cancelOrder("O1"));
+    trade.waitFor("st:Cancelled");
+    query.send(net::commands::ordersByState(3, 1));
+    page = net::parseOrderList(query.waitFor("SubmittedOrdersResult"));
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->size(), 1u);
+    EXPECT_EQ((*page)[0].texts[13], "Cancelled");
 
     query.send(net::commands::position());
     const auto empty = net::parsePositionList(query.waitFor("PositionResult"));
@@ -229,10 +237,11 @@ TEST_F(ExchangeFixture, QueriesPageOrdersAndAnswerPositionsSummaryAndPassword) {
     query.send(net::commands::summary());
     EXPECT_TRUE(net::parseSummaryResult(query.waitFor("SummaryResult")));
 
+    // "-2" the current password is wrong, "-1" the new one's form is.
     query.send(net::commands::changePassword(md5hex("wrong"), md5hex("newpass1")));
-    EXPECT_EQ(net::parseEditPwdResult(query.waitFor("EditPwdResult")), "-1");
-    query.send(net::commands::changePassword(md5hex("demo123"), md5hex("demo123")));
     EXPECT_EQ(net::parseEditPwdResult(query.waitFor("EditPwdResult")), "-2");
+    query.send(net::commands::changePassword(md5hex("demo123"), md5hex("demo123")));
+    EXPECT_EQ(net::parseEditPwdResult(query.waitFor("EditPwdResult")), "-1");
     query.send(net::commands::changePassword(md5hex("demo123"), md5hex("newpass1")));
     EXPECT_EQ(net::parseEditPwdResult(query.waitFor("EditPwdResult")), "1");
     EXPECT_EQ(login("demo", "newpass1", true).entries.size(), 22u);
@@ -270,11 +279,33 @@ TEST_F(ExchangeFixture, EverythingSurvivesARestart) {
     const auto positions = net::parsePositionList(query.waitFor("PositionResult"));
     ASSERT_EQ(positions.rows.size(), 1u);
     EXPECT_EQ(positions.rows[0].texts[4], "10");
-    query.send(net::commands::ordersByState(3, 1));
+    query.send(net::commands::ordersByState(2, 1));
     const auto working = net::parseOrderList(query.waitFor("SubmittedOrdersResult"));
     ASSERT_TRUE(working);
     ASSERT_EQ(working->size(), 1u);
     EXPECT_EQ((*working)[0].texts[13], "Submitted");
+}
+
+// What the client's order views rely on: "Received" comes first with the order id, and the traded
+// value of a row divided by its filled lots is the average fill price, not times the multiplier.
+TEST_F(ExchangeFixture, OrdersAreReceivedFirstAndTradedValuesArePrices) {
+    const auto reply = login("demo", "demo123", true);
+    TestLink trade, query;
+    ASSERT_TRUE(linkLogin(trade, reply, "TRADE", "demo", "demo123"));
+    ASSERT_TRUE(linkLogin(query, reply, "QUERY", "demo", "demo123"));
+    trade.send(net::commands::newOrder("CL1612", "0", "2", "B", "M", "5000"));
+    const std::string received = trade.waitFor("st:Received");
+    EXPECT_NE(received.find("cid:5000#fnum:0#mg:#oid:O"), std::string::npos);
+    EXPECT_FALSE(trade.waitFor("st:PendingSubmit").empty());  // after "Received", not before
+    EXPECT_FALSE(trade.waitFor("cid:5000#fnum:2").empty());
+    query.send(net::commands::ordersByState(1, 1));
+    const auto filled = net::parseOrderList(query.waitFor("SubmittedOrdersResult"));
+    ASSERT_TRUE(filled);
+    ASSERT_EQ(filled->size(), 1u);
+    const double average = common::leadingNumber((*filled)[0].texts[9]) /
+                           common::leadingNumber((*filled)[0].texts[12]);
+    EXPECT_GT(average, 10);
+    EXPECT_LT(average, 200);  // a crude oil price, not a thousand times it
 }
 
 TEST_F(ExchangeFixture, FaultsReachTheClientAndTheServerKeepsServing) {
