@@ -3,12 +3,14 @@
 #include "client/net/TextSplit.h"
 #include "common/Md5.h"
 #include "common/TextCodec.h"
+#include "sim/CommandScan.h"
 #include "sim/HttpService.h"
 #include "sim/MarketModel.h"
 #include "sim/SoapServers.h"
 #include "sim/Store.h"
 #include "sim/TradingDesk.h"
 
+#include <openssl/rand.h>
 #include <asio.hpp>
 
 #include <array>
@@ -30,6 +32,7 @@ using common::md5hex;
 namespace {
 
 constexpr std::size_t kMaxInbox = 64 * 1024;
+constexpr std::size_t kMaxUserName = 64;  // bytes; the login window takes 32 characters
 constexpr std::size_t kMaxOutbox = 64u << 20;
 constexpr auto kMarketTick = std::chrono::milliseconds(10);
 
@@ -95,6 +98,7 @@ struct Connection : std::enable_shared_from_this<Connection> {
     int kind;
     std::array<char, 16384> buffer{};
     std::string inbox;
+    CommandScan commands{kCommands};
     std::string outbox;
     std::string writing;
     bool closed = false;
@@ -159,10 +163,17 @@ struct Exchange::Impl {
             {options.realUser, md5hex(options.realPassword), true, TradingDesk::kStartingCash});
     }
 
-    std::string randomHex(int bytes) {
+    // Marks and keys are secrets of the session: drawn from the system's cryptographic source,
+    // whatever seed the market runs on.
+    static std::string randomHex(int bytes) {
         static constexpr char kHex[] = "0123456789abcdef";
+        std::vector<unsigned char> raw(static_cast<std::size_t>(bytes));
+        if (RAND_bytes(raw.data(), bytes) != 1) throw std::runtime_error("no random source");
         std::string text;
-        for (int i = 0; i < bytes * 2; ++i) text += kHex[random() % 16];
+        for (const unsigned char b : raw) {
+            text += kHex[b >> 4];
+            text += kHex[b & 15];
+        }
         return text;
     }
 
@@ -214,13 +225,8 @@ struct Exchange::Impl {
     }
 
     void handleInbox(const std::shared_ptr<Connection>& c, bool real) {
-        std::vector<size_t> starts;
-        for (size_t at = 0; at < c->inbox.size(); ++at)
-            for (const std::string_view keyword : kCommands)
-                if (std::string_view(c->inbox).substr(at).starts_with(keyword)) {
-                    starts.push_back(at);
-                    break;
-                }
+        c->commands.scan(c->inbox);
+        const std::vector<std::size_t> starts = c->commands.starts();
         if (starts.empty()) return;
         if (starts.front() > 0)
             log("ignoring bytes that are no command: " +
@@ -230,12 +236,14 @@ struct Exchange::Impl {
             const std::string command = c->inbox.substr(starts[i], end - starts[i]);
             if (i + 1 == starts.size() && !complete(command)) {
                 c->inbox.erase(0, starts[i]);  // wait for the rest of it
+                c->commands.dropFront(starts[i]);
                 return;
             }
             handleCommand(c, command, real);
             if (c->closed) return;
         }
         c->inbox.clear();
+        c->commands.clear();
     }
 
     void handleCommand(const std::shared_ptr<Connection>& c, const std::string& command,
@@ -286,6 +294,10 @@ struct Exchange::Impl {
         const std::string user = field(command, "uName:");
         const std::string hash = field(command, "uPwd:");
         const std::string contract = field(command, "uContract:");
+        if (user.size() > kMaxUserName) {
+            send(c, "loginresult@status:-1");
+            return;
+        }
         auto account = store.account(user);
         if (!account && !real && !user.empty() &&
             hash == md5hex(user + md5hex(options.simulatedPassword))) {
@@ -302,9 +314,20 @@ struct Exchange::Impl {
             relogin(c, *account, contract);
             return;
         }
+        const auto session = openSession(*account);
+        send(c, loginReply(*session, session->entries));
+    }
+
+    // A new session of the account; older ones of the same user that no link uses any more are
+    // let go, so sessions do not pile up.
+    std::shared_ptr<Session> openSession(const Account& account) {
+        for (auto it = sessionsByMark.begin(); it != sessionsByMark.end();)
+            it = it->second->user == account.user && it->second.use_count() == 1
+                     ? sessionsByMark.erase(it)
+                     : std::next(it);
         auto session = std::make_shared<Session>();
-        session->user = user;
-        session->digest = account->digest;
+        session->user = account.user;
+        session->digest = account.digest;
         session->mark = randomHex(16);
         session->code = "C" + randomHex(4);
         for (std::size_t g = 0; g < market.groups().size(); ++g)
@@ -316,18 +339,17 @@ struct Exchange::Impl {
         session->entries.push_back({"TRADE", TradeLink, randomHex(8)});
         session->entries.push_back({"QUERY", QueryLink, randomHex(8)});
         sessionsByMark[session->mark] = session;
-        send(c, loginReply(*session, session->entries));
+        return session;
     }
 
+    // A link's re-login through the login server, its credentials already checked: the entry of
+    // the user's latest session, or of a new one when the exchange has none (it restarted).
     void relogin(const std::shared_ptr<Connection>& c, const Account& account,
                  const std::string& name) {
         std::shared_ptr<Session> latest;
         for (const auto& [mark, session] : sessionsByMark)
             if (session->user == account.user) latest = session;
-        if (!latest) {
-            send(c, "loginresult@status:-1");
-            return;
-        }
+        if (!latest) latest = openSession(account);
         for (const Entry& entry : latest->entries)
             if (entry.name == name) {
                 send(c, loginReply(*latest, {entry}));
@@ -447,6 +469,10 @@ struct Exchange::Impl {
         if (c->closed) return;
         closeQuietly(*c);
         connections.erase(c);
+        // The last link of a session gone: the session goes too (a returning client logs in
+        // again through the login server).
+        if (c->session && c->session.use_count() == 2) sessionsByMark.erase(c->session->mark);
+        c->session.reset();
         for (auto it = tradeByUser.begin(); it != tradeByUser.end();)
             it = it->second == c ? tradeByUser.erase(it) : std::next(it);
     }

@@ -87,7 +87,7 @@ LoginDialog::LoginDialog(const QString& caption, const QString& lastUser, Callba
     setWindowTitle(caption);
     setObjectName(QStringLiteral("login"));
     user_->setObjectName(QStringLiteral("user"));
-    user_->setMaxLength(64);
+    user_->setMaxLength(32);
     password_->setObjectName(QStringLiteral("password"));
     password_->setEchoMode(QLineEdit::Password);
     password_->setMaxLength(64);

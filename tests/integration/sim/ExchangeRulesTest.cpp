@@ -1,3 +1,4 @@
+#include "sim/CommandScan.h"
 #include "sim/ControlPort.h"
 #include "sim/HttpService.h"
 #include "sim/MarketModel.h"
@@ -7,6 +8,35 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+constexpr std::string_view kWords[] = {"login@", "neworder@", "querysummary@"};
+
+// A client that trickles its bytes one at a time costs one look per byte, not a rescan.
+TEST(CommandScan, LooksAtEachByteOnceAndFindsWordsAcrossReads) {
+    sim::CommandScan scan(kWords);
+    std::string buffer;
+    const std::string garbage(60000, 'x');
+    for (const char c : garbage) {
+        buffer += c;
+        scan.scan(buffer);
+    }
+    EXPECT_TRUE(scan.starts().empty());
+    EXPECT_EQ(scan.examined(), garbage.size());
+    for (const char c : std::string("querysum")) {
+        buffer += c;
+        scan.scan(buffer);
+    }
+    EXPECT_TRUE(scan.starts().empty());  // could still become a word: looked at again
+    buffer += "mary@login@uName:a#";
+    scan.scan(buffer);
+    EXPECT_EQ(scan.starts(), (std::vector<std::size_t>{60000, 60013}));
+    EXPECT_LT(scan.examined(), garbage.size() + 200);
+    scan.dropFront(60013);
+    EXPECT_EQ(scan.starts(), std::vector<std::size_t>{0});
+    scan.clear();
+    scan.scan("neworder@");
+    EXPECT_EQ(scan.starts(), std::vector<std::size_t>{0});
+}
 
 TEST(TradingCalendar, WeekendsAndHolidaysAreClosed) {
     EXPECT_TRUE(sim::isMarketDay("20160705"));

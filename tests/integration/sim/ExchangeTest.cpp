@@ -91,6 +91,42 @@ TEST_F(ExchangeFixture, AccountLoginAcceptsRefusesAndOpensSimulatedAccounts) {
     EXPECT_TRUE(login("李四", "guess", false).entries.empty());
 }
 
+TEST_F(ExchangeFixture, SessionMarksAreUnpredictableAndNamesBounded) {
+    const std::string first = login("demo", "demo123", true).mark;
+    exchange.reset();
+    start();  // the same seed again
+    EXPECT_NE(login("demo", "demo123", true).mark, first);
+    EXPECT_TRUE(login(std::string(65, 'a'), "analog123", false).entries.empty());
+    EXPECT_EQ(login(std::string(64, 'a'), "analog123", false).entries.size(), 22u);
+}
+
+// After a restart the exchange knows no session: a link's re-login whose credentials check out
+// opens one, so the client's links come back without a new account login.
+TEST_F(ExchangeFixture, AReloginAfterARestartIsAccepted) {
+    const auto before = login("demo", "demo123", true);
+    exchange.reset();
+    start();
+    TestLink relogin;
+    ASSERT_TRUE(relogin.connect(options.loginRealPort()));
+    relogin.send(net::commands::linkRelogin("demo", md5hex("demo123"), "TRADE"));
+    const std::string body = relogin.waitFor("loginresult");
+    EXPECT_NE(body.find("loginresult@status:1"), std::string::npos);
+    const auto again = net::parseLoginReply(body, net::ReplyLink::Typed);
+    ASSERT_EQ(again.entries.size(), 1u);
+    EXPECT_NE(again.mark, before.mark);
+    // The link logs in with the new mark and key.
+    TestLink trade;
+    ASSERT_TRUE(trade.connect(static_cast<std::uint16_t>(std::stoi(again.entries[0].port()))));
+    trade.send(net::commands::linkLogin(md5hex("demo123"), again.mark, again.entries[0].key(),
+                                        "demo", again.loginRange));
+    EXPECT_NE(trade.waitFor("loginresult").find("loginresult@status:1"), std::string::npos);
+    // A wrong password opens nothing.
+    TestLink wrong;
+    ASSERT_TRUE(wrong.connect(options.loginRealPort()));
+    wrong.send(net::commands::linkRelogin("demo", md5hex("nope"), "TRADE"));
+    EXPECT_NE(wrong.waitFor("loginresult").find("status:-1"), std::string::npos);
+}
+
 TEST_F(ExchangeFixture, LinkLoginChecksTheKeyOfEachEntry) {
     const auto reply = login("demo", "demo123", true);
     TestLink good, wrongPassword, failing;
