@@ -13,6 +13,15 @@ std::string ControlPort::execute(Exchange& exchange, const std::string& line) {
     std::istringstream words(line);
     std::string verb, argument;
     words >> verb >> argument;
+    if (verb == "soap" || verb == "http") {
+        // "soap|http stall N", "... fail|empty|garbage [N]" (N answers, none: until "ok"), "... ok"
+        std::string count;
+        words >> count;
+        ServiceFaults& faults = verb == "soap" ? exchange.soapFaults() : exchange.httpFaults();
+        return faults.command(argument, std::strtol(count.c_str(), nullptr, 10))
+                   ? "ok"
+                   : "error: unknown command";
+    }
     const long value = std::strtol(argument.c_str(), nullptr, 10);
     const bool kindOk = value >= 1 && value <= 4;
     const auto kind = static_cast<LinkKind>(value);

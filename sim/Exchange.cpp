@@ -115,6 +115,8 @@ struct Exchange::Impl {
     std::mt19937_64 random;
     std::vector<std::unique_ptr<tcp::acceptor>> acceptors;
     std::unique_ptr<HttpService> http;
+    ServiceFaults soapFaults;
+    ServiceFaults httpFaults;
     std::unique_ptr<SoapServers> soap;
     asio::steady_timer marketTimer{io};
     asio::steady_timer stallTimer{io};
@@ -141,8 +143,8 @@ struct Exchange::Impl {
         listen(options.depthPort(), DepthLink, false);
         listen(options.tradePort(), TradeLink, false);
         listen(options.queryPort(), QueryLink, false);
-        http = std::make_unique<HttpService>(io, options);
-        soap = std::make_unique<SoapServers>(options, market);
+        http = std::make_unique<HttpService>(io, options, httpFaults);
+        soap = std::make_unique<SoapServers>(options, market, soapFaults);
         scheduleMarket();
         thread = std::thread([this] { io.run(); });
     }
@@ -544,6 +546,14 @@ void Exchange::dropLinks(LinkKind kind) {
 void Exchange::refuseConnections(std::chrono::milliseconds duration) {
     impl_->onIoThread<void>(
         [&] { impl_->refuseUntil = std::chrono::steady_clock::now() + duration; });
+}
+
+ServiceFaults& Exchange::soapFaults() {
+    return impl_->soapFaults;
+}
+
+ServiceFaults& Exchange::httpFaults() {
+    return impl_->httpFaults;
 }
 
 void Exchange::stallReplies(std::chrono::milliseconds duration) {

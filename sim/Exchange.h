@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sim/ExchangeOptions.h"
+#include "sim/ServiceFaults.h"
 
 #include <chrono>
 #include <memory>
@@ -32,6 +33,10 @@ class Exchange {
     void sendOversizedLength(LinkKind kind);
     // Answers link logins with "loginresult@status:-1" while set.
     void failLinkLogins(bool fail);
+
+    // Faults on demand of the SOAP services (bar history, time) and the HTTP services.
+    ServiceFaults& soapFaults();
+    ServiceFaults& httpFaults();
 
     std::size_t connections(LinkKind kind) const;
     std::size_t loggedInLinks(LinkKind kind) const;

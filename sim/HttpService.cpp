@@ -88,11 +88,13 @@ HttpService::Reply HttpService::answer(const std::string& method, const std::str
 struct HttpService::Impl {
     asio::io_context& io;
     std::string key;
+    ServiceFaults& faults;
     tcp::acceptor acceptor;
 
-    Impl(asio::io_context& context, const ExchangeOptions& options)
+    Impl(asio::io_context& context, const ExchangeOptions& options, ServiceFaults& f)
         : io(context),
           key(options.calendarKey),
+          faults(f),
           acceptor(context,
                    tcp::endpoint(asio::ip::make_address(options.host), options.httpPort())) {
         accept();
@@ -130,25 +132,52 @@ struct HttpService::Impl {
             if (buffer->size() < headerEnd + 4 + length) return readMore(socket, buffer, chunk);
             const size_t space = head.find(' ');
             const size_t space2 = head.find(' ', space + 1);
-            const Reply reply =
-                answer(head.substr(0, space), head.substr(space + 1, space2 - space - 1),
-                       buffer->substr(headerEnd + 4, length), key);
-            auto response = std::make_shared<std::string>(
-                "HTTP/1.1 " + std::to_string(reply.status) +
-                (reply.status == 200 ? " OK" : " Not Found") +
-                "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
-                std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body);
-            asio::async_write(*socket, asio::buffer(*response),
-                              [socket, response](const asio::error_code&, std::size_t) {
-                                  asio::error_code ignored;
-                                  socket->shutdown(tcp::socket::shutdown_both, ignored);
-                              });
+            Reply reply = answer(head.substr(0, space), head.substr(space + 1, space2 - space - 1),
+                                 buffer->substr(headerEnd + 4, length), key);
+            const ServiceFaults::Plan plan = faults.next();
+            applyFault(plan.kind, reply);
+            // A stall waits on a timer: the io thread goes on serving everyone else.
+            auto timer = std::make_shared<asio::steady_timer>(io, plan.stall);
+            timer->async_wait(
+                [socket, reply, timer](const asio::error_code&) { write(socket, reply); });
         });
+    }
+
+    static void applyFault(ServiceFaults::Kind kind, Reply& reply) {
+        switch (kind) {
+            case ServiceFaults::Kind::Fail:
+                reply = {500, "injected fault"};
+                break;
+            case ServiceFaults::Kind::Empty:
+                reply.body.clear();
+                break;
+            case ServiceFaults::Kind::Garbage:
+                reply.body = "{\"returnCode\":\x01 [garbage";
+                break;
+            case ServiceFaults::Kind::None:
+                break;
+        }
+    }
+
+    static void write(const std::shared_ptr<tcp::socket>& socket, const Reply& reply) {
+        const char* reason = reply.status == 200   ? " OK"
+                             : reply.status == 500 ? " Internal Server Error"
+                                                   : " Not Found";
+        auto response = std::make_shared<std::string>(
+            "HTTP/1.1 " + std::to_string(reply.status) + reason +
+            "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+            std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body);
+        asio::async_write(*socket, asio::buffer(*response),
+                          [socket, response](const asio::error_code&, std::size_t) {
+                              asio::error_code ignored;
+                              socket->shutdown(tcp::socket::shutdown_both, ignored);
+                          });
     }
 };
 
-HttpService::HttpService(asio::io_context& io, const ExchangeOptions& options)
-    : impl_(std::make_unique<Impl>(io, options)) {}
+HttpService::HttpService(asio::io_context& io, const ExchangeOptions& options,
+                         ServiceFaults& faults)
+    : impl_(std::make_unique<Impl>(io, options, faults)) {}
 
 HttpService::~HttpService() {
     asio::error_code ignored;

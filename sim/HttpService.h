@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sim/ExchangeOptions.h"
+#include "sim/ServiceFaults.h"
 
 #include <asio.hpp>
 
@@ -15,7 +16,7 @@ namespace sim {
 // connection.
 class HttpService {
   public:
-    HttpService(asio::io_context& io, const ExchangeOptions& options);
+    HttpService(asio::io_context& io, const ExchangeOptions& options, ServiceFaults& faults);
     ~HttpService();
 
     struct Reply {

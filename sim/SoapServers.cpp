@@ -4,8 +4,13 @@
 #include "TimeSvcTimeServiceService.h"
 #include "client/services/soap/SoapNamespaces.h"
 
+#include <sys/socket.h>
+
 #include <atomic>
+#include <condition_variable>
 #include <ctime>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -15,7 +20,29 @@ namespace {
 // What a service method needs; reached through the context's user pointer.
 struct ServiceContext {
     const MarketModel* market;
+    ServiceFaults* faults;
 };
+
+// Applies the fault plan of one answer: waits, then fails, empties or garbles `result`.
+// Returns SOAP_OK or the fault's code.
+int withFaults(struct soap* soap, std::string& result) {
+    const auto* context = static_cast<const ServiceContext*>(soap->user);
+    const ServiceFaults::Plan plan = context->faults->next();
+    if (plan.stall.count() > 0) std::this_thread::sleep_for(plan.stall);
+    switch (plan.kind) {
+        case ServiceFaults::Kind::Fail:
+            return soap_receiver_fault(soap, "injected fault", nullptr);
+        case ServiceFaults::Kind::Empty:
+            result.clear();
+            break;
+        case ServiceFaults::Kind::Garbage:
+            result = "\x01garbage \xff#@ 2016";
+            break;
+        case ServiceFaults::Kind::None:
+            break;
+    }
+    return SOAP_OK;
+}
 
 template <typename Request, typename Response>
 int answerBars(struct soap* soap, int period, const Request* request, Response* response) {
@@ -25,11 +52,22 @@ int answerBars(struct soap* soap, int period, const Request* request, Response* 
     response->result = BarHistory::soap_new_std__string(soap);
     *response->result =
         context->market->barHistory(product, period, request->sdate, request->edate);
-    return SOAP_OK;
+    return withFaults(soap, *response->result);
 }
 
 // The generated services put their built-in namespace table back before each dispatch; these
 // keep ours, which matches the service's address whatever host and port it is reached on.
+// A copy serves one accepted connection with the settings and namespace table of its original.
+template <typename Derived>
+Derived* copyService(const Derived& original) {
+    auto* dup = new Derived;
+    soap_done(dup->soap);
+    soap_copy_context(dup->soap, original.soap);
+    dup->table = original.table;
+    if (dup->table) soap_set_namespaces(dup->soap, dup->table);
+    return dup;
+}
+
 class BarService : public BarHistory::KChartDataService {
   public:
     const Namespace* table = nullptr;
@@ -37,6 +75,7 @@ class BarService : public BarHistory::KChartDataService {
         KChartDataService::KChartDataService_init(in, out);
         if (table) soap_set_namespaces(soap, table);
     }
+    BarService* copy() override { return copyService(*this); }
 };
 
 class TimeService : public TimeSvc::TimeServiceService {
@@ -46,12 +85,19 @@ class TimeService : public TimeSvc::TimeServiceService {
         TimeServiceService::TimeServiceService_init(in, out);
         if (table) soap_set_namespaces(soap, table);
     }
+    TimeService* copy() override { return copyService(*this); }
 };
 
-// Serves one service until stopped: accepts with a short time-out so that a stop is seen soon.
+// Serves one service until stopped: accepts with a short time-out so that a stop is seen soon,
+// and hands every connection to a thread of its own (at most kMaxClients at once; more are
+// turned away), each with receive and send time-outs, so one idle client blocks nobody. A stop
+// shuts the clients' sockets, so it never waits on them.
 template <typename Service>
 class ServiceLoop {
   public:
+    static constexpr int kMaxClients = 16;
+    static constexpr int kIoTimeoutSeconds = 5;
+
     ServiceLoop(const std::string& host, std::uint16_t port, const std::string& ns1Uri,
                 ServiceContext* context)
         : namespaces_(ns1Uri) {
@@ -60,28 +106,56 @@ class ServiceLoop {
         soap_set_mode(service_.soap, SOAP_C_UTFSTRING);
         service_.soap->user = context;
         service_.soap->accept_timeout = -200000;  // 200 ms
+        service_.soap->recv_timeout = kIoTimeoutSeconds;
+        service_.soap->send_timeout = kIoTimeoutSeconds;
         service_.soap->bind_flags = SO_REUSEADDR;
-        if (!soap_valid_socket(soap_bind(service_.soap, host.c_str(), port, 16)))
+        if (!soap_valid_socket(soap_bind(service_.soap, host.c_str(), port, 64)))
             throw std::runtime_error("cannot listen on port " + std::to_string(port));
         thread_ = std::thread([this] { run(); });
     }
     ~ServiceLoop() {
         stop_ = true;
         thread_.join();
+        std::unique_lock lock(mutex_);
+        for (Service* client : clients_) ::shutdown(client->soap->socket, SHUT_RDWR);
+        ended_.wait(lock, [this] { return clients_.empty(); });
     }
 
   private:
     void run() {
         while (!stop_) {
             if (!soap_valid_socket(soap_accept(service_.soap))) continue;
-            service_.serve();
-            service_.destroy();
+            std::unique_lock lock(mutex_);
+            if (static_cast<int>(clients_.size()) >= kMaxClients) {
+                lock.unlock();
+                soap_closesock(service_.soap);
+                continue;
+            }
+            Service* client = service_.copy();  // takes over the accepted socket
+            if (client == nullptr) {
+                soap_closesock(service_.soap);
+                continue;
+            }
+            clients_.insert(client);
+            std::thread([this, client] { serve(client); }).detach();
         }
+    }
+
+    void serve(Service* client) {
+        client->serve();
+        client->destroy();
+        delete client;
+        std::lock_guard lock(mutex_);
+        clients_.erase(client);
+        ended_.notify_all();
     }
 
     services::SoapNamespaces namespaces_;
     Service service_;
     std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    std::set<Service*> clients_;
     std::thread thread_;
 };
 
@@ -92,8 +166,8 @@ struct SoapServers::Impl {
     ServiceLoop<BarService> bars;
     ServiceLoop<TimeService> time;
 
-    Impl(const ExchangeOptions& o, const MarketModel& market)
-        : context{&market},
+    Impl(const ExchangeOptions& o, const MarketModel& market, ServiceFaults& faults)
+        : context{&market, &faults},
           bars(o.host, o.barHistoryPort(),
                "http://" + o.host + ":" + std::to_string(o.barHistoryPort()) + "/server.wsdl",
                &context),
@@ -101,8 +175,9 @@ struct SoapServers::Impl {
                "http://" + o.host + ":" + std::to_string(o.timePort()) + "/time.wsdl", &context) {}
 };
 
-SoapServers::SoapServers(const ExchangeOptions& options, const MarketModel& market)
-    : impl_(std::make_unique<Impl>(options, market)) {}
+SoapServers::SoapServers(const ExchangeOptions& options, const MarketModel& market,
+                         ServiceFaults& faults)
+    : impl_(std::make_unique<Impl>(options, market, faults)) {}
 SoapServers::~SoapServers() = default;
 
 }  // namespace sim
@@ -144,6 +219,6 @@ int TimeServiceService::current(_ns1__current*, _ns1__currentResponse* out) {
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
     out->result = soap_new_std__string(soap);
     *out->result = text;
-    return SOAP_OK;
+    return sim::withFaults(soap, *out->result);
 }
 }  // namespace TimeSvc

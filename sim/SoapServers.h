@@ -2,6 +2,7 @@
 
 #include "sim/ExchangeOptions.h"
 #include "sim/MarketModel.h"
+#include "sim/ServiceFaults.h"
 
 #include <memory>
 
@@ -11,7 +12,7 @@ namespace sim {
 // "/time.wsdl"), each on a thread of its own, from the same schema the client's proxies use.
 class SoapServers {
   public:
-    SoapServers(const ExchangeOptions& options, const MarketModel& market);
+    SoapServers(const ExchangeOptions& options, const MarketModel& market, ServiceFaults& faults);
     ~SoapServers();
     SoapServers(const SoapServers&) = delete;
     SoapServers& operator=(const SoapServers&) = delete;

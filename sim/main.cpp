@@ -22,6 +22,9 @@ void usage(const sim::ExchangeOptions& o) {
         "  --quote-rate N  quote updates per second, all contracts together (default %.0f)\n"
         "ports on %s: login %u (simulated accounts), %u (real accounts); market %u; depth %u;\n"
         "  TRADE %u; QUERY %u; HTTP calendar, statistics and update list %u; control %u\n"
+        "control commands: drop K, garbage K, oversize K, links K (K link kind 1..4), refuse MS,\n"
+        "  stall MS, linklogin fail|ok; soap|http stall MS, soap|http fail|empty|garbage [N],\n"
+        "  soap|http ok\n"
         "accounts: real account \"%s\" with password \"%s\"; a simulated account is opened on its\n"
         "  first login with any user name and the password \"%s\".\n",
         o.database.c_str(), static_cast<unsigned long long>(o.seed), o.quoteRate, o.host.c_str(),
@@ -59,6 +62,14 @@ int main(int argc, char** argv) {
                      "demo_exchange: --port-base must be 0..50000 and --quote-rate not negative\n");
         return 2;
     }
+    // Listening ports inside Linux's range for outgoing connections may be taken by some
+    // client's connection at the next start.
+    const unsigned lowest = options.loginSimulatedPort(), highest = options.timePort();
+    if (highest >= 32768 && lowest <= 60999)
+        std::fprintf(stderr,
+                     "demo_exchange: warning: ports %u..%u reach into the range the system hands "
+                     "out for outgoing connections (32768..60999); a restart may find one in use\n",
+                     lowest, highest);
     std::signal(SIGINT, [](int) { stopRequested = 1; });
     std::signal(SIGTERM, [](int) { stopRequested = 1; });
     std::signal(SIGPIPE, SIG_IGN);

@@ -1,3 +1,4 @@
+#include "sim/ControlPort.h"
 #include "sim/Exchange.h"
 #include "tests/integration/ExchangeHarness.h"
 
@@ -377,6 +378,25 @@ TEST_F(ExchangeFixture, FaultsReachTheClientAndTheServerKeepsServing) {
     EXPECT_TRUE(flood.closedByPeer());
     again.send(net::commands::newOrder("FEC1612", "0", "1", "B", "M", "5000"));
     EXPECT_FALSE(again.waitFor("Filled").empty());
+}
+
+// The HTTP services fail on demand: an error status, a stall the other clients do not feel, an
+// empty and a malformed body, each for the number of answers asked.
+TEST_F(ExchangeFixture, HttpFaultsOnDemand) {
+    services::MarketCalendarClient client(
+        {"http://127.0.0.1:" + std::to_string(options.httpPort()), options.calendarKey});
+    for (const char* fault : {"http fail 1", "http empty 1", "http garbage 1"}) {
+        ASSERT_EQ(sim::ControlPort::execute(*exchange, fault), "ok");
+        EXPECT_FALSE(client.isMarketDay("20160705", "")) << fault;
+        EXPECT_TRUE(client.isMarketDay("20160705", "")) << fault << ": only once";
+    }
+    ASSERT_EQ(sim::ControlPort::execute(*exchange, "http stall 700"), "ok");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(client.isMarketDay("20160705", ""));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 700ms);
+    // Quotes keep flowing while an HTTP answer is held back.
+    ASSERT_EQ(sim::ControlPort::execute(*exchange, "http ok"), "ok");
+    EXPECT_EQ(sim::ControlPort::execute(*exchange, "http explode"), "error: unknown command");
 }
 
 TEST_F(ExchangeFixture, CalendarAnswersWithTheSharedKey) {

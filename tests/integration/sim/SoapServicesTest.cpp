@@ -5,6 +5,7 @@
 #include "TimeSvcTimeServiceProxy.h"
 #include "client/services/soap/SoapNamespaces.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestLink.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,43 @@ class SoapServices : public ::testing::Test {
 };
 
 using namespace BarHistory;
+
+TEST_F(SoapServices, FaultsOnDemand) {
+    ASSERT_TRUE(exchange->soapFaults().command("fail", 1));
+    {
+        KChartDataProxy proxy;
+        services::SoapNamespaces namespaces(barsEndpoint());
+        soap_set_namespaces(proxy.soap, namespaces.table());
+        _ns1__oneday request;
+        std::string type = "CL@x@y";
+        request.type = &type;
+        _ns1__onedayResponse response;
+        EXPECT_NE(proxy.oneday(barsEndpoint().c_str(), "", &request, &response), SOAP_OK);
+        proxy.destroy();
+    }
+    EXPECT_FALSE(call(&KChartDataProxy::oneday).empty());  // one answer only
+    ASSERT_TRUE(exchange->soapFaults().command("empty", 0));
+    EXPECT_TRUE(call(&KChartDataProxy::oneday).empty());
+    EXPECT_TRUE(call(&KChartDataProxy::fivemin).empty());  // until cleared
+    ASSERT_TRUE(exchange->soapFaults().command("garbage", 1));
+    EXPECT_EQ(call(&KChartDataProxy::oneday).find("garbage"), 1u);
+    ASSERT_TRUE(exchange->soapFaults().command("stall", 600));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(call(&KChartDataProxy::oneday).empty());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(600));
+}
+
+// An idle client (connected, sending nothing) neither blocks other callers nor the end.
+TEST_F(SoapServices, AnIdleClientBlocksNobody) {
+    testing_support::TestLink idle;
+    ASSERT_TRUE(idle.connect(options.barHistoryPort()));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(call(&KChartDataProxy::oneday).empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    const auto stopping = std::chrono::steady_clock::now();
+    exchange.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(1));
+}
 
 TEST_F(SoapServices, EveryPeriodAnswersBarLinesInTheResultGrammar) {
     const std::regex minuteLine(R"(\d{8}  \d{2}:\d{2}:\d{2}( [\d.]+){4} \d+)");
