@@ -12,6 +12,9 @@ namespace bench {
 // already divided by time) so that main() can print its headline figures.
 class FigureReporter : public benchmark::ConsoleReporter {
   public:
+    // Plain text whatever the terminal: no colour codes before the figure lines.
+    FigureReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {

@@ -11,6 +11,7 @@
 
 #include <asio.hpp>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <thread>
@@ -34,9 +35,34 @@ std::string readReply(tcp::socket& socket) {
     }
 }
 
+// Logs the real account in and one typed link of it on (the first entry of that type).
+tcp::socket openLink(asio::io_context& io, const sim::ExchangeOptions& options,
+                     const std::string& type) {
+    tcp::socket login(io);
+    login.connect({asio::ip::make_address("127.0.0.1"), options.loginRealPort()});
+    const std::string digest = common::md5hex(options.realPassword);
+    const std::string text = net::commands::accountLogin(options.realUser, digest);
+    asio::write(login, asio::buffer(text));
+    const auto reply = net::parseLoginReply(readReply(login), net::ReplyLink::Login);
+    const auto entry = std::find_if(reply.entries.begin(), reply.entries.end(),
+                                    [&](const net::ServerEntry& e) { return e.type() == type; });
+    tcp::socket link(io);
+    link.connect({asio::ip::make_address("127.0.0.1"),
+                  static_cast<std::uint16_t>(std::stoi(entry->port()))});
+    const std::string linkLogin = net::commands::linkLogin(digest, reply.mark, entry->key(),
+                                                           options.realUser, reply.loginRange);
+    asio::write(link, asio::buffer(linkLogin));
+    readReply(link);
+    return link;
+}
+
+std::filesystem::path benchDatabase() {
+    return std::filesystem::temp_directory_path() /
+           ("bench_exchange_" + std::to_string(::getpid()) + ".sqlite");
+}
+
 void BM_ExchangeQuoteStream(benchmark::State& state) {
-    const auto db = std::filesystem::temp_directory_path() /
-                    ("bench_exchange_" + std::to_string(::getpid()) + ".sqlite");
+    const auto db = benchDatabase();
     sim::ExchangeOptions options;
     options.portBase = 31000;
     options.database = db.string();
@@ -46,20 +72,7 @@ void BM_ExchangeQuoteStream(benchmark::State& state) {
     {
         sim::Exchange exchange(options);
         asio::io_context io;
-        tcp::socket login(io);
-        login.connect({asio::ip::make_address("127.0.0.1"), options.loginRealPort()});
-        const std::string digest = common::md5hex(options.realPassword);
-        const std::string text = net::commands::accountLogin(options.realUser, digest);
-        asio::write(login, asio::buffer(text));
-        const auto reply = net::parseLoginReply(readReply(login), net::ReplyLink::Login);
-        const net::ServerEntry& crude = reply.entries.front();
-        tcp::socket market(io);
-        market.connect({asio::ip::make_address("127.0.0.1"),
-                        static_cast<std::uint16_t>(std::stoi(crude.port()))});
-        const std::string linkLogin = net::commands::linkLogin(digest, reply.mark, crude.key(),
-                                                               options.realUser, reply.loginRange);
-        asio::write(market, asio::buffer(linkLogin));
-        readReply(market);
+        tcp::socket market = openLink(io, options, "1");
 
         net::Deframer deframer;
         std::vector<char> buffer(1 << 20);
@@ -76,9 +89,47 @@ void BM_ExchangeQuoteStream(benchmark::State& state) {
             seconds += std::chrono::duration<double>(Clock::now() - start).count();
         }
     }
-    std::filesystem::remove(db);
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db.string() + suffix);
     state.counters["quotes_per_s"] = static_cast<double>(groups) / seconds;
     state.counters["mb_per_s"] = static_cast<double>(bytes) / seconds / 1e6;
+}
+
+// Market orders on the TRADE link, up to 64 in flight, with the store on disk: each order is one
+// transaction. Counted when its "Filled" state comes back.
+void BM_ExchangeOrders(benchmark::State& state) {
+    const auto db = benchDatabase();
+    sim::ExchangeOptions options;
+    options.portBase = 31100;
+    options.database = db.string();
+    options.quoteRate = 100;
+    std::uint64_t acknowledged = 0;
+    double seconds = 0;
+    {
+        sim::Exchange exchange(options);
+        asio::io_context io;
+        tcp::socket trade = openLink(io, options, "3");
+        net::Deframer deframer;
+        std::vector<char> buffer(1 << 16);
+        std::uint64_t sent = 0;
+        for (auto _ : state) {
+            const auto start = Clock::now();
+            while (Clock::now() - start < kMeasure) {
+                while (sent - acknowledged < 64) {
+                    const std::string order = net::commands::newOrder(
+                        "CL1612", "0", "1", sent % 2 ? "S" : "B", "M", std::to_string(sent));
+                    asio::write(trade, asio::buffer(order));
+                    ++sent;
+                }
+                const std::size_t n = trade.read_some(asio::buffer(buffer));
+                deframer.feed(buffer.data(), n, [&](std::string_view body) {
+                    if (body.find("st:Filled") != std::string_view::npos) ++acknowledged;
+                });
+            }
+            seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        }
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db.string() + suffix);
+    state.counters["orders_per_s"] = static_cast<double>(acknowledged) / seconds;
 }
 
 // Plain loopback TCP: a writer thread sending 1 MiB blocks, the reader only counting bytes.
@@ -111,6 +162,7 @@ void BM_LoopbackBaseline(benchmark::State& state) {
 
 BENCHMARK(BM_ExchangeQuoteStream)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoopbackBaseline)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExchangeOrders)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -128,6 +180,8 @@ int main(int argc, char** argv) {
     bench::printFigure(
         "exchange_quotes_per_s",
         reporter.value("BM_ExchangeQuoteStream/200000/iterations:1", "quotes_per_s"));
+    bench::printFigure("exchange_orders_per_s",
+                       reporter.value("BM_ExchangeOrders/iterations:1", "orders_per_s"));
     benchmark::Shutdown();
     return 0;
 }
