@@ -1,6 +1,9 @@
-# Every target links project_options: language level, warnings, sanitizers, string defines.
+# Every target links project_options: language level, include root, warnings, sanitizers,
+# string defines.
 add_library(project_options INTERFACE)
 target_compile_features(project_options INTERFACE cxx_std_20)
+# Every include names its path from the top of the tree: "client/net/Deframer.h".
+target_include_directories(project_options INTERFACE ${CMAKE_SOURCE_DIR})
 target_compile_options(project_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
 target_compile_definitions(project_options INTERFACE
   QT_NO_CAST_FROM_ASCII QT_NO_KEYWORDS ASIO_STANDALONE ASIO_NO_DEPRECATED)

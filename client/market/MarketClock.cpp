@@ -93,6 +93,11 @@ std::string MarketClock::localTimeOfDay() const {
     return formatTm(localNow(), "%H:%M:%S");
 }
 
+std::string MarketClock::serverDateTime() const {
+    const std::tm tm = localNow();
+    return formatTm(tm, "20%y-%m-%d") + " " + serverTimeOfDay(formatTm(tm, "%H:%M:%S"));
+}
+
 std::string MarketClock::stamp() const {
     const std::tm tm = localNow();
     return formatTm(tm, "20%y%m%d") + " " + serverTimeOfDay(formatTm(tm, "%H:%M:%S"));

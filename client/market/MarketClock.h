@@ -55,6 +55,8 @@ class MarketClock {
     std::string stamp() const;
     std::string today() const;  // local date "yyyymmdd"
     std::string localTimeOfDay() const;
+    // The status bar's clock: local date "20yy-mm-dd", a blank, the server time of day.
+    std::string serverDateTime() const;
 
     // The clock's notion of today: set on first use and by refreshCurrentDay(), never by itself.
     std::string currentDay();

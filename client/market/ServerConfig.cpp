@@ -1,6 +1,7 @@
 #include "client/market/ServerConfig.h"
 
 #include "client/net/UserFile.h"
+#include "common/ServerListLine.h"
 #include "platform/Process.h"
 
 #include <fstream>
@@ -51,11 +52,7 @@ std::string ServerConfig::fastestAddress() {
         if (line != "[ArrangeNetwork]") continue;
         if (!std::getline(in, line)) return {};
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        const size_t comma = line.find(',');
-        if (comma != std::string::npos) line.erase(0, comma + 1);
-        const size_t colon = line.find(':');
-        if (colon != std::string::npos) line.erase(0, colon + 1);
-        return line;
+        return common::parseServerListLine(line).address;
     }
     return {};
 }
@@ -70,17 +67,9 @@ ServerLinesResult ServerConfig::readServerLines(std::vector<ServerLine>& lines) 
     }
     if (text.empty() || text.front() != "[ArrangeNetwork]") return ServerLinesResult::WrongHeader;
     for (size_t i = 1; i < text.size(); ++i) {
-        const std::string& line = text[i];
-        const size_t comma = line.find(',');
-        ServerLine server;
-        server.key = line.substr(0, comma);
-        const std::string rest =
-            comma == std::string::npos ? std::string() : line.substr(comma + 1);
-        const size_t colon = rest.find(':');
-        server.name = rest.substr(0, colon);
-        server.address = colon == std::string::npos ? std::string() : rest.substr(colon + 1);
-        server.count = static_cast<int>(text.size()) - 1;
-        lines.push_back(server);
+        auto [key, name, address] = common::parseServerListLine(text[i]);
+        lines.push_back({std::move(key), std::move(name), std::move(address),
+                         static_cast<int>(text.size()) - 1});
     }
     return ServerLinesResult::Ok;
 }

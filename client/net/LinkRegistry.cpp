@@ -1,8 +1,9 @@
 #include "client/net/LinkRegistry.h"
 
-#include <set>
-
 #include "common/Numbers.h"
+
+#include <set>
+#include <thread>
 
 namespace net {
 
@@ -63,9 +64,17 @@ void LinkRegistry::replace(Record record) {
     // Destroyed outside the lock: stopping a link may wait for its connect thread.
 }
 
+// The links stop side by side and outside the lock: each stop may wait for its connect thread.
 void LinkRegistry::stopAll() {
-    std::lock_guard lock(mutex_);
-    for (auto& [key, record] : records_) record.link->stop();
+    std::vector<CNetwork*> links;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& [key, record] : records_) links.push_back(record.link.get());
+    }
+    std::vector<std::thread> stopping;
+    stopping.reserve(links.size());
+    for (CNetwork* link : links) stopping.emplace_back([link] { link->stop(); });
+    for (std::thread& t : stopping) t.join();
 }
 
 std::size_t LinkRegistry::size() const {

@@ -233,24 +233,19 @@ void CQuodeskDlg::startLinks() {
             [query](const std::string& text) { return query->send(text); });
         queryWorker_->start();
     }
-    clockThread_ = std::thread([this] { runClockDisplay(); });
+    startClockDisplay();
 }
 
-void CQuodeskDlg::runClockDisplay() {
-    std::string shown;
-    while (!clockStop_.wait(std::chrono::milliseconds(300))) {
-        const std::time_t now = std::time(nullptr);
-        std::tm tm{};
-        localtime_r(&now, &tm);
-        char date[32], time[16];
-        std::strftime(date, sizeof date, "20%y-%m-%d", &tm);
-        std::strftime(time, sizeof time, "%H:%M:%S", &tm);
-        const std::string server = clock_.serverTimeOfDay(time);
-        if (server == shown) continue;
-        shown = server;
-        const std::string text = std::string("服务器时间:  ") + date + " " + server;
-        send(kStatusText, 3, reinterpret_cast<platform::LParam>(&text));
-    }
+// The server clock in status pane 3, refreshed every 300 ms on the window thread.
+void CQuodeskDlg::startClockDisplay() {
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [this, shown = std::string()]() mutable {
+        const std::string text = "服务器时间:  " + clock_.serverDateTime();
+        if (text == shown || status_ == nullptr) return;
+        shown = text;
+        status_->setPaneText(3, utf8(text));
+    });
+    timer->start(300);
 }
 
 void CQuodeskDlg::layout() {
@@ -346,8 +341,6 @@ void CQuodeskDlg::shutDown() {
     // Workers deliver with synchronous sends: keep dispatching while they stop.
     std::atomic<bool> stopping{true};
     std::thread stopper([&] {
-        clockStop_.set();
-        if (clockThread_.joinable()) clockThread_.join();
         for (auto& worker : markets_) worker->stop();
         if (tradeWorker_) tradeWorker_->stop();
         if (queryWorker_) queryWorker_->stop();

@@ -74,7 +74,7 @@ class CQuodeskDlg : public platform::MsgWindow {
     void noteStaleLink(const void* link, bool stale);
     void refreshPage(std::size_t group);
     int precisionOfGroup(std::size_t group) const;
-    void runClockDisplay();
+    void startClockDisplay();
 
     platform::Folders folders_;
     market::ServerConfig servers_;
@@ -106,7 +106,5 @@ class CQuodeskDlg : public platform::MsgWindow {
     std::vector<std::unique_ptr<market::MarketFeedWorker>> markets_;
     std::unique_ptr<net::TradeFeedWorker> tradeWorker_;
     std::unique_ptr<net::QueryFeedWorker> queryWorker_;
-    platform::ManualResetEvent clockStop_;
-    std::thread clockThread_;
     bool shutDown_ = false;
 };

@@ -67,7 +67,9 @@ TEST(Reliability, LinksComeBackAfterEveryExchangeRestart) {
         pumpUntil([] { return false; }, 300 + static_cast<int>(random() % 1700));  // up a while
         exchange.reset();
         EXPECT_TRUE(pumpUntil(
-            [&] { return window.statusBar().paneText(1) != QStringLiteral("交易服务器：连接成功"); },
+            [&] {
+                return window.statusBar().paneText(1) != QStringLiteral("交易服务器：连接成功");
+            },
             kLiveLimitMs))
             << "restart " << restart << ": the loss was not noticed";
         pumpUntil([] { return false; }, 200 + static_cast<int>(random() % 1000));  // down a while
@@ -87,10 +89,3 @@ TEST(Reliability, LinksComeBackAfterEveryExchangeRestart) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    platform::installFontSubstitutions();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,5 +1,6 @@
 #include "tools/speedtest/SpeedTest.h"
 
+#include "common/ServerListLine.h"
 #include "platform/TickCount.h"
 
 #include <arpa/inet.h>
@@ -108,13 +109,10 @@ ListStatus readServerList(const std::string& path, std::vector<ServerEntry>& ent
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) continue;
         ServerEntry entry;
-        const size_t comma = line.find(',');
-        entry.key = line.substr(0, comma);
-        const std::string rest =
-            comma == std::string::npos ? std::string() : line.substr(comma + 1);
-        const size_t colon = rest.find(':');
-        entry.name = rest.substr(0, colon);
-        entry.address = colon == std::string::npos ? std::string() : rest.substr(colon + 1);
+        auto [key, name, address] = common::parseServerListLine(line);
+        entry.key = std::move(key);
+        entry.name = std::move(name);
+        entry.address = std::move(address);
         entry.row = static_cast<int>(entries.size());
         entry.result.row = entry.row;
         entries.push_back(entry);

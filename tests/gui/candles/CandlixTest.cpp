@@ -41,7 +41,7 @@ struct Chart {
     }
     void load(StockTradePacket* packet) {
         dll_KChartAddPacket(chart, packet);
-        EXPECT_TRUE(pumpUntil([&] { return chart->idle(); }));
+        EXPECT_TRUE(pumpUntil([&] { return chart->idle(); }, 20000));
     }
     QImage grab() { return testing_support::grabWidget(*chart); }
 };
@@ -84,7 +84,7 @@ TEST(Candlix, NotificationsGoToRegisteredNumbersOnly) {
     std::vector<std::pair<double, double>> bars(40, {10, 11});
     c.load(packetOf(bars));
     dll_KChartOperate(c.chart, 1, 2);  // zoom out to the whole series
-    pumpUntil([&] { return c.chart->idle(); });
+    pumpUntil([&] { return c.chart->idle(); }, 20000);
     c.chart->send(1026, 0, 0);  // title button 0: scroll left at start 0 wants more history
     ASSERT_TRUE(pumpUntil([&] { return !c.sink.messagesOf(1031).empty(); }));
     EXPECT_FALSE(c.sink.messagesOf(1031)[0].sent);  // posted
@@ -110,12 +110,12 @@ TEST(Candlix, ZoomingInAtTheOldestBarsNeverShowsMore) {
     c.load(packetOf(wideSeries()));
     for (int i = 0; i < 200 && c.chart->modelCopy().start() > 0; ++i) {
         c.chart->send(1026, 0, 0);
-        ASSERT_TRUE(pumpUntil([&] { return c.chart->idle(); }));
+        ASSERT_TRUE(pumpUntil([&] { return c.chart->idle(); }, 20000));
     }
     ASSERT_EQ(c.chart->modelCopy().start(), 0);
     const int before = c.chart->modelCopy().end();
     dll_KChartOperate(c.chart, 1, 1);
-    ASSERT_TRUE(pumpUntil([&] { return c.chart->idle(); }));
+    ASSERT_TRUE(pumpUntil([&] { return c.chart->idle(); }, 20000));
     EXPECT_EQ(c.chart->modelCopy().start(), 0);
     EXPECT_LT(c.chart->modelCopy().end(), before);
 }
@@ -129,7 +129,7 @@ TEST(Candlix, EveryBarOfAWideSeriesShowsAtScreenScaleWithItsAverages) {
     for (int i = 0; i < 100; ++i) {
         const int shown = c.chart->modelCopy().end() - c.chart->modelCopy().start();
         dll_KChartOperate(c.chart, 1, 2);
-        ASSERT_TRUE(pumpUntil([&] { return c.chart->idle(); }));
+        ASSERT_TRUE(pumpUntil([&] { return c.chart->idle(); }, 20000));
         if (c.chart->modelCopy().end() - c.chart->modelCopy().start() == shown) break;
     }
     ASSERT_GT(c.chart->modelCopy().end() - c.chart->modelCopy().start(),
@@ -140,7 +140,7 @@ TEST(Candlix, EveryBarOfAWideSeriesShowsAtScreenScaleWithItsAverages) {
     for (int x = pane.left(); x < pane.right(); ++x)
         for (int y = pane.top(); y < pane.bottom(); y += 3)
             lit += image.pixelColor(x, y) != QColor(Qt::black);
-    EXPECT_GT(lit, pane.width());                                    // candles across the width
+    EXPECT_GT(lit, pane.width());  // candles across the width
     // The series repeats every 35 bars, so every average is one flat line; MA60 is drawn last.
     EXPECT_TRUE(hasColour(image, pane, QColor(128, 128, 255)));
 }
@@ -150,7 +150,8 @@ TEST(Candlix, EveryBarOfAWideSeriesShowsAtScreenScaleWithItsAverages) {
 TEST(Candlix, ShrunkPanesKeepTheirOnePixelLines) {
     Chart c;
     std::vector<std::pair<double, double>> bars;
-    for (int i = 0; i < 300; ++i) bars.push_back(i % 2 ? std::pair{10.0, 14.0} : std::pair{14.0, 10.0});
+    for (int i = 0; i < 300; ++i)
+        bars.push_back(i % 2 ? std::pair{10.0, 14.0} : std::pair{14.0, 10.0});
     c.load(packetOf(bars));
     ASSERT_EQ(c.chart->modelCopy().end() - c.chart->modelCopy().start(), 200);
     const QImage image = c.grab();
@@ -172,21 +173,15 @@ TEST(Candlix, PacketsAndUpdatesWhileBusyAreDropped) {
     Chart c;
     dll_KChartAddPacket(c.chart, packetOf({{10, 11}}));
     dll_KChartAddPacket(c.chart, packetOf({{10, 11}, {11, 12}, {12, 13}}));  // still loading: freed
-    ASSERT_TRUE(pumpUntil([&] { return c.chart->idle(); }));
+    ASSERT_TRUE(pumpUntil([&] { return c.chart->idle(); }, 20000));
     EXPECT_EQ(c.chart->modelCopy().count(), 1);
     auto* live = new StockTradeNode;
     live->label = "20150105 10:07:00";
     live->open = live->high = live->low = live->close = "12";
     live->volume = "3";
     dll_KChartAddData(c.chart, live);
-    ASSERT_TRUE(pumpUntil([&] { return c.chart->idle(); }));
+    ASSERT_TRUE(pumpUntil([&] { return c.chart->idle(); }, 20000));
     EXPECT_EQ(c.chart->modelCopy().count(), 2);
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -8,9 +8,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
 #include <QPainter>
 #include <QThread>
+#include <QTimer>
 
 #include <future>
 
@@ -96,9 +96,3 @@ TEST(Fonts, DesktopFamiliesResolveToInstalledFonts) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -95,10 +95,3 @@ TEST(Quodesk, LogsInAndShowsTheLiveBoardOfTheFiveGroups) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    platform::installFontSubstitutions();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

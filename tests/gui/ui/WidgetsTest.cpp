@@ -191,9 +191,9 @@ TEST(QuoteBoardPage, NavigationKeysMoveTheSelection) {
         Qt::Key key;
         int selected;
     };
-    const Step steps[] = {{Qt::Key_Down, 0},     {Qt::Key_Down, 1},     {Qt::Key_Up, 0},
-                          {Qt::Key_Up, 0},       {Qt::Key_PageDown, 4}, {Qt::Key_End, 39},
-                          {Qt::Key_PageUp, 35},  {Qt::Key_Home, 0}};
+    const Step steps[] = {{Qt::Key_Down, 0},    {Qt::Key_Down, 1},     {Qt::Key_Up, 0},
+                          {Qt::Key_Up, 0},      {Qt::Key_PageDown, 4}, {Qt::Key_End, 39},
+                          {Qt::Key_PageUp, 35}, {Qt::Key_Home, 0}};
     std::size_t sent = 0;
     int previous = -1;
     for (const Step& step : steps) {
@@ -225,8 +225,9 @@ TEST(QuoteBoardPage, ColumnsWidenToTheirLongestTextAndScrollSideways) {
     row.texts[12] = "-0.01807%";
     page.send(CQuoteBoardDlg::kUpdateRow, 0, reinterpret_cast<platform::LParam>(&row));
     for (const int column : {0, 1, 12}) {
-        const QFontMetrics metrics(column == 0 ? platform::desktopFont(QStringLiteral("宋体"), 12)
-                                               : platform::desktopFont(QStringLiteral("System"), 12));
+        const QFontMetrics metrics(column == 0
+                                       ? platform::desktopFont(QStringLiteral("宋体"), 12)
+                                       : platform::desktopFont(QStringLiteral("System"), 12));
         EXPECT_GT(list.columnWidth(column), metrics.horizontalAdvance(list.itemText(0, column)))
             << column;
     }
@@ -242,10 +243,3 @@ TEST(QuoteBoardPage, ColumnsWidenToTheirLongestTextAndScrollSideways) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    platform::installFontSubstitutions();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

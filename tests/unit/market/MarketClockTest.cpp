@@ -87,6 +87,7 @@ TEST_F(Clock, StampKeepsTheLocalDateWhenTheServerTimePassesMidnight) {
     now = at(2016, 7, 5, 23, 59, 58);
     clock.setOffset(5);
     EXPECT_EQ(clock.stamp(), "20160705 00:00:03");
+    EXPECT_EQ(clock.serverDateTime(), "2016-07-05 00:00:03");  // the status bar's clock
     EXPECT_EQ(clock.today(), "20160705");
 }
 
