@@ -1,6 +1,7 @@
 #include "plugins/candles/CKChartDlg.h"
 
 #include "plugins/candles/Candlix.h"
+#include "plugins/candles/core/ChartLayout.h"
 #include "plugins/candles/core/OrStretch.h"
 
 #include "common/Numbers.h"
@@ -342,11 +343,11 @@ void CKChartDlg::takeImage(Pane pane, QImage* image) {
             // White on black: a shrunk pixel keeps every line that crossed it.
             state.cache = QImage(width, std::max(1, area.height()), QImage::Format_RGB32);
             const QImage source = image->convertToFormat(QImage::Format_RGB32);
-            candles::orStretch({reinterpret_cast<const std::uint32_t*>(source.constBits()),
-                                source.width(), source.height(), source.bytesPerLine() / 4},
-                               {reinterpret_cast<std::uint32_t*>(state.cache.bits()),
-                                state.cache.width(), state.cache.height(),
-                                state.cache.bytesPerLine() / 4});
+            candles::orStretch(
+                {reinterpret_cast<const std::uint32_t*>(source.constBits()), source.width(),
+                 source.height(), source.bytesPerLine() / 4},
+                {reinterpret_cast<std::uint32_t*>(state.cache.bits()), state.cache.width(),
+                 state.cache.height(), state.cache.bytesPerLine() / 4});
         } else {
             state.cache = *image;
         }
@@ -364,19 +365,19 @@ void CKChartDlg::takeImage(Pane pane, QImage* image) {
 
 // ---- layout, actions -------------------------------------------------------------------
 
+candles::ChartLayout CKChartDlg::geometry() const {
+    return candles::chartLayout(width(), height(), mode_);
+}
+
 void CKChartDlg::layout() {
-    const int W = width(), H = height();
-    if (W <= 0 || H <= 0) return;
-    const int T = 3 * H / 5, B = 2 * (H - T) / 5;
-    panes_[PricePane] = QRect(85, 45, W - 170, T - 65);
-    if (mode_ == 0) {
-        panes_[VolumePane] = QRect(85, T + 25, W - 170, B - 25);
-        panes_[MacdPane] = QRect(85, T + B + 25, W - 170, H - (T + B + 25) - 20);
-    } else if (mode_ == 1) {
-        panes_[VolumePane] = QRect(85, T + 25, W - 170, H - (T + 25) - 16);
-    } else {
-        panes_[MacdPane] = QRect(85, T + 25, W - 170, H - (T + 25) - 20);
-    }
+    if (width() <= 0 || height() <= 0) return;
+    const candles::ChartLayout l = geometry();
+    const auto rect = [](const candles::PaneBox& b) {
+        return QRect(b.left, b.top, b.width, b.height);
+    };
+    panes_[PricePane] = rect(l.price);
+    if (mode_ != 2) panes_[VolumePane] = rect(l.volume);
+    if (mode_ != 1) panes_[MacdPane] = rect(l.macd);
     if (pendingAction_ != candles::kNoAction) runAction(pendingAction_, true);
     {
         std::lock_guard lock(chart_);
@@ -421,16 +422,15 @@ void CKChartDlg::movePointerToCursor() {
         model_.computeRanges();
         const int cursor = std::clamp(model_.cursor(), 0, model_.count() - 1);
         const QRect area = panes_[PricePane];
-        const double slot = ChartModel::kSlot * (model_.count() <= ChartModel::kMinimumBars
-                                                     ? 1.0
-                                                     : unitScale());
+        const double slot =
+            ChartModel::kSlot * (model_.count() <= ChartModel::kMinimumBars ? 1.0 : unitScale());
         const auto& r = model_.ranges();
         const double span = r.priceTop - r.priceBottom;
         const double close = value(model_.kline()[static_cast<size_t>(cursor)].close);
-        point = QPoint(area.left() + static_cast<int>((cursor - model_.start() + 0.5) * slot),
-                       span > 0 ? area.top() + static_cast<int>((r.priceTop - close) / span *
-                                                                 area.height())
-                                : area.center().y());
+        point = QPoint(
+            area.left() + static_cast<int>((cursor - model_.start() + 0.5) * slot),
+            span > 0 ? area.top() + static_cast<int>((r.priceTop - close) / span * area.height())
+                     : area.center().y());
     }
     mouse_ = point;
     QCursor::setPos(mapToGlobal(point));
@@ -570,7 +570,8 @@ QString CKChartDlg::price(double v) const {
 }
 
 void CKChartDlg::paintFrame(QPainter& p) const {
-    const int W = width(), H = height(), T = 3 * H / 5, B = 2 * (H - T) / 5;
+    const int W = width(), H = height();
+    const auto [T, B, price, volume, macd] = geometry();
     p.setPen(kFrame);
     p.drawRect(0, 0, W - 1, H - 1);
     p.drawLine(0, 20, W, 20);
@@ -670,8 +671,7 @@ void CKChartDlg::paintMacdAxis(QPainter& p, const candles::WindowRanges& r) {
     if (!(r.macdMax > r.macdMin)) return;
     const int y0 =
         area.top() + static_cast<int>(area.height() * r.macdMax / (r.macdMax - r.macdMin));
-    const int T = 3 * height() / 5;
-    if (y0 - 5 < T) return;
+    if (y0 - 5 < geometry().T) return;
     p.setPen(kText);
     p.drawText(QRect(0, y0 - 5, 75, 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
     p.setPen(QPen(kGrid, 1, Qt::DotLine));
@@ -716,7 +716,8 @@ void CKChartDlg::paintMarkers(QPainter& p, const candles::WindowRanges& r, int h
         p.drawLine(x, y, x + (right ? 3 : -3), y - 3);
         p.drawLine(x, y, x + (right ? 3 : -3), y + 3);
         // The value stays inside the pane, clear of the legends above it.
-        const int textTop = std::clamp(y - 10, area.top(), std::max(area.top(), area.bottom() - 20));
+        const int textTop =
+            std::clamp(y - 10, area.top(), std::max(area.top(), area.bottom() - 20));
         const QString text = price(v);
         const int textWidth = std::max(70, p.fontMetrics().horizontalAdvance(text) + 4);
         p.drawText(right ? QRect(end + 2, textTop, textWidth, 20)
@@ -867,13 +868,17 @@ void CKChartDlg::paintLegends(QPainter& p) {
     const auto& k = model_.kline()[static_cast<size_t>(index)];
     p.setFont(platform::desktopFont(QStringLiteral("Tahoma"), -14));
     const auto ma = [&](const char* name, int m) {
-        return LegendItem{110 + 110 * m, QString::fromUtf8(name) + price(k.ma[static_cast<size_t>(m)]),
-                          kMa[m]};
+        return LegendItem{110 + 110 * m,
+                          QString::fromUtf8(name) + price(k.ma[static_cast<size_t>(m)]), kMa[m]};
     };
     drawLegendRow(p, 25,
-                  {{90, QStringLiteral("K"), QColor(165, 192, 137)}, ma("MA5:", 0), ma("MA10:", 1),
-                   ma("MA20:", 2), ma("MA40:", 3), ma("MA60:", 4)});
-    const int T = 3 * height() / 5;
+                  {{90, QStringLiteral("K"), QColor(165, 192, 137)},
+                   ma("MA5:", 0),
+                   ma("MA10:", 1),
+                   ma("MA20:", 2),
+                   ma("MA40:", 3),
+                   ma("MA60:", 4)});
+    const int T = geometry().T;
     const auto& v = model_.volume()[static_cast<size_t>(index)];
     const auto& m = model_.macd()[static_cast<size_t>(index)];
     if (mode_ != 2) {
@@ -978,7 +983,8 @@ int CKChartDlg::barAt(int x) const {
 }
 
 int CKChartDlg::areaAt(const QPoint& point) const {
-    const int H = height(), T = 3 * H / 5, B = 2 * (H - T) / 5;
+    const int H = height();
+    const auto [T, B, price, volume, macd] = geometry();
     if (point.y() < 20 || point.x() < 80) return -1;
     if (point.y() < T) return 0;
     if (point.y() < H - 20) return mode_ == 0 ? (point.y() >= T + B ? 2 : 1) : mode_;
@@ -1083,7 +1089,8 @@ void CKChartDlg::mouseReleaseEvent(QMouseEvent* event) {
 void CKChartDlg::mouseDoubleClickEvent(QMouseEvent* event) {
     if (selecting_) return;
     const QPoint point = event->position().toPoint();
-    const int H = height(), T = 3 * H / 5, B = 2 * (H - T) / 5;
+    const int H = height();
+    const auto [T, B, price, volume, macd] = geometry();
     if (point.y() < 20 || point.x() < 80) return;
     if (point.y() < T) {
         {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gui/MsgWindow.h"
+#include "plugins/candles/core/ChartLayout.h"
 #include "plugins/candles/core/ChartModel.h"
 
 #include <QImage>
@@ -65,6 +66,7 @@ class CKChartDlg : public platform::MsgWindow {
     bool anyRendering() const;
     void titleButton(int button);
     void movePointerToCursor();
+    candles::ChartLayout geometry() const;
     void paintSelection(QPainter& p) const;
     double unitScale() const;
     int barAt(int x) const;

@@ -1,5 +1,6 @@
 #include "plugins/candles/CKChartDlg.h"
 #include "plugins/candles/Candlix.h"
+#include "plugins/candles/core/ChartLayout.h"
 #include "tests/support/OffscreenGrab.h"
 #include "tests/support/RecordingSink.h"
 
@@ -62,7 +63,9 @@ TEST(Candlix, UpCandlesAreRedOutlinesWithBlackBodiesAndDownCandlesAreFilledCyan)
 TEST(Candlix, DoubleClickOnTheVolumePaneGivesItTheLowerArea) {
     Chart c;
     c.load(packetOf({{10, 11}, {11, 12}, {12, 11}}));
-    const int H = c.chart->height(), T = 3 * H / 5, B = 2 * (H - T) / 5;
+    const int H = c.chart->height();
+    const candles::ChartLayout all = candles::chartLayout(c.chart->width(), H, 0);
+    const int T = all.T, B = all.B;
     QTest::mouseDClick(c.chart, Qt::LeftButton, {}, QPoint(300, T + B / 2));
     EXPECT_EQ(c.chart->paneMode(), 1);
     const QRect volume = c.chart->paneRect(CKChartDlg::VolumePane);
