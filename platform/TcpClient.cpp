@@ -8,7 +8,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace platform {
@@ -17,54 +19,90 @@ namespace {
 constexpr int kKeepAliveIdleSeconds = 20;
 constexpr int kKeepAliveIntervalSeconds = 5;
 constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr auto kResolveDeadline = std::chrono::seconds(3);
+
+// The one network thread of the process: every client's socket work runs on its io_context, so
+// twenty links cost one thread, not twenty.
+class NetworkThread {
+  public:
+    static NetworkThread& instance() {
+        static NetworkThread network;
+        return network;
+    }
+    asio::io_context& io() { return io_; }
+    bool isCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }
+
+  private:
+    NetworkThread() : thread_([this] { io_.run(); }) {}
+    ~NetworkThread() {
+        work_.reset();
+        io_.stop();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    asio::io_context io_;
+    asio::executor_work_guard<asio::io_context::executor_type> work_{io_.get_executor()};
+    std::thread thread_;
+};
+
 }  // namespace
 
-// Every use of the socket object happens under `mutex`; listener callbacks run without it.
-// Each start opens a new session; handlers of an older session find the number changed and
-// do nothing, which is how stop() cancels without waiting for the client's thread.
-struct TcpClient::Impl {
+// Socket state changes under `mutex`; listener callbacks run without it, on the network thread.
+// Each start opens a new session; handlers of an older session find the number changed and do
+// nothing, which is how stop() cancels without waiting. Handlers keep the Impl alive; the
+// client's destructor waits for a callback in progress, so none runs into a destroyed listener.
+struct TcpClient::Impl : std::enable_shared_from_this<Impl> {
     TcpClient& owner;
     TcpClientListener& listener;
-    asio::io_context io;
-    asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
-    asio::ip::tcp::socket socket{io};
-    std::thread thread;
+    NetworkThread& network = NetworkThread::instance();
+    asio::ip::tcp::socket socket{network.io()};
+    asio::steady_timer connectTimer{network.io()};
 
     mutable std::mutex mutex;
-    std::condition_variable connectDone;
+    std::condition_variable changed;
     std::atomic<int> state{Stopped};
     std::uint64_t session = 0;
     bool connectFinished = false;
     bool connectSucceeded = false;
+    bool ownerGone = false;
+    int callbacksRunning = 0;
     std::deque<std::string> outbox;
     std::array<char, kReadChunk> readBuffer{};
 
-    Impl(TcpClient& client, TcpClientListener& l) : owner(client), listener(l) {
-        thread = std::thread([this] { io.run(); });
-    }
-
-    ~Impl() {
-        {
-            std::lock_guard lock(mutex);
-            closeLocked();
-        }
-        work.reset();
-        io.stop();
-        if (thread.joinable()) thread.join();
-    }
-
-    bool onOwnThread() const { return std::this_thread::get_id() == thread.get_id(); }
+    Impl(TcpClient& client, TcpClientListener& l) : owner(client), listener(l) {}
 
     void closeLocked() {
         ++session;
         asio::error_code ignored;
+        connectTimer.cancel();
         socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
         socket.close(ignored);
         outbox.clear();
         connectFinished = true;
         connectSucceeded = false;
         state = Stopped;
-        connectDone.notify_all();
+        changed.notify_all();
+    }
+
+    // Runs `call` on the listener when the session is still current and the owner is there.
+    template <typename Call>
+    void report(std::uint64_t expected, bool evenIfStale, Call call) {
+        {
+            std::lock_guard lock(mutex);
+            if (ownerGone || (!evenIfStale && session != expected)) return;
+            ++callbacksRunning;
+        }
+        call();
+        std::lock_guard lock(mutex);
+        --callbacksRunning;
+        changed.notify_all();
+    }
+
+    void detachOwner() {
+        std::unique_lock lock(mutex);
+        closeLocked();
+        ownerGone = true;
+        if (!network.isCurrent()) changed.wait(lock, [this] { return callbacksRunning == 0; });
     }
 
     void setKeepAlive() {
@@ -85,10 +123,77 @@ struct TcpClient::Impl {
             if (session != expected) return;
             closeLocked();
         }
-        if (reportAsClose)
-            listener.onClose(owner);
-        else
-            listener.onError(owner, operation, error.value());
+        report(expected, true, [&] {
+            if (reportAsClose)
+                listener.onClose(owner);
+            else
+                listener.onError(owner, operation, error.value());
+        });
+    }
+
+    // The endpoints of host and port: at once for an address, else through the resolver within
+    // a deadline (from the network thread itself, where no wait is possible, directly).
+    std::optional<asio::ip::tcp::resolver::results_type> resolve(const std::string& host,
+                                                                 std::uint16_t port) {
+        asio::error_code error;
+        const auto address = asio::ip::make_address(host, error);
+        if (!error)
+            return asio::ip::tcp::resolver::results_type::create(
+                asio::ip::tcp::endpoint(address, port), host, std::to_string(port));
+        asio::ip::tcp::resolver resolver(network.io());
+        if (network.isCurrent()) {
+            auto found = resolver.resolve(host, std::to_string(port), error);
+            if (error || found.empty()) return std::nullopt;
+            return found;
+        }
+        auto pending = std::make_shared<std::promise<asio::ip::tcp::resolver::results_type>>();
+        auto result = pending->get_future();
+        resolver.async_resolve(host, std::to_string(port),
+                               [pending](const asio::error_code& e, auto found) {
+                                   if (e) found = {};
+                                   pending->set_value(found);
+                               });
+        if (result.wait_for(kResolveDeadline) != std::future_status::ready) {
+            resolver.cancel();
+            result.wait();  // the cancelled resolution completes promptly
+            return std::nullopt;
+        }
+        auto found = result.get();
+        if (found.empty()) return std::nullopt;
+        return found;
+    }
+
+    bool start(const std::string& host, std::uint16_t port, bool asyncConnect,
+               std::chrono::milliseconds timeout) {
+        if (state != Stopped) return false;
+        const auto endpoints = resolve(host, port);
+        if (!endpoints) return false;
+        const bool wait = !asyncConnect && !network.isCurrent();
+        std::unique_lock lock(mutex);
+        if (state != Stopped) return false;
+        const std::uint64_t expected = ++session;
+        state = Starting;
+        connectFinished = false;
+        connectSucceeded = false;
+        auto self = shared_from_this();
+        // A connection attempt never outlives its deadline: a dropped SYN is a failure too.
+        connectTimer.expires_after(timeout);
+        connectTimer.async_wait([self, expected](const asio::error_code& error) {
+            if (error) return;
+            std::lock_guard lock(self->mutex);
+            if (self->session == expected && self->state == Starting) {
+                asio::error_code ignored;
+                self->socket.close(ignored);  // the connect handler sees the abort
+            }
+        });
+        asio::async_connect(
+            socket, *endpoints,
+            [self, expected, wait](const asio::error_code& e, const asio::ip::tcp::endpoint&) {
+                self->onConnected(expected, e, !wait);
+            });
+        if (!wait) return true;
+        changed.wait(lock, [&] { return connectFinished || session != expected; });
+        return connectSucceeded && session == expected;
     }
 
     void onConnected(std::uint64_t expected, const asio::error_code& error, bool reportFailure) {
@@ -100,24 +205,26 @@ struct TcpClient::Impl {
                 if (current) closeLocked();
             }
             if (current && reportFailure)
-                listener.onError(owner, SocketOperation::Connect, error.value());
+                report(expected, true,
+                       [&] { listener.onError(owner, SocketOperation::Connect, error.value()); });
             return;
         }
         {
             std::lock_guard lock(mutex);
             if (session != expected) return;
+            connectTimer.cancel();
             setKeepAlive();
             state = Started;
         }
         // The connect report comes before a synchronous start returns, as callers rely on.
-        listener.onConnect(owner);
+        report(expected, false, [&] { listener.onConnect(owner); });
         {
             std::lock_guard lock(mutex);
             if (session == expected) {
                 connectFinished = true;
                 connectSucceeded = true;
             }
-            connectDone.notify_all();
+            changed.notify_all();
         }
         readNext(expected);
     }
@@ -125,10 +232,11 @@ struct TcpClient::Impl {
     void readNext(std::uint64_t expected) {
         std::lock_guard lock(mutex);
         if (session != expected) return;
-        socket.async_read_some(asio::buffer(readBuffer),
-                               [this, expected](const asio::error_code& error, std::size_t n) {
-                                   onRead(expected, error, n);
-                               });
+        socket.async_read_some(
+            asio::buffer(readBuffer),
+            [self = shared_from_this(), expected](const asio::error_code& error, std::size_t n) {
+                self->onRead(expected, error, n);
+            });
     }
 
     void onRead(std::uint64_t expected, const asio::error_code& error, std::size_t n) {
@@ -140,15 +248,16 @@ struct TcpClient::Impl {
             fail(expected, SocketOperation::Receive, error, error == asio::error::eof);
             return;
         }
-        listener.onReceive(owner, readBuffer.data(), n);
+        report(expected, false, [&] { listener.onReceive(owner, readBuffer.data(), n); });
         readNext(expected);
     }
 
     void writeFrontLocked(std::uint64_t expected) {
-        asio::async_write(socket, asio::buffer(outbox.front()),
-                          [this, expected](const asio::error_code& error, std::size_t) {
-                              onWritten(expected, error);
-                          });
+        asio::async_write(
+            socket, asio::buffer(outbox.front()),
+            [self = shared_from_this(), expected](const asio::error_code& error, std::size_t) {
+                self->onWritten(expected, error);
+            });
     }
 
     void onWritten(std::uint64_t expected, const asio::error_code& error) {
@@ -164,33 +273,14 @@ struct TcpClient::Impl {
 };
 
 TcpClient::TcpClient(TcpClientListener& listener)
-    : impl_(std::make_unique<Impl>(*this, listener)) {}
+    : impl_(std::make_shared<Impl>(*this, listener)) {}
 
-TcpClient::~TcpClient() = default;
+TcpClient::~TcpClient() {
+    impl_->detachOwner();
+}
 
 bool TcpClient::start(const std::string& host, std::uint16_t port, bool asyncConnect) {
-    Impl& d = *impl_;
-    if (d.state != Stopped) return false;
-    asio::error_code error;
-    asio::ip::tcp::resolver resolver(d.io);
-    const auto endpoints = resolver.resolve(host, std::to_string(port), error);
-    if (error || endpoints.empty()) return false;
-
-    const bool wait = !asyncConnect && !d.onOwnThread();
-    std::unique_lock lock(d.mutex);
-    if (d.state != Stopped) return false;
-    const std::uint64_t session = ++d.session;
-    d.state = Starting;
-    d.connectFinished = false;
-    d.connectSucceeded = false;
-    asio::async_connect(
-        d.socket, endpoints,
-        [&d, session, wait](const asio::error_code& e, const asio::ip::tcp::endpoint&) {
-            d.onConnected(session, e, !wait);
-        });
-    if (!wait) return true;
-    d.connectDone.wait(lock, [&] { return d.connectFinished || d.session != session; });
-    return d.connectSucceeded && d.session == session;
+    return impl_->start(host, port, asyncConnect, connectTimeout_);
 }
 
 bool TcpClient::stop() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,8 +12,8 @@ class TcpClient;
 
 enum class SocketOperation { Connect = 1, Send = 2, Receive = 3, Close = 4 };
 
-// Listener callbacks run on the client's own thread. They may call start(), stop() and send()
-// on the same client; they must not destroy it.
+// Listener callbacks run on the process's one network thread. They may call start(), stop() and
+// send() on the same client; they must not destroy it, and they must not block.
 class TcpClientListener {
   public:
     virtual ~TcpClientListener() = default;
@@ -25,7 +26,9 @@ class TcpClientListener {
 
 // A TCP client with the operations and states the server links rely on:
 // 0 starting, 1 started (connected), 2 stopping, 3 stopped. Keep-alive is on
-// (20000 ms idle, 5000 ms between probes).
+// (20000 ms idle, 5000 ms between probes). Every client shares one network thread; a connection
+// attempt fails after its deadline, and a host name that does not resolve within 3 s fails the
+// start. Destroying the client waits for a callback in progress.
 class TcpClient {
   public:
     enum State : int { Starting = 0, Started = 1, Stopping = 2, Stopped = 3 };
@@ -45,10 +48,13 @@ class TcpClient {
     // Queues the bytes for sending; false unless connected.
     bool send(const char* data, std::size_t length);
     State state() const;
+    // How long a connection attempt may take (5000 ms unless set).
+    void setConnectTimeout(std::chrono::milliseconds timeout) { connectTimeout_ = timeout; }
 
   private:
     struct Impl;
-    std::unique_ptr<Impl> impl_;
+    std::shared_ptr<Impl> impl_;
+    std::chrono::milliseconds connectTimeout_{5000};
 };
 
 }  // namespace platform

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <unistd.h>
+
 namespace {
 
 // A stop request is no crash: the program learns of it and ends in order, with no dump.
@@ -21,7 +23,8 @@ TEST(ShutdownSignals, TermAndIntAskForTheOrderlyEndAndWriteNoDump) {
             platform::ShutdownSignals signals;
             std::raise(SIGTERM);
             std::raise(SIGINT);
-            std::exit(signals.read() == 2 && signals.read() == 0 ? 0 : 3);
+            // _exit: a forked child must not run static destructors of threads it does not have.
+            ::_exit(signals.read() == 2 && signals.read() == 0 ? 0 : 3);
         },
         ::testing::ExitedWithCode(0), "");
     EXPECT_FALSE(std::filesystem::exists(dump));
