@@ -43,6 +43,15 @@ services::CalendarSettings calendarSettings(const platform::Profile& config) {
             config.readString("Services", "CalendarKey", ""), 3000, 10000};
 }
 
+// Links and workers as "Config.ini" sets them: how long a silent market link may look live.
+ui::ClientSession::Settings sessionSettings(const platform::Profile& config) {
+    ui::ClientSession::Settings settings;
+    settings.staleAfter = std::chrono::seconds(
+        config.readInt("Market", "StaleSeconds",
+                       static_cast<int>(market::MarketFeedWorker::kDefaultStaleAfter.count())));
+    return settings;
+}
+
 }  // namespace
 
 CQuodeskDlg::CQuodeskDlg(platform::Folders folders)
@@ -51,7 +60,10 @@ CQuodeskDlg::CQuodeskDlg(platform::Folders folders)
       servers_(folders_),
       calendar_(
           std::make_unique<services::MarketCalendarClient>(calendarSettings(servers_.config()))),
-      clock_(calendar_.get()) {
+      clock_(calendar_.get()),
+      clientSession_(std::make_unique<ui::ClientSession>(
+          *this, [this] { return net::Stamp(clock_.stamp()); },
+          sessionSettings(servers_.config()))) {
     setWindowTitle(QString::fromUtf8(kCaption));
     setMinimumSize(600, 300);
     supportPhone_ = servers_.config().readString("Services", "SupportPhone", "");
@@ -199,40 +211,13 @@ void CQuodeskDlg::buildFrame() {
     trade_ = new CTradeDlg(client_);
     trade_->setNotice(QStringLiteral("交易服务器已断开！"), common::rgb(150, 150, 150));
     status_ = new CStatusBar(client_);
-    account_.tradeState = -2;
-    account_.queryState = -1;
     status_->setPaneText(2, QStringLiteral("查询服务器:已断开"));
     layout();
 }
 
 void CQuodeskDlg::startLinks() {
-    links_ = std::make_unique<net::LinkRegistry>([this] { return net::Stamp(clock_.stamp()); });
-    links_->build(session_);
-    if (links_->find("3", "TRADE") != nullptr) account_.tradeState = -1;
-    onLinkEvent(3, account_.tradeState);
-    const std::chrono::seconds staleAfter(servers_.config().readInt(
-        "Market", "StaleSeconds",
-        static_cast<int>(market::MarketFeedWorker::kDefaultStaleAfter.count())));
-    for (net::CNetwork* link : links_->linksOfType("1")) {
-        markets_.push_back(std::make_unique<market::MarketFeedWorker>(*this, *link, staleAfter));
-        markets_.back()->start();
-    }
-    net::CNetwork* trade = links_->find("3", "TRADE");
-    net::CNetwork* query = links_->find("4", "QUERY");
-    if (trade != nullptr) {
-        tradeWorker_ = std::make_unique<net::TradeFeedWorker>(
-            *this, *trade, account_, [trade] { trade->stop(); },
-            [query] {
-                if (query) query->stop();
-            });
-        tradeWorker_->start();
-    }
-    if (query != nullptr) {
-        queryWorker_ = std::make_unique<net::QueryFeedWorker>(
-            *this, *query, account_,
-            [query](const std::string& text) { return query->send(text); });
-        queryWorker_->start();
-    }
+    clientSession_->start(session_);
+    onLinkEvent(3, clientSession_->account().tradeState);
     startClockDisplay();
 }
 
@@ -338,23 +323,7 @@ void CQuodeskDlg::closeEvent(QCloseEvent* event) {
 void CQuodeskDlg::shutDown() {
     if (shutDown_) return;
     shutDown_ = true;
-    // Workers deliver with synchronous sends: keep dispatching while they stop.
-    std::atomic<bool> stopping{true};
-    std::thread stopper([&] {
-        for (auto& worker : markets_) worker->stop();
-        if (tradeWorker_) tradeWorker_->stop();
-        if (queryWorker_) queryWorker_->stop();
-        stopping = false;
-    });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(5000);
-    while (stopping && std::chrono::steady_clock::now() < deadline) {
-        channel()->dispatch();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    // A worker still stuck after that cannot reach the window any more.
-    channel()->close();
-    stopper.join();
-    if (links_) links_->stopAll();
+    clientSession_->stop([this] { channel()->dispatch(); }, [this] { channel()->close(); });
 }
 
 int CQuodeskDlg::precisionOfGroup(std::size_t group) const {
@@ -431,8 +400,9 @@ void CQuodeskDlg::noteStaleLink(const void* link, bool stale) {
 }
 
 void CQuodeskDlg::onLinkEvent(int link, int state) {
-    const ui::LinkEventView view = ui::linkEventView(link, state, account_.queryState == 1,
-                                                     account_.tradeState == 1, supportPhone_);
+    const net::AccountState& account = clientSession_->account();
+    const ui::LinkEventView view = ui::linkEventView(link, state, account.queryState == 1,
+                                                     account.tradeState == 1, supportPhone_);
     if (view.pane != 0) status_->setPaneText(view.pane, utf8(view.paneText));
     if (!view.notice.empty()) trade_->setNotice(utf8(view.notice), view.noticeColour);
     if (view.accountLine)

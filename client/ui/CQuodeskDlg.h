@@ -1,15 +1,11 @@
 #pragma once
 
 #include "client/market/MarketClock.h"
-#include "client/market/MarketFeedWorker.h"
 #include "client/market/ServerConfig.h"
-#include "client/net/AccountState.h"
-#include "client/net/LinkRegistry.h"
-#include "client/net/QueryFeedWorker.h"
 #include "client/net/SessionInfo.h"
-#include "client/net/TradeFeedWorker.h"
 #include "client/services/MarketCalendarClient.h"
 #include "client/ui/core/BoardGroups.h"
+#include "client/ui/core/ClientSession.h"
 #include "platform/Folders.h"
 #include "platform/ManualResetEvent.h"
 #include "platform/gui/MsgWindow.h"
@@ -81,6 +77,7 @@ class CQuodeskDlg : public platform::MsgWindow {
     net::SessionInfo session_;
     std::unique_ptr<services::MarketCalendarClient> calendar_;
     market::MarketClock clock_;
+    std::unique_ptr<ui::ClientSession> clientSession_;  // links, workers, account state
     std::atomic<int> loginResult_{-2};
     std::string supportPhone_;
     std::string lastUser_;
@@ -101,10 +98,5 @@ class CQuodeskDlg : public platform::MsgWindow {
     std::vector<CQuoteBoardDlg*> pages_;  // by group index; owned by the tab control
     std::set<const void*> staleLinks_;    // market links whose prices are not live
 
-    net::AccountState account_;
-    std::unique_ptr<net::LinkRegistry> links_;
-    std::vector<std::unique_ptr<market::MarketFeedWorker>> markets_;
-    std::unique_ptr<net::TradeFeedWorker> tradeWorker_;
-    std::unique_ptr<net::QueryFeedWorker> queryWorker_;
     bool shutDown_ = false;
 };

@@ -1,3 +1,4 @@
+#include "client/market/MarketMessages.h"
 #include "client/net/AccountState.h"
 #include "client/net/CLoginProcess.h"
 #include "client/net/Commands.h"
@@ -8,6 +9,7 @@
 #include "client/net/TradeFeedWorker.h"
 #include "client/net/TradeGrammar.h"
 #include "client/net/UserFile.h"
+#include "client/ui/core/ClientSession.h"
 #include "common/Md5.h"
 #include "common/TextCodec.h"
 #include "sim/Exchange.h"
@@ -421,6 +423,36 @@ TEST_F(Links, AHugeServerListOpensABoundedNumberOfLinks) {
     EXPECT_EQ(registry.linksOfType("3").size(), 1u);  // port 70001 is refused, not wrapped
     EXPECT_EQ(registry.find("3", "BAD"), nullptr);
     registry.stopAll();
+}
+
+// The session without a window: its links come up, its workers report through the sink, and
+// the stop ends workers and links within its bound.
+TEST_F(Links, AClientSessionRunsAndStopsWithoutAWindow) {
+    FakeLoginWindow window;
+    net::SessionInfo info;
+    ASSERT_EQ(login("demo123", window, info), 1);
+    RecordingSink sink;
+    ui::ClientSession::Settings settings;
+    settings.timing = kFast;
+    ui::ClientSession session(
+        sink, [] { return net::Stamp(); }, settings);
+    EXPECT_EQ(session.account().tradeState, -2);
+    session.start(info);
+    EXPECT_EQ(session.marketWorkers(), 5u);
+    ASSERT_TRUE(waitFor([&] { return hasEvent(sink, 3, 1) && hasEvent(sink, 4, 1); }));
+    EXPECT_TRUE(waitFor([&] { return sink.messagesOf(market::kContractListMessage).size() == 5; }));
+    EXPECT_TRUE(waitFor([&] { return !sink.messagesOf(market::kQuoteBlockMessage).empty(); }));
+
+    int pumped = 0, abandoned = 0;
+    const auto start = std::chrono::steady_clock::now();
+    session.stop([&] { ++pumped; }, [&] { ++abandoned; });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    EXPECT_EQ(abandoned, 1);
+    for (net::CNetwork* link : session.links()->linksOfType("1"))
+        EXPECT_FALSE(link->connectThreadRunning());
+    const std::size_t quotes = sink.messagesOf(market::kQuoteBlockMessage).size();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(sink.messagesOf(market::kQuoteBlockMessage).size(), quotes);  // nothing after
 }
 
 TEST_F(Links, StoppingLinksWhileTheirThreadsWaitReturnsPromptly) {

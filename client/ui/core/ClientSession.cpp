@@ -1,0 +1,65 @@
+#include "client/ui/core/ClientSession.h"
+
+#include <atomic>
+#include <thread>
+
+namespace ui {
+
+ClientSession::ClientSession(platform::MessageSink& window, net::CNetwork::StampSource stamp,
+                             Settings settings)
+    : window_(window), stamp_(std::move(stamp)), settings_(settings) {
+    account_.tradeState = -2;  // no trading account until a TRADE link exists
+    account_.queryState = -1;
+}
+
+ClientSession::~ClientSession() {
+    stop([] {}, [] {});
+}
+
+void ClientSession::start(const net::SessionInfo& session) {
+    links_ = std::make_unique<net::LinkRegistry>(stamp_, settings_.timing);
+    links_->build(session);
+    net::CNetwork* trade = links_->find("3", "TRADE");
+    net::CNetwork* query = links_->find("4", "QUERY");
+    if (trade != nullptr) account_.tradeState = -1;
+    for (net::CNetwork* link : links_->linksOfType("1")) {
+        markets_.push_back(
+            std::make_unique<market::MarketFeedWorker>(window_, *link, settings_.staleAfter));
+        markets_.back()->start();
+    }
+    if (trade != nullptr) {
+        trade_ = std::make_unique<net::TradeFeedWorker>(
+            window_, *trade, account_, [trade] { trade->stop(); },
+            [query] {
+                if (query) query->stop();
+            });
+        trade_->start();
+    }
+    if (query != nullptr) {
+        query_ = std::make_unique<net::QueryFeedWorker>(
+            window_, *query, account_, [query](const std::string& text) { return query->send(text); });
+        query_->start();
+    }
+}
+
+void ClientSession::stop(const std::function<void()>& pump, const std::function<void()>& abandon) {
+    if (stopped_) return;
+    stopped_ = true;
+    std::atomic<bool> stopping{true};
+    std::thread stopper([&] {
+        for (auto& worker : markets_) worker->stop();
+        if (trade_) trade_->stop();
+        if (query_) query_->stop();
+        stopping = false;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + settings_.stopLimit;
+    while (stopping && std::chrono::steady_clock::now() < deadline) {
+        pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    abandon();  // a worker still stuck in a send cannot reach the window any more
+    stopper.join();
+    if (links_) links_->stopAll();
+}
+
+}  // namespace ui
