@@ -118,7 +118,7 @@ class ServiceLoop {
         thread_.join();
         std::unique_lock lock(mutex_);
         for (Service* client : clients_) ::shutdown(client->soap->socket, SHUT_RDWR);
-        ended_.wait(lock, [this] { return clients_.empty(); });
+        ended_.wait(lock, [this] { return running_ == 0; });
     }
 
   private:
@@ -126,7 +126,7 @@ class ServiceLoop {
         while (!stop_) {
             if (!soap_valid_socket(soap_accept(service_.soap))) continue;
             std::unique_lock lock(mutex_);
-            if (static_cast<int>(clients_.size()) >= kMaxClients) {
+            if (running_ >= kMaxClients) {
                 lock.unlock();
                 soap_closesock(service_.soap);
                 continue;
@@ -137,16 +137,21 @@ class ServiceLoop {
                 continue;
             }
             clients_.insert(client);
+            ++running_;
             std::thread([this, client] { serve(client); }).detach();
         }
     }
 
     void serve(Service* client) {
         client->serve();
+        {
+            std::lock_guard lock(mutex_);
+            clients_.erase(client);  // a stop no longer reaches for its socket
+        }
         client->destroy();
         delete client;
         std::lock_guard lock(mutex_);
-        clients_.erase(client);
+        --running_;
         ended_.notify_all();
     }
 
@@ -156,6 +161,7 @@ class ServiceLoop {
     std::mutex mutex_;
     std::condition_variable ended_;
     std::set<Service*> clients_;
+    int running_ = 0;  // serving threads that have not ended
     std::thread thread_;
 };
 

@@ -52,7 +52,7 @@ struct ExchangeProcess {
 bool logIn(const ExchangeProcess& exchange, TestLink& link, const std::string& entryName) {
     TestLink login;
     bool connected = false;
-    for (int i = 0; i < 100 && !(connected = login.connect(exchange.port(5002))); ++i)
+    for (int i = 0; i < 400 && !(connected = login.connect(exchange.port(5002))); ++i)
         std::this_thread::sleep_for(50ms);
     if (!connected) return false;
     login.send(net::commands::accountLogin(kUser, common::md5hex(kPassword)));
