@@ -12,6 +12,17 @@ inline constexpr unsigned kInitialOrderListMessage = 11074;
 inline constexpr unsigned kInitialPositionMessage = 11075;
 inline constexpr unsigned kInitialSummaryMessage = 11076;
 
+// The states of the TRADE and QUERY links, as the link-event message carries them in lParam.
+enum LinkState : int {
+    kLinkConnected = 1,
+    kLinkLost = -1,       // lost, reconnecting
+    kLinkForcedOut = 2,   // the same account logged in elsewhere
+    kLinkNoAccount = -2,  // no trading account (no TRADE link in the session)
+};
+// The account links as the link-event message names them in wParam.
+inline constexpr int kTradeLink = 3;
+inline constexpr int kQueryLink = 4;
+
 inline constexpr int kBusyIdle = 0;
 inline constexpr int kBusyInitialising = 8;
 
@@ -19,8 +30,8 @@ inline constexpr int kBusyInitialising = 8;
 // link states (1 connected, -1 lost, 2 forced out, -2 no trading account), the routing slots that
 // say which message receives the next result of a kind, the busy slot and the query wait counter.
 struct AccountState {
-    std::atomic<int> tradeState{-2};
-    std::atomic<int> queryState{-1};
+    std::atomic<int> tradeState{kLinkNoAccount};
+    std::atomic<int> queryState{kLinkLost};
 
     std::atomic<unsigned> orderInfoSlot{0};
     std::atomic<unsigned> executedOrdersSlot{0};

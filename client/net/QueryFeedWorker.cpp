@@ -31,9 +31,9 @@ void QueryFeedWorker::stop() {
 
 void QueryFeedWorker::runCycle() {
     if (!query_.isConnected()) {
-        if (state_.queryState == 1) {
-            state_.queryState = -1;
-            window_.send(kLinkEventMessage, 4, -1);
+        if (state_.queryState == kLinkConnected) {
+            state_.queryState = kLinkLost;
+            window_.send(kLinkEventMessage, kQueryLink, kLinkLost);
         }
         return;
     }
@@ -44,13 +44,13 @@ void QueryFeedWorker::handle(const std::string& raw) {
     const std::string_view body = common::trimBlanks(raw);
     if (body.empty()) return;
     if (contains(body, "status:1")) {
-        if (state_.queryState == 1) return;
+        if (state_.queryState == kLinkConnected) return;
         state_.busyKind = kBusyIdle;
         state_.busyKind = kBusyInitialising;
         summaryReceived_ = positionReceived_ = orderListReceived_ = false;
         startInitialQueries();
-        state_.queryState = 1;
-        window_.send(kLinkEventMessage, 4, 1);
+        state_.queryState = kLinkConnected;
+        window_.send(kLinkEventMessage, kQueryLink, kLinkConnected);
     } else if (contains(body, "status:-1")) {
     } else if (contains(body, "PositionResult")) {
         positionReceived_ = true;
@@ -112,7 +112,7 @@ bool QueryFeedWorker::askUntilAnswered(unsigned slotMessage, std::atomic<unsigne
         state_.queryWaitTicks = 0;
         send_(command);
         for (int i = 0; i < 10 && !received; ++i)
-            if (!pause(1) || state_.queryState != 1) return false;
+            if (!pause(1) || state_.queryState != kLinkConnected) return false;
     }
     return true;
 }

@@ -29,13 +29,13 @@ void TradeFeedWorker::stop() {
 }
 
 void TradeFeedWorker::report(int link, int linkState) {
-    (link == 3 ? state_.tradeState : state_.queryState) = linkState;
+    (link == kTradeLink ? state_.tradeState : state_.queryState) = linkState;
     window_.send(kLinkEventMessage, static_cast<platform::WParam>(link), linkState);
 }
 
 void TradeFeedWorker::runCycle() {
     if (!trade_.isConnected()) {
-        if (state_.tradeState == 1) report(3, -1);
+        if (state_.tradeState == kLinkConnected) report(kTradeLink, kLinkLost);
         return;
     }
     for (const InboundMessage& message : trade_.takeInbound()) handle(message.body);
@@ -43,17 +43,17 @@ void TradeFeedWorker::runCycle() {
 
 void TradeFeedWorker::handle(const std::string& body) {
     if (contains(body, "status:1")) {
-        if (state_.tradeState != 1) report(3, 1);
+        if (state_.tradeState != kLinkConnected) report(kTradeLink, kLinkConnected);
         return;
     }
     if (contains(body, "status:-1")) return;
     if (contains(body, "SameLogin")) {
-        if (state_.tradeState != 2) {
-            report(3, 2);
+        if (state_.tradeState != kLinkForcedOut) {
+            report(kTradeLink, kLinkForcedOut);
             if (stopTrade_) stopTrade_();
         }
-        if (state_.queryState != 2) {
-            report(4, 2);
+        if (state_.queryState != kLinkForcedOut) {
+            report(kQueryLink, kLinkForcedOut);
             if (stopQuery_) stopQuery_();
         }
         return;

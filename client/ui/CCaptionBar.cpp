@@ -1,9 +1,17 @@
 #include "client/ui/CCaptionBar.h"
 
+#include "client/ui/core/MainWindowMessages.h"
 #include "platform/gui/Fonts.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+
+namespace {
+
+constexpr int kCommands[] = {ui::kCaptionClose, ui::kCaptionMaximise, ui::kCaptionMinimise,
+                             ui::kCaptionTradePanel};
+
+}  // namespace
 
 CCaptionBar::CCaptionBar(QWidget* window) : QWidget(window), window_(window) {
     setFixedHeight(kHeight);
@@ -11,13 +19,13 @@ CCaptionBar::CCaptionBar(QWidget* window) : QWidget(window), window_(window) {
 }
 
 QRect CCaptionBar::buttonRect(int command) const {
-    if (command == 113) return {50, 10, 53, 20};
-    const int i = 112 - command;  // 112 minimise, 111 maximise, 110 close
+    if (command == ui::kCaptionTradePanel) return {50, 10, 53, 20};
+    const int i = ui::kCaptionMinimise - command;  // minimise, maximise, close from the left
     return {width() + 22 * i - 74, 10, 20, 20};
 }
 
 int CCaptionBar::commandAt(const QPoint& point) const {
-    for (const int command : {110, 111, 112, 113})
+    for (const int command : kCommands)
         if (buttonRect(command).contains(point)) return command;
     return 0;
 }
@@ -36,7 +44,7 @@ void CCaptionBar::paintEvent(QPaintEvent*) {
     p.setPen(Qt::black);
     p.setFont(platform::desktopFont(QStringLiteral("宋体"), -14));
     p.drawText(image.rect(), Qt::AlignCenter, window_->windowTitle());
-    for (const int command : {110, 111, 112, 113}) {
+    for (const int command : kCommands) {
         const QRect r = buttonRect(command);
         const QColor face = pressed_ == command
                                 ? QColor(170, 180, 195)
@@ -45,10 +53,10 @@ void CCaptionBar::paintEvent(QPaintEvent*) {
         p.setPen(QColor(120, 130, 145));
         p.drawRect(r.adjusted(0, 0, -1, -1));
         p.setPen(QColor(215, 4, 4));
-        const QString glyph = command == 110   ? QStringLiteral("×")
-                              : command == 111 ? QStringLiteral("□")
-                              : command == 112 ? QStringLiteral("_")
-                                               : QStringLiteral("  交易");
+        const QString glyph = command == ui::kCaptionClose      ? QStringLiteral("×")
+                              : command == ui::kCaptionMaximise ? QStringLiteral("□")
+                              : command == ui::kCaptionMinimise ? QStringLiteral("_")
+                                                                : QStringLiteral("  交易");
         p.setFont(platform::desktopFont(QStringLiteral("宋体"), 10));
         p.drawText(r, Qt::AlignCenter, glyph);
     }
@@ -87,7 +95,7 @@ void CCaptionBar::mouseReleaseEvent(QMouseEvent* event) {
 
 void CCaptionBar::mouseDoubleClickEvent(QMouseEvent* event) {
     if (commandAt(event->position().toPoint()) != 0) return;  // swallowed over a button
-    if (onCommand) onCommand(111);
+    if (onCommand) onCommand(ui::kCaptionMaximise);
 }
 
 void CCaptionBar::leaveEvent(QEvent*) {

@@ -8,6 +8,7 @@
 #include "client/ui/CQuoteBoardDlg.h"
 #include "client/ui/CStatusBar.h"
 #include "client/ui/CTradeDlg.h"
+#include "client/ui/core/MainWindowMessages.h"
 #include "client/ui/core/MainWindowRules.h"
 #include "common/Precision.h"
 #include "common/TextCodec.h"
@@ -29,10 +30,6 @@
 #include <fstream>
 
 namespace {
-
-constexpr unsigned kStatusText = 1025;  // wParam pane, lParam const std::string* (UTF-8)
-constexpr unsigned kServerClock = 1912;
-constexpr unsigned kKeyView = 11073;
 
 QString utf8(const std::string& text) {
     return QString::fromStdString(text);
@@ -156,16 +153,16 @@ void CQuodeskDlg::buildFrame() {
     caption_ = new CCaptionBar(this);
     caption_->onCommand = [this](int command) {
         switch (command) {
-            case 110:
+            case ui::kCaptionClose:
                 close();
                 break;
-            case 111:
+            case ui::kCaptionMaximise:
                 isMaximized() ? showNormal() : showMaximized();
                 break;
-            case 112:
+            case ui::kCaptionMinimise:
                 showMinimized();
                 break;
-            case 113:
+            case ui::kCaptionTradePanel:
                 toggleTradePanel();
                 break;
         }
@@ -186,9 +183,7 @@ void CQuodeskDlg::buildFrame() {
 
     toolbar_ = dll_ShowToolBar(client_);
     dll_SetToolBarParent(toolbar_, this);
-    const unsigned messages[12] = {11059, 11062, 11063, 11064, 11065, 11066,
-                                   11067, 11068, 11069, 11070, 11071, 11072};
-    for (int i = 0; i < 12; ++i) dll_ToolBarRegistMsgID(toolbar_, i, messages[i]);
+    for (int i = 0; i < 12; ++i) dll_ToolBarRegistMsgID(toolbar_, i, ui::kToolbarMessages[i]);
 
     tabs_ = new CTabCtrlEx(client_);
     tabs_->setTabFont(platform::desktopFont(QStringLiteral("宋体"), 10));
@@ -217,7 +212,7 @@ void CQuodeskDlg::buildFrame() {
 
 void CQuodeskDlg::startLinks() {
     clientSession_->start(session_);
-    onLinkEvent(3, clientSession_->account().tradeState);
+    onLinkEvent(net::kTradeLink, clientSession_->account().tradeState);
     startClockDisplay();
 }
 
@@ -295,10 +290,10 @@ void CQuodeskDlg::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            send(kKeyView, 0, 0);
+            send(ui::kKeyViewMessage, 0, 0);
             return;
         case Qt::Key_Escape:
-            send(kKeyView, 1, 0);
+            send(ui::kKeyViewMessage, 1, 0);
             return;
         case Qt::Key_F12:
             toggleTradePanel();
@@ -401,8 +396,9 @@ void CQuodeskDlg::noteStaleLink(const void* link, bool stale) {
 
 void CQuodeskDlg::onLinkEvent(int link, int state) {
     const net::AccountState& account = clientSession_->account();
-    const ui::LinkEventView view = ui::linkEventView(link, state, account.queryState == 1,
-                                                     account.tradeState == 1, supportPhone_);
+    const ui::LinkEventView view =
+        ui::linkEventView(link, state, account.queryState == net::kLinkConnected,
+                          account.tradeState == net::kLinkConnected, supportPhone_);
     if (view.pane != 0) status_->setPaneText(view.pane, utf8(view.paneText));
     if (!view.notice.empty()) trade_->setNotice(utf8(view.notice), view.noticeColour);
     if (view.accountLine)
@@ -421,12 +417,12 @@ platform::LResult CQuodeskDlg::onMessage(unsigned message, platform::WParam w, p
         case net::kLinkEventMessage:
             onLinkEvent(static_cast<int>(w), static_cast<int>(l));
             return 0;
-        case kStatusText:
+        case ui::kStatusTextMessage:
             if (status_)
                 status_->setPaneText(static_cast<int>(w),
                                      utf8(*reinterpret_cast<const std::string*>(l)));
             return 0;
-        case kServerClock:
+        case ui::kServerClockMessage:
             clock_.setOffset(static_cast<std::int32_t>(l));
             return 0;
         case CQuoteBoardDlg::kSelectionChanged: {
@@ -435,7 +431,7 @@ platform::LResult CQuodeskDlg::onMessage(unsigned message, platform::WParam w, p
                                                                  : QStringLiteral("---"));
             return 0;
         }
-        case kKeyView:
+        case ui::kKeyViewMessage:
             return 0;  // the chart views come with the chart panes
         default:
             return 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/ui/core/BoardGroups.h"
+#include "client/ui/core/MainWindowMessages.h"
 #include "platform/gui/MsgWindow.h"
 #include "widgets/CListCtrlEx.h"
 
@@ -11,10 +12,10 @@
 // It tells the main window about selection (2029, lParam &selectedIndex) and double clicks (11078).
 class CQuoteBoardDlg : public platform::MsgWindow {
   public:
-    static constexpr unsigned kUpdateRow = 11080;
-    static constexpr unsigned kFit = 11035;
-    static constexpr unsigned kSelectionChanged = 2029;
-    static constexpr unsigned kDoubleClicked = 11078;
+    static constexpr unsigned kUpdateRow = ui::kBoardUpdateRowMessage;
+    static constexpr unsigned kFit = ui::kBoardFitMessage;
+    static constexpr unsigned kSelectionChanged = ui::kBoardSelectionMessage;
+    static constexpr unsigned kDoubleClicked = ui::kBoardDoubleClickMessage;
 
     CQuoteBoardDlg(platform::MessageSink& mainWindow, QWidget* parent = nullptr);
 

@@ -8,8 +8,8 @@ namespace ui {
 ClientSession::ClientSession(platform::MessageSink& window, net::CNetwork::StampSource stamp,
                              Settings settings)
     : window_(window), stamp_(std::move(stamp)), settings_(settings) {
-    account_.tradeState = -2;  // no trading account until a TRADE link exists
-    account_.queryState = -1;
+    account_.tradeState = net::kLinkNoAccount;  // until a TRADE link exists
+    account_.queryState = net::kLinkLost;
 }
 
 ClientSession::~ClientSession() {
@@ -21,7 +21,7 @@ void ClientSession::start(const net::SessionInfo& session) {
     links_->build(session);
     net::CNetwork* trade = links_->find("3", "TRADE");
     net::CNetwork* query = links_->find("4", "QUERY");
-    if (trade != nullptr) account_.tradeState = -1;
+    if (trade != nullptr) account_.tradeState = net::kLinkLost;
     for (net::CNetwork* link : links_->linksOfType("1")) {
         markets_.push_back(
             std::make_unique<market::MarketFeedWorker>(window_, *link, settings_.staleAfter));
@@ -37,7 +37,8 @@ void ClientSession::start(const net::SessionInfo& session) {
     }
     if (query != nullptr) {
         query_ = std::make_unique<net::QueryFeedWorker>(
-            window_, *query, account_, [query](const std::string& text) { return query->send(text); });
+            window_, *query, account_,
+            [query](const std::string& text) { return query->send(text); });
         query_->start();
     }
 }

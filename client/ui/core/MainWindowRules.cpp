@@ -1,5 +1,7 @@
 #include "client/ui/core/MainWindowRules.h"
 
+#include "client/net/AccountState.h"
+
 #include "client/net/UserFile.h"
 #include "common/TextCodec.h"
 
@@ -12,10 +14,10 @@ LinkEventView linkEventView(int link, int state, bool queryConnected, bool trade
                             const std::string& phone) {
     const common::ColorRef grey = common::rgb(150, 150, 150);
     LinkEventView view;
-    if (link == 3) {
+    if (link == net::kTradeLink) {
         view.pane = 1;
         switch (state) {
-            case 1:
+            case net::kLinkConnected:
                 view.paneText = "交易服务器：连接成功";
                 if (queryConnected)
                     view.accountLine = true;
@@ -23,13 +25,13 @@ LinkEventView linkEventView(int link, int state, bool queryConnected, bool trade
                     view.notice = "交易服务器：已连接成功!",
                     view.noticeColour = common::rgb(232, 232, 232);
                 break;
-            case -1:
+            case net::kLinkLost:
                 view = {1, "交易服务器：正在重连", "交易服务器已断开, 正在重连中...！", grey};
                 break;
-            case 2:
+            case net::kLinkForcedOut:
                 view = {1, "交易服务器：强制退出", "重复登录，您已被强制退出！", grey};
                 break;
-            case -2:
+            case net::kLinkNoAccount:
                 view = {1, "未开户", "请开户，应用商电话:" + phone, grey};
                 break;
             default:
@@ -37,18 +39,18 @@ LinkEventView linkEventView(int link, int state, bool queryConnected, bool trade
         }
         return view;
     }
-    if (link == 4) {
+    if (link == net::kQueryLink) {
         view.pane = 2;
         switch (state) {
-            case 1:
+            case net::kLinkConnected:
                 view.paneText = "查询服务器：连接成功";
                 view.accountLine = tradeConnected;
                 break;
-            case -1:
+            case net::kLinkLost:
                 view.paneText = "查询服务器：正在重连";
                 view.clearAccountLists = true;
                 break;
-            case 2:
+            case net::kLinkForcedOut:
                 view.paneText = "查询服务器：强制退出";
                 view.clearAccountLists = true;
                 break;
