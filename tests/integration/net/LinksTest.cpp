@@ -313,7 +313,7 @@ TEST_F(Links, ARefusedReloginIsFollowedByAFreshAccountLogin) {
     });
     const std::string fresh =
         "loginresult@status:1#mark:MARK3#code:C#trademark:T#loginrange:R3#markserver:"
-        "QUERY|a|b|127.0.0.1|1|c|4|d|e|KQ&TRADE|a|b|127.0.0.1|" +
+        "QUERY|a|b|127.0.0.1|7004|c|4|d|e|KQ&TRADE|a|b|127.0.0.1|" +
         std::to_string(answering.port()) + "|c|3|d|e|KEY3&#@";
     const std::string accountLogin = net::commands::accountLogin("demo", "d");
     loginServer.setScript(
@@ -463,7 +463,7 @@ TEST_F(Links, StoppingLinksWhileTheirThreadsWaitReturnsPromptly) {
         links.push_back(std::make_unique<net::CNetwork>(
             net::parseServerEntry("Q|a|b|127.0.0.1|" + std::to_string(closing.port()) +
                                   "|c|4|d|e|K"),
-            net::LinkCredentials{"u", "d", "m", "r", "127.0.0.1", 1},
+            net::LinkCredentials{"u", "d", "m", "r", "127.0.0.1", closing.port()},
             net::CNetwork::StampSource{}));
         links.back()->start();
     }

@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -59,10 +61,20 @@ system_clock::time_point at(int y, unsigned m, unsigned d, int hh, int mm, int s
 
 class Clock : public ::testing::Test {
   protected:
+    // Each test runs in UTC (or the zone it sets) and gives the process its own zone back.
     void SetUp() override {
+        if (const char* zone = std::getenv("TZ")) savedZone_ = zone;
         ::setenv("TZ", "UTC", 1);
         ::tzset();
     }
+    void TearDown() override {
+        if (savedZone_)
+            ::setenv("TZ", savedZone_->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+    std::optional<std::string> savedZone_;
     system_clock::time_point now = at(2016, 7, 5, 10, 0);
     FakeCalendar calendar;
     MarketClock clock{&calendar, [this] { return now; }};
