@@ -83,8 +83,9 @@ CKChartDlg::CKChartDlg(QWidget* parent) : platform::MsgWindow(parent) {
 
 CKChartDlg::~CKChartDlg() {
     channel()->close();  // workers blocked in a send to this window return now
-    for (std::thread* t : {&loader_, &folder_, &renderers_[0], &renderers_[1], &renderers_[2]})
-        if (t->joinable()) t->join();
+    for (candles::ChartWorker* worker :
+         {&loader_, &folder_, &renderers_[0], &renderers_[1], &renderers_[2]})
+        worker->stop();
 }
 
 candles::ChartModel CKChartDlg::modelCopy() const {
@@ -125,13 +126,13 @@ void CKChartDlg::addPacket(StockTradePacket* packet) {
         return;
     }
     loading_ = true;
-    if (loader_.joinable()) loader_.join();
-    loader_ = std::thread([this, packet] {
+    loader_.post([this, packet] {
         ChartModel::LoadResult result;
         {
-            std::lock_guard lock(chart_);
+            std::unique_lock lock(chart_);
             result = model_.load(*packet);
             if (!result.complete) {
+                lock.unlock();  // never a message box under the chart lock
                 platform::messageBox("Error:AddStockTradePacket 传入数据错误！溢出!");
                 return;  // the packet stays; the next completed paint clears the loading flag
             }
@@ -167,8 +168,7 @@ void CKChartDlg::addData(StockTradeNode* node) {
         return;
     }
     folding_ = true;
-    if (folder_.joinable()) folder_.join();
-    folder_ = std::thread([this, node] {
+    folder_.post([this, node] {
         {
             std::lock_guard lock(chart_);
             model_.fold(*node);
@@ -202,9 +202,7 @@ void CKChartDlg::startRenderer(Pane pane) {
         state.start = model_.start();
         state.end = model_.end();
     }
-    std::thread& renderer = renderers_[pane];
-    if (renderer.joinable()) renderer.join();
-    renderer = std::thread([this, pane] { render(pane); });
+    renderers_[pane].post([this, pane] { render(pane); });
 }
 
 void CKChartDlg::render(Pane pane) {
@@ -375,9 +373,13 @@ void CKChartDlg::layout() {
     const auto rect = [](const candles::PaneBox& b) {
         return QRect(b.left, b.top, b.width, b.height);
     };
-    panes_[PricePane] = rect(l.price);
-    if (mode_ != 2) panes_[VolumePane] = rect(l.volume);
-    if (mode_ != 1) panes_[MacdPane] = rect(l.macd);
+    {
+        // The renderers read the pane sizes under the chart lock.
+        std::lock_guard lock(chart_);
+        panes_[PricePane] = rect(l.price);
+        if (mode_ != 2) panes_[VolumePane] = rect(l.volume);
+        if (mode_ != 1) panes_[MacdPane] = rect(l.macd);
+    }
     if (pendingAction_ != candles::kNoAction) runAction(pendingAction_, true);
     {
         std::lock_guard lock(chart_);
@@ -987,7 +989,7 @@ int CKChartDlg::areaAt(const QPoint& point) const {
     const auto [T, B, price, volume, macd] = geometry();
     if (point.y() < 20 || point.x() < 80) return -1;
     if (point.y() < T) return 0;
-    if (point.y() < H - 20) return mode_ == 0 ? (point.y() >= T + B ? 2 : 1) : mode_;
+    if (point.y() < H - 20) return mode_ == 0 ? (point.y() >= T + B ? 2 : 1) : mode_.load();
     return 3;
 }
 

@@ -3,13 +3,13 @@
 #include "platform/gui/MsgWindow.h"
 #include "plugins/candles/core/ChartLayout.h"
 #include "plugins/candles/core/ChartModel.h"
+#include "plugins/candles/core/ChartWorker.h"
 
 #include <QImage>
 
 #include <array>
 #include <atomic>
 #include <mutex>
-#include <thread>
 
 // The candlestick chart window: price, volume and MACD panes, each rendered once per change on a
 // worker thread at 22 image pixels per bar and stretched into a cached image; painting only
@@ -92,12 +92,13 @@ class CKChartDlg : public platform::MsgWindow {
     int precision_ = 5;
     std::mutex titleMutex_;
     ChartTitleInfo title_;
-    int pendingAction_ = candles::kNoAction;
-    int mode_ = 0;
+    std::atomic<int> pendingAction_{candles::kNoAction};
+    std::atomic<int> mode_{0};
     std::array<QRect, 3> panes_;
     std::array<PaneState, 3> paneStates_;
-    std::thread loader_, folder_;
-    std::array<std::thread, 3> renderers_;
+    // One long-lived worker per kind of work; stopped only in the destructor.
+    candles::ChartWorker loader_, folder_;
+    std::array<candles::ChartWorker, 3> renderers_;
 
     QPoint mouse_;
     int hoveredButton_ = -1;
