@@ -47,16 +47,20 @@ class NetworkThread {
 
 }  // namespace
 
-// Socket state changes under `mutex`; listener callbacks run without it, on the network thread.
-// Each start opens a new session; handlers of an older session find the number changed and do
-// nothing, which is how stop() cancels without waiting. Handlers keep the Impl alive; the
-// client's destructor waits for a callback in progress, so none runs into a destroyed listener.
+// The socket, its timer and the outbox are touched on the network thread only: every other
+// thread posts its work there. `mutex` guards the session bookkeeping (state, session number,
+// the synchronous start's result). Each start opens a new session; handlers of an older session
+// find the number changed and do nothing, which is how stop() cancels without waiting. Handlers
+// keep the Impl alive; the client's destructor waits for a callback in progress, so none runs
+// into a destroyed listener.
 struct TcpClient::Impl : std::enable_shared_from_this<Impl> {
     TcpClient& owner;
     TcpClientListener& listener;
     NetworkThread& network = NetworkThread::instance();
-    asio::ip::tcp::socket socket{network.io()};
-    asio::steady_timer connectTimer{network.io()};
+    asio::ip::tcp::socket socket{network.io()};     // network thread only
+    asio::steady_timer connectTimer{network.io()};  // network thread only
+    std::deque<std::string> outbox;                 // network thread only
+    std::array<char, kReadChunk> readBuffer{};
 
     mutable std::mutex mutex;
     std::condition_variable changed;
@@ -66,22 +70,30 @@ struct TcpClient::Impl : std::enable_shared_from_this<Impl> {
     bool connectSucceeded = false;
     bool ownerGone = false;
     int callbacksRunning = 0;
-    std::deque<std::string> outbox;
-    std::array<char, kReadChunk> readBuffer{};
 
     Impl(TcpClient& client, TcpClientListener& l) : owner(client), listener(l) {}
 
-    void closeLocked() {
+    bool current(std::uint64_t expected) const {
+        std::lock_guard lock(mutex);
+        return session == expected;
+    }
+
+    // Ends the session from any thread; the socket closes on the network thread.
+    void endSessionLocked() {
         ++session;
+        connectFinished = true;
+        connectSucceeded = false;
+        state = Stopped;
+        changed.notify_all();
+        asio::post(network.io(), [self = shared_from_this()] { self->closeSocket(); });
+    }
+
+    void closeSocket() {
         asio::error_code ignored;
         connectTimer.cancel();
         socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
         socket.close(ignored);
         outbox.clear();
-        connectFinished = true;
-        connectSucceeded = false;
-        state = Stopped;
-        changed.notify_all();
     }
 
     // Runs `call` on the listener when the session is still current and the owner is there.
@@ -100,7 +112,7 @@ struct TcpClient::Impl : std::enable_shared_from_this<Impl> {
 
     void detachOwner() {
         std::unique_lock lock(mutex);
-        closeLocked();
+        endSessionLocked();
         ownerGone = true;
         if (!network.isCurrent()) changed.wait(lock, [this] { return callbacksRunning == 0; });
     }
@@ -121,7 +133,7 @@ struct TcpClient::Impl : std::enable_shared_from_this<Impl> {
         {
             std::lock_guard lock(mutex);
             if (session != expected) return;
-            closeLocked();
+            endSessionLocked();
         }
         report(expected, true, [&] {
             if (reportAsClose)
@@ -175,25 +187,35 @@ struct TcpClient::Impl : std::enable_shared_from_this<Impl> {
         state = Starting;
         connectFinished = false;
         connectSucceeded = false;
-        auto self = shared_from_this();
-        // A connection attempt never outlives its deadline: a dropped SYN is a failure too.
-        connectTimer.expires_after(timeout);
-        connectTimer.async_wait([self, expected](const asio::error_code& error) {
-            if (error) return;
-            std::lock_guard lock(self->mutex);
-            if (self->session == expected && self->state == Starting) {
-                asio::error_code ignored;
-                self->socket.close(ignored);  // the connect handler sees the abort
-            }
-        });
-        asio::async_connect(
-            socket, *endpoints,
-            [self, expected, wait](const asio::error_code& e, const asio::ip::tcp::endpoint&) {
-                self->onConnected(expected, e, !wait);
-            });
+        asio::post(network.io(),
+                   [self = shared_from_this(), expected, endpoints = *endpoints, timeout, wait] {
+                       self->connect(expected, endpoints, timeout, wait);
+                   });
         if (!wait) return true;
         changed.wait(lock, [&] { return connectFinished || session != expected; });
         return connectSucceeded && session == expected;
+    }
+
+    // On the network thread: a fresh socket connects, within the deadline (a dropped SYN is a
+    // failure too).
+    void connect(std::uint64_t expected, const asio::ip::tcp::resolver::results_type& endpoints,
+                 std::chrono::milliseconds timeout, bool wait) {
+        if (!current(expected)) return;
+        asio::error_code ignored;
+        socket.close(ignored);
+        outbox.clear();
+        auto self = shared_from_this();
+        connectTimer.expires_after(timeout);
+        connectTimer.async_wait([self, expected](const asio::error_code& error) {
+            if (error || !self->current(expected) || self->state != Starting) return;
+            asio::error_code closing;
+            self->socket.close(closing);  // the connect handler sees the abort
+        });
+        asio::async_connect(
+            socket, endpoints,
+            [self, expected, wait](const asio::error_code& e, const asio::ip::tcp::endpoint&) {
+                self->onConnected(expected, e, !wait);
+            });
     }
 
     void onConnected(std::uint64_t expected, const asio::error_code& error, bool reportFailure) {
@@ -202,7 +224,7 @@ struct TcpClient::Impl : std::enable_shared_from_this<Impl> {
             {
                 std::lock_guard lock(mutex);
                 current = session == expected;
-                if (current) closeLocked();
+                if (current) endSessionLocked();
             }
             if (current && reportFailure)
                 report(expected, true,
@@ -212,10 +234,10 @@ struct TcpClient::Impl : std::enable_shared_from_this<Impl> {
         {
             std::lock_guard lock(mutex);
             if (session != expected) return;
-            connectTimer.cancel();
-            setKeepAlive();
             state = Started;
         }
+        connectTimer.cancel();
+        setKeepAlive();
         // The connect report comes before a synchronous start returns, as callers rely on.
         report(expected, false, [&] { listener.onConnect(owner); });
         {
@@ -230,8 +252,7 @@ struct TcpClient::Impl : std::enable_shared_from_this<Impl> {
     }
 
     void readNext(std::uint64_t expected) {
-        std::lock_guard lock(mutex);
-        if (session != expected) return;
+        if (!current(expected)) return;
         socket.async_read_some(
             asio::buffer(readBuffer),
             [self = shared_from_this(), expected](const asio::error_code& error, std::size_t n) {
@@ -240,10 +261,7 @@ struct TcpClient::Impl : std::enable_shared_from_this<Impl> {
     }
 
     void onRead(std::uint64_t expected, const asio::error_code& error, std::size_t n) {
-        {
-            std::lock_guard lock(mutex);
-            if (session != expected) return;
-        }
+        if (!current(expected)) return;
         if (error) {
             fail(expected, SocketOperation::Receive, error, error == asio::error::eof);
             return;
@@ -252,7 +270,14 @@ struct TcpClient::Impl : std::enable_shared_from_this<Impl> {
         readNext(expected);
     }
 
-    void writeFrontLocked(std::uint64_t expected) {
+    // On the network thread: queues the bytes and starts writing when nothing is in flight.
+    void enqueue(std::uint64_t expected, std::string bytes) {
+        if (!current(expected)) return;
+        outbox.push_back(std::move(bytes));
+        if (outbox.size() == 1) writeFront(expected);
+    }
+
+    void writeFront(std::uint64_t expected) {
         asio::async_write(
             socket, asio::buffer(outbox.front()),
             [self = shared_from_this(), expected](const asio::error_code& error, std::size_t) {
@@ -265,10 +290,9 @@ struct TcpClient::Impl : std::enable_shared_from_this<Impl> {
             fail(expected, SocketOperation::Send, error, false);
             return;
         }
-        std::lock_guard lock(mutex);
-        if (session != expected) return;
+        if (!current(expected) || outbox.empty()) return;
         outbox.pop_front();
-        if (!outbox.empty()) writeFrontLocked(expected);
+        if (!outbox.empty()) writeFront(expected);
     }
 };
 
@@ -287,16 +311,22 @@ bool TcpClient::stop() {
     std::lock_guard lock(impl_->mutex);
     if (impl_->state == Stopped) return false;
     impl_->state = Stopping;
-    impl_->closeLocked();
+    impl_->endSessionLocked();
     return true;
 }
 
 bool TcpClient::send(const char* data, std::size_t length) {
     Impl& d = *impl_;
-    std::lock_guard lock(d.mutex);
-    if (d.state != Started) return false;
-    d.outbox.emplace_back(data, length);
-    if (d.outbox.size() == 1) d.writeFrontLocked(d.session);
+    std::uint64_t expected = 0;
+    {
+        std::lock_guard lock(d.mutex);
+        if (d.state != Started) return false;
+        expected = d.session;
+    }
+    asio::post(d.network.io(),
+               [self = impl_, expected, bytes = std::string(data, length)]() mutable {
+                   self->enqueue(expected, std::move(bytes));
+               });
     return true;
 }
 
