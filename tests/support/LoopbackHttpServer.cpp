@@ -3,7 +3,9 @@
 #include <asio.hpp>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 namespace testing_support {
@@ -30,8 +32,13 @@ struct LoopbackHttpServer::Impl {
     }
 
     ~Impl() {
-        // A blocked accept() does not wake on close: connect once to release it.
-        stopping = true;
+        // A held answer ends at once; a blocked accept() does not wake on close: connect once to
+        // release it.
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        stopped.notify_all();
         asio::error_code ignored;
         tcp::socket poke(io);
         poke.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), ignored);
@@ -39,6 +46,8 @@ struct LoopbackHttpServer::Impl {
     }
 
     std::atomic<bool> stopping{false};
+    std::mutex mutex;
+    std::condition_variable stopped;
 
     std::uint16_t port = acceptor.local_endpoint().port();
 
@@ -65,7 +74,12 @@ struct LoopbackHttpServer::Impl {
             asio::read(socket, asio::buffer(rest), error);
             request.body += rest;
         }
-        if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        if (delayMs > 0) {
+            std::unique_lock lock(mutex);
+            if (stopped.wait_for(lock, std::chrono::milliseconds(delayMs),
+                                 [this] { return stopping.load(); }))
+                return;
+        }
         const Response response = handler(request);
         const std::string reply =
             "HTTP/1.1 " + std::to_string(response.status) +

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -291,9 +292,9 @@ TEST_F(Links, RefusedLinkLoginsAreRetriedThroughTheLoginServerUntilAccepted) {
     state.tradeState = -1;
     net::TradeFeedWorker worker(sink, *registry.find("3", "TRADE"), state, {}, {});
     worker.start();
-    std::this_thread::sleep_for(2500ms);  // a reply wait, a re-login and a retry
+    // A reply wait, a re-login and a retry: a second attempt, and still no connection.
+    ASSERT_TRUE(waitFor([&] { return registry.find("3", "TRADE")->connectAttempts() > 1; }));
     EXPECT_FALSE(hasEvent(sink, 3, 1));
-    EXPECT_GT(registry.find("3", "TRADE")->connectAttempts(), 1);
     exchange->failLinkLogins(false);
     EXPECT_TRUE(waitFor([&] { return hasEvent(sink, 3, 1); }));
 }
@@ -467,7 +468,11 @@ TEST_F(Links, StoppingLinksWhileTheirThreadsWaitReturnsPromptly) {
             net::CNetwork::StampSource{}));
         links.back()->start();
     }
-    std::this_thread::sleep_for(300ms);  // every thread is inside a wait now
+    // Every thread is inside a wait once its link has tried to connect.
+    ASSERT_TRUE(waitFor([&] {
+        return std::all_of(links.begin(), links.end(),
+                           [](const auto& link) { return link->connectAttempts() > 0; });
+    }));
     const auto start = std::chrono::steady_clock::now();
     for (auto& link : links) link->stop();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
