@@ -29,4 +29,9 @@ std::string TempFolder::read(const std::string& name) const {
     return out.str();
 }
 
+std::string TempFolder::unwritablePath(const std::string& name) const {
+    write("not-a-folder", "");
+    return (path_ / "not-a-folder" / name).string();
+}
+
 }  // namespace testing_support

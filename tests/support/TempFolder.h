@@ -17,6 +17,8 @@ class TempFolder {
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
     void write(const std::string& name, const std::string& bytes) const;
     std::string read(const std::string& name) const;
+    // A path no file can be written at, even by root: its parent is a plain file.
+    std::string unwritablePath(const std::string& name) const;
 
   private:
     std::filesystem::path path_;

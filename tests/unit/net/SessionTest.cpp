@@ -80,6 +80,7 @@ TEST(UserFile, BytesAreRotatedOneBit) {
     testing_support::TempFolder folder;
     ASSERT_TRUE(net::writeUserFile((folder / "usrcfg.ini").string(), "demo", common::gbk("模拟"),
                                    "127.0.0.1:5001"));
+    EXPECT_FALSE(net::writeUserFile(folder.unwritablePath("usrcfg.ini"), "demo", "x", "y"));
     const std::string bytes = folder.read("usrcfg.ini");
     const size_t newline = bytes.find('\n');
     ASSERT_NE(newline, std::string::npos);

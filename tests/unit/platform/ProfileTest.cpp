@@ -1,3 +1,4 @@
+#include "platform/AtomicFile.h"
 #include "platform/Profile.h"
 
 #include "common/TextCodec.h"
@@ -44,6 +45,15 @@ TEST(Profile, WritesCreateTheFileAndKeepEverythingElse) {
     ASSERT_TRUE(profile.writeString("trade", "MARKET", "analog"));
     EXPECT_EQ(folder.read("Config.ini"),
               "[testnet]\r\ntrue_needtest=0\r\nanalog_needtest=0\r\n[trade]\r\nmarket=analog\r\n");
+}
+
+TEST(Profile, AWriteThatCannotLandSaysSoAndLeavesNothing) {
+    testing_support::TempFolder folder;
+    const std::string path = folder.unwritablePath("Config.ini");
+    const platform::Profile profile(path);
+    EXPECT_FALSE(profile.writeString("trade", "market", "real"));
+    EXPECT_EQ(profile.readString("trade", "market", "analog"), "analog");
+    EXPECT_FALSE(platform::replaceFileAtomically(path, "x"));
 }
 
 TEST(Profile, KeepsGbkBytesOfNamesAndValues) {
