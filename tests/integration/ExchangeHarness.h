@@ -42,4 +42,20 @@ inline platform::Folders installClientFor(const TempFolder& folder,
     return platform::Folders::fromProgramFolder((folder.path() / "bin").string());
 }
 
+// A running exchange with its database in a temporary folder and a client installation that
+// points at it: what every whole-program test starts from.
+struct ExchangeAndInstallation {
+    TempFolder folder;
+    sim::ExchangeOptions options;
+    std::unique_ptr<sim::Exchange> exchange;
+    platform::Folders folders;
+
+    explicit ExchangeAndInstallation(double quoteRate = 400) {
+        options.database = (folder / "exchange.sqlite").string();
+        options.quoteRate = quoteRate;
+        exchange = startExchange(options);
+        folders = installClientFor(folder, options);
+    }
+};
+
 }  // namespace testing_support

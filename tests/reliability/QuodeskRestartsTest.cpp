@@ -28,15 +28,10 @@ constexpr int kRestarts = 20;
 constexpr int kLiveLimitMs = 10000;
 
 TEST(Reliability, LinksComeBackAfterEveryExchangeRestart) {
-    testing_support::TempFolder folder;
-    sim::ExchangeOptions options;
-    options.database = (folder / "exchange.sqlite").string();
-    options.quoteRate = 400;
-    auto exchange = testing_support::startExchange(options);
-    const auto folders = testing_support::installClientFor(folder, options);
-
+    testing_support::ExchangeAndInstallation setup;
+    auto& exchange = setup.exchange;
     testing_support::MessageBoxRecorder boxes(platform::kIdOk);
-    CQuodeskDlg window(folders);
+    CQuodeskDlg window(setup.folders);
     window.onLoginShown = [](LoginDialog& dialog) {
         QTimer::singleShot(100, &dialog, [&dialog] {
             dialog.submitWith(QStringLiteral("restarts"), QStringLiteral("analog123"), false);
@@ -73,7 +68,7 @@ TEST(Reliability, LinksComeBackAfterEveryExchangeRestart) {
             kLiveLimitMs))
             << "restart " << restart << ": the loss was not noticed";
         pumpUntil([] { return false; }, 200 + static_cast<int>(random() % 1000));  // down a while
-        exchange = std::make_unique<sim::Exchange>(options);  // same ports, same database
+        exchange = std::make_unique<sim::Exchange>(setup.options);  // same ports, same database
         const auto back = Clock::now();
         const QString before = prices();
         const bool ok = pumpUntil([&] { return live(before); }, kLiveLimitMs);

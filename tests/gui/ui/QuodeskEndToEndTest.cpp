@@ -30,16 +30,9 @@ using testing_support::pumpUntil;
 constexpr int kStartLimitMs = 20000;
 
 TEST(Quodesk, LogsInAndShowsTheLiveBoardOfTheFiveGroups) {
-    testing_support::TempFolder folder;
-    sim::ExchangeOptions options;
-    options.database = (folder / "exchange.sqlite").string();
-    options.quoteRate = 400;
-    auto exchange = testing_support::startExchange(options);
-
-    const auto folders = testing_support::installClientFor(folder, options);
-
+    testing_support::ExchangeAndInstallation setup;
     testing_support::MessageBoxRecorder boxes(platform::kIdOk);
-    CQuodeskDlg window(folders);
+    CQuodeskDlg window(setup.folders);
     // The trader types a name and the password and presses Enter in the password field: one
     // Enter is one login.
     int submits = 0;
