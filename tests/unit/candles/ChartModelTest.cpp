@@ -164,49 +164,53 @@ TEST(ChartIndicators, AveragesAndMacd) {
 }
 
 TEST(ChartNavigation, EdgesOfEveryAction) {
+    // One action from a window of 300 bars, and where the window is after it.
+    const struct {
+        const char* what;
+        int start, end;
+        candles::Action action;
+        double scale;
+        int times;
+        bool performed, wantsHistory;
+        int newStart, newEnd;
+    } cases[] = {
+        {"zoom out at full view changes nothing", 0, 300, candles::kZoomOut, 1.0, 1, true, false, 0,
+         300},
+        {"zoom in at the right edge keeps 30 bars", 265, 300, candles::kZoomIn, 1.0, 4, true, false,
+         270, 300},
+        {"zoom in at the oldest bars narrows", 0, 100, candles::kZoomIn, 1.0, 1, true, false, 0,
+         90},
+        {"zoom in never widens 30 bars", 0, 30, candles::kZoomIn, 1.0, 1, true, false, 0, 30},
+        {"scroll left at bar 0 wants history", 0, 100, candles::kScrollLeft, 1.0, 1, true, true, 0,
+         100},
+        {"zoom out refused below 2.4 px a slot", 200, 300, candles::kZoomOut, 0.1, 1, false, false,
+         200, 300},
+        {"scroll right by a tenth", 100, 200, candles::kScrollRight, 1.0, 1, true, false, 110, 210},
+    };
     const auto owner = barsPacket(300);
+    for (const auto& c : cases) {
+        ChartModel chart;
+        chart.load(*owner.packet);
+        chart.setWindow(c.start, c.end);
+        const int marginBefore = chart.margin();
+        ChartModel::ActionResult result;
+        for (int i = 0; i < c.times; ++i) result = chart.perform(c.action, c.scale);
+        EXPECT_EQ(result.performed, c.performed) << c.what;
+        EXPECT_EQ(result.wantsHistory, c.wantsHistory) << c.what;
+        EXPECT_EQ(chart.start(), c.newStart) << c.what;
+        EXPECT_EQ(chart.end(), c.newEnd) << c.what;
+        EXPECT_EQ(chart.margin(), marginBefore) << c.what;
+    }
+
     ChartModel chart;
-    chart.load(*owner.packet);  // [100, 300)
-
-    chart.setWindow(0, 300);
-    const int marginBefore = chart.margin();
-    EXPECT_TRUE(chart.perform(candles::kZoomOut, 1.0).performed);  // full view: nothing changes
-    EXPECT_EQ(chart.start(), 0);
-    EXPECT_EQ(chart.end(), 300);
-    EXPECT_EQ(chart.margin(), marginBefore);
-
-    chart.setWindow(265, 300);  // 35 visible bars
-    for (int i = 0; i < 4; ++i) chart.perform(candles::kZoomIn, 1.0);
-    EXPECT_EQ(chart.end() - chart.start(), 30);
-    EXPECT_EQ(chart.end(), 300);
-
-    // At the oldest bars zooming in narrows the window too, never widens it to every bar.
-    chart.setWindow(0, 100);
-    chart.perform(candles::kZoomIn, 1.0);
-    EXPECT_EQ(chart.start(), 0);
-    EXPECT_EQ(chart.end(), 90);
-    chart.setWindow(0, 30);
-    chart.perform(candles::kZoomIn, 1.0);
-    EXPECT_EQ(chart.end(), 30);
-
-    chart.setWindow(0, 100);
-    const auto left = chart.perform(candles::kScrollLeft, 1.0);
-    EXPECT_TRUE(left.wantsHistory);
-    EXPECT_EQ(chart.start(), 0);
-    EXPECT_EQ(chart.end(), 100);
-
+    chart.load(*owner.packet);
     chart.setWindow(0, 100);
     chart.setCursorOn(true);
     chart.setCursor(0);
     chart.perform(candles::kCursorLeft, 1.0);
     EXPECT_EQ(chart.cursor(), 0);  // the cursor stops at bar 0
-
-    chart.setWindow(200, 300);
-    EXPECT_FALSE(chart.perform(candles::kZoomOut, 0.1).performed);  // slots narrower than 2.4 px
-    chart.setWindow(100, 200);
-    chart.perform(candles::kScrollRight, 1.0);
-    EXPECT_EQ(chart.start(), 110);
-    EXPECT_EQ(chart.end(), 210);
+    chart.setWindow(0, 300);
+    EXPECT_NEAR(chart.scale(630) * ChartModel::kSlot, 630.0 / 300, 1e-9);
 
     ChartModel few;
     const auto small = barsPacket(20);
@@ -215,8 +219,6 @@ TEST(ChartNavigation, EdgesOfEveryAction) {
         few.perform(candles::kScrollLeft, 1.0).wantsHistory);  // 30 bars or fewer: only history
     EXPECT_FALSE(few.perform(candles::kZoomIn, 1.0).performed);
     EXPECT_DOUBLE_EQ(few.scale(630), 1.0);
-    chart.setWindow(0, 300);
-    EXPECT_NEAR(chart.scale(630) * ChartModel::kSlot, 630.0 / 300, 1e-9);
 }
 
 }  // namespace
