@@ -25,29 +25,45 @@ TEST(TradeFeedWorker, LinkEventsAndForcedOut) {
     RecordingSink window;
     FakeLink trade;
     net::AccountState state;
-    state.tradeState = -1;
+    state.tradeState = net::kLinkLost;
     int stoppedTrade = 0, stoppedQuery = 0;
     net::TradeFeedWorker worker(
         window, trade, state, [&] { ++stoppedTrade; }, [&] { ++stoppedQuery; });
 
-    trade.push("loginresult@status:1#mark:M");
-    trade.push("loginresult@status:1#mark:M");
-    worker.runCycle();
-    trade.setConnected(false);
-    worker.runCycle();
-    worker.runCycle();
-    trade.setConnected(true);
-    trade.push("loginresult@status:1");
-    state.queryState = 1;
-    trade.push("SameLogin");
-    trade.push("SameLogin");
-    worker.runCycle();
+    // Each step: the link's state and what it brings, then the events the cycle reports.
     using Events = std::vector<std::pair<platform::WParam, platform::LParam>>;
-    EXPECT_EQ(linkEvents(window), (Events{{3, 1}, {3, -1}, {3, 1}, {3, 2}, {4, 2}}));
+    const struct {
+        const char* what;
+        bool connected;
+        std::vector<const char*> bodies;
+        Events events;
+    } steps[] = {
+        {"logged in (twice)",
+         true,
+         {"loginresult@status:1#mark:M", "loginresult@status:1#mark:M"},
+         {{3, net::kLinkConnected}}},
+        {"lost", false, {}, {{3, net::kLinkLost}}},
+        {"still lost", false, {}, {}},
+        {"back, then the same account logs in elsewhere (twice)",
+         true,
+         {"loginresult@status:1", "SameLogin", "SameLogin"},
+         {{3, net::kLinkConnected}, {3, net::kLinkForcedOut}, {4, net::kLinkForcedOut}}},
+    };
+    std::size_t seen = 0;
+    for (const auto& step : steps) {
+        trade.setConnected(step.connected);
+        for (const char* body : step.bodies) trade.push(body);
+        if (step.queryUp) state.queryState = net::kLinkConnected;
+        worker.runCycle();
+        const Events all = linkEvents(window);
+        EXPECT_EQ(Events(all.begin() + static_cast<std::ptrdiff_t>(seen), all.end()), step.events)
+            << step.what;
+        seen = all.size();
+    }
     EXPECT_EQ(stoppedTrade, 1);
     EXPECT_EQ(stoppedQuery, 1);
-    EXPECT_EQ(state.tradeState, 2);
-    EXPECT_EQ(state.queryState, 2);
+    EXPECT_EQ(state.tradeState, net::kLinkForcedOut);
+    EXPECT_EQ(state.queryState, net::kLinkForcedOut);
 }
 
 TEST(TradeFeedWorker, PushesGoToTheirMessages) {
