@@ -34,17 +34,19 @@ TEST(TradeFeedWorker, LinkEventsAndForcedOut) {
     using Events = std::vector<std::pair<platform::WParam, platform::LParam>>;
     const struct {
         const char* what;
-        bool connected;
+        bool connected, queryUp;
         std::vector<const char*> bodies;
         Events events;
     } steps[] = {
         {"logged in (twice)",
          true,
+         false,
          {"loginresult@status:1#mark:M", "loginresult@status:1#mark:M"},
          {{3, net::kLinkConnected}}},
-        {"lost", false, {}, {{3, net::kLinkLost}}},
-        {"still lost", false, {}, {}},
+        {"lost", false, false, {}, {{3, net::kLinkLost}}},
+        {"still lost", false, false, {}, {}},
         {"back, then the same account logs in elsewhere (twice)",
+         true,
          true,
          {"loginresult@status:1", "SameLogin", "SameLogin"},
          {{3, net::kLinkConnected}, {3, net::kLinkForcedOut}, {4, net::kLinkForcedOut}}},
