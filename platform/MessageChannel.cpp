@@ -11,6 +11,11 @@ MessageChannel::MessageChannel(Handler handler, Wake wake)
 
 MessageChannel::~MessageChannel() = default;
 
+std::size_t MessageChannel::queued() const {
+    std::lock_guard lock(mutex_);
+    return queue_.size();
+}
+
 bool MessageChannel::isOpen() const {
     std::lock_guard lock(mutex_);
     return open_;

@@ -35,6 +35,8 @@ class MessageChannel final : public MessageSink,
     // Owner thread: refuses further messages and releases waiting senders with 0.
     void close();
     bool isOpen() const;
+    // Messages waiting for the owner to dispatch them.
+    std::size_t queued() const;
     bool onOwnerThread() const { return std::this_thread::get_id() == owner_; }
 
   private:

@@ -57,7 +57,9 @@ TEST(MsgWindow, ASendToADestroyedWindowReturnsZero) {
     auto window = std::make_unique<CounterWindow>();
     const auto handle = window->channel();
     auto waiting = std::async(std::launch::async, [&] { return handle->send(5, 1, 1); });
-    std::this_thread::sleep_for(50ms);  // let the worker block in its send
+    // The worker blocks in its send once its message waits in the channel.
+    for (int i = 0; i < 5000 && handle->queued() == 0; ++i) std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(handle->queued(), 1u);
     window.reset();
     ASSERT_EQ(waiting.wait_for(5s), std::future_status::ready);
     EXPECT_EQ(waiting.get(), 0);

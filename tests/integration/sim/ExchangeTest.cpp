@@ -354,7 +354,6 @@ TEST_F(ExchangeFixture, FaultsReachTheClientAndTheServerKeepsServing) {
     // Garbage and an absurd length are dropped by the client's deframer; later replies arrive.
     exchange->sendGarbage(sim::QueryLink);
     exchange->sendOversizedLength(sim::QueryLink);
-    std::this_thread::sleep_for(50ms);
     query.send(net::commands::summary());
     EXPECT_FALSE(query.waitFor("SummaryResult").empty());
 
@@ -366,9 +365,14 @@ TEST_F(ExchangeFixture, FaultsReachTheClientAndTheServerKeepsServing) {
     exchange->refuseConnections(300ms);
     TestLink refused;
     ASSERT_TRUE(linkLogin(refused, reply, "TRADE", "demo", "demo123") == false);
-    std::this_thread::sleep_for(350ms);
-    TestLink again;
-    EXPECT_TRUE(linkLogin(again, reply, "TRADE", "demo", "demo123"));
+    // Once the refusal ends a link logs in again.
+    auto again = std::make_unique<TestLink>();
+    bool back = false;
+    for (int i = 0; i < 50 && !(back = linkLogin(*again, reply, "TRADE", "demo", "demo123")); ++i) {
+        again = std::make_unique<TestLink>();
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_TRUE(back);
 
     // A huge line without a command is dropped; others are still served.
     TestLink flood;
@@ -376,8 +380,8 @@ TEST_F(ExchangeFixture, FaultsReachTheClientAndTheServerKeepsServing) {
     flood.send(std::string(100000, 'x'));
     for (int i = 0; i < 100 && !flood.closedByPeer(); ++i) std::this_thread::sleep_for(10ms);
     EXPECT_TRUE(flood.closedByPeer());
-    again.send(net::commands::newOrder("FEC1612", "0", "1", "B", "M", "5000"));
-    EXPECT_FALSE(again.waitFor("Filled").empty());
+    again->send(net::commands::newOrder("FEC1612", "0", "1", "B", "M", "5000"));
+    EXPECT_FALSE(again->waitFor("Filled").empty());
 }
 
 // The HTTP services fail on demand: an error status, a stall the other clients do not feel, an
