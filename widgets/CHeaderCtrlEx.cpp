@@ -5,9 +5,12 @@
 #include <QPainter>
 
 Qt::Alignment alignmentOf(int format) {
-    Qt::Alignment alignment =
-        (format & 1) ? Qt::AlignHCenter : ((format & 2) ? Qt::AlignRight : Qt::AlignLeft);
-    alignment |= (format & 4) ? Qt::AlignVCenter : ((format & 8) ? Qt::AlignBottom : Qt::AlignTop);
+    Qt::Alignment alignment = (format & kTextCentre)  ? Qt::AlignHCenter
+                              : (format & kTextRight) ? Qt::AlignRight
+                                                      : Qt::AlignLeft;
+    alignment |= (format & kTextVCentre)  ? Qt::AlignVCenter
+                 : (format & kTextBottom) ? Qt::AlignBottom
+                                          : Qt::AlignTop;
     return alignment;
 }
 

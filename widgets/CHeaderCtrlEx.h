@@ -6,6 +6,19 @@
 #include <QWidget>
 #include <optional>
 
+// The text-format flags the settings take (combined with |), as the desktop platform numbers them.
+enum TextFormat : int {
+    kTextLeft = 0,
+    kTextCentre = 1,
+    kTextRight = 2,
+    kTextVCentre = 4,
+    kTextBottom = 8,
+    kTextWordBreak = 16,
+    kTextSingleLine = 32,
+};
+inline constexpr int kTextCentredLine = kTextCentre | kTextVCentre | kTextSingleLine;  // 37
+inline constexpr int kTextRightLine = kTextRight | kTextVCentre | kTextSingleLine;     // 38
+
 // The flat header of a CListCtrlEx: background, a line under it and between items, captions.
 class CHeaderCtrlEx : public QWidget {
   public:
@@ -55,7 +68,7 @@ class CHeaderCtrlEx : public QWidget {
     const std::vector<Item>* items_ = nullptr;
     bool customHeight_ = true;
     int height_ = 25;
-    int textFormat_ = 37;  // centred, vertically centred, single line
+    int textFormat_ = kTextCentredLine;
     common::ColorRef background_ = 0x000000;
     common::ColorRef line_ = 0x646464;
     common::ColorRef text_ = 0x00FFFF;
@@ -63,5 +76,5 @@ class CHeaderCtrlEx : public QWidget {
     int offset_ = 0;
 };
 
-// Platform text-format flags as Qt alignment: 1 centre, 2 right, 4 vertical centre, 32 single line.
+// Text-format flags as Qt alignment.
 Qt::Alignment alignmentOf(int format);

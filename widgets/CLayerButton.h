@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ColorRef.h"
+#include "widgets/CHeaderCtrlEx.h"
 
 #include <QAbstractButton>
 #include <optional>
@@ -53,7 +54,7 @@ class CLayerButton : public QAbstractButton {
     int style_ = 0;
     int frameMode_ = 1;
     common::ColorRef background_ = 0xF0F0F0;
-    int textFormat_ = 21;
+    int textFormat_ = kTextCentre | kTextVCentre | kTextWordBreak;
     int penWidth_ = 1;
     common::ColorRef textColour_ = 0x000000;
     std::optional<QFont> font_;

@@ -117,7 +117,7 @@ class CListCtrlEx : public QWidget {
     std::map<int, std::vector<common::ColorRef>> colours_;
     QImage rowImage_;
 
-    int cellFormat_ = 37;
+    int cellFormat_ = kTextCentredLine;
     int selectionLook_ = 0;
     common::ColorRef selection_ = 0xFF0000;
     common::ColorRef background_ = 0x000000;

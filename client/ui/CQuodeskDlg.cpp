@@ -194,7 +194,7 @@ void CQuodeskDlg::buildFrame() {
     tabs_->setSelectedFill(common::rgb(100, 100, 100));
     tabs_->setBackground(common::rgb(237, 237, 237));
     tabs_->setFrameColour(common::rgb(237, 237, 237));
-    tabs_->setTextFormat(37);
+    tabs_->setTextFormat(kTextCentredLine);
     tabs_->setPaintLook(1);  // the strip stays readable here; look 5 would draw nothing over it
     tabs_->setEraseBlack(true);
     tabs_->onCurrentChanged = [this](int index) {

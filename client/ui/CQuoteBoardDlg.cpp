@@ -23,7 +23,7 @@ CQuoteBoardDlg::CQuoteBoardDlg(platform::MessageSink& mainWindow, QWidget* paren
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
-    list_->setCellTextFormat(38);
+    list_->setCellTextFormat(kTextRightLine);
     list_->setSelectionLook(0);
     list_->setSelectionColour(common::rgb(150, 150, 150));
     list_->setBackground(0x000000);
@@ -31,7 +31,7 @@ CQuoteBoardDlg::CQuoteBoardDlg(platform::MessageSink& mainWindow, QWidget* paren
     list_->header().setTextColour(common::rgb(0, 255, 255));
     list_->header().setLineColour(0x000000);
     list_->header().setCustomHeight(true, 22);
-    list_->header().setTextFormat(38);
+    list_->header().setTextFormat(kTextRightLine);
     list_->setRowHeight(22);
     list_->setSpecialColumn(0, platform::desktopFont(QStringLiteral("宋体"), 12));
     list_->header().setHeaderFont(platform::desktopFont(QStringLiteral("宋体"), 10));
