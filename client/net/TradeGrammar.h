@@ -24,17 +24,42 @@ struct OrderInfoRecord {
 // 6 multiplier (at least "1"), 7 currency.
 struct PositionRecord {
     std::array<std::string, 8> texts;
+
+    const std::string& code() const { return texts[0]; }
+    const std::string& name() const { return texts[1]; }
+    const std::string& side() const { return texts[3]; }
+    const std::string& quantity() const { return texts[4]; }
+    const std::string& averagePrice() const { return texts[5]; }
+    const std::string& multiplier() const { return texts[6]; }
+    const std::string& currency() const { return texts[7]; }
 };
 
 // 0 code, 1 name, 2 unused, 3 order id, 4 side, 5 price, 6 quantity, 7 date, 8 time,
 // 9 traded value, 10 fee, 11 order type, 12 filled quantity, 13 state.
 struct OrderListRecord {
     std::array<std::string, 14> texts;
+
+    const std::string& code() const { return texts[0]; }
+    const std::string& name() const { return texts[1]; }
+    const std::string& orderId() const { return texts[3]; }
+    const std::string& side() const { return texts[4]; }
+    const std::string& price() const { return texts[5]; }
+    const std::string& quantity() const { return texts[6]; }
+    const std::string& date() const { return texts[7]; }
+    const std::string& time() const { return texts[8]; }
+    const std::string& tradedValue() const { return texts[9]; }
+    const std::string& fee() const { return texts[10]; }
+    const std::string& orderType() const { return texts[11]; }
+    const std::string& filled() const { return texts[12]; }
+    const std::string& state() const { return texts[13]; }
 };
 
 // Date, time, then fields 1 to 3.
 struct ExecOrderRecord {
     std::array<std::string, 5> texts;
+
+    const std::string& date() const { return texts[0]; }
+    const std::string& time() const { return texts[1]; }
 };
 
 // Net liquidation, initial margin, maintenance margin, available funds, excess liquidity,

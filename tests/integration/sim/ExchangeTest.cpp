@@ -198,8 +198,8 @@ TEST_F(ExchangeFixture, OrdersFillCancelAndRejectWithTheirStates) {
     EXPECT_EQ(filled.orderInfos[0].fnum, "2");
     const auto position = net::parseTradePushes(trade.waitFor("PositionResult"));
     ASSERT_EQ(position.positions.size(), 1u);
-    EXPECT_EQ(position.positions[0].texts[0], "CL1612");
-    EXPECT_EQ(position.positions[0].texts[4], "2");
+    EXPECT_EQ(position.positions[0].code(), "CL1612");
+    EXPECT_EQ(position.positions[0].quantity(), "2");
     EXPECT_EQ(net::parseTradePushes(trade.waitFor("SummaryResult")).summaries.size(), 1u);
 
     trade.send(net::commands::newOrder("CL1612", "1.00", "1", "B", "L", "1002"));
@@ -237,9 +237,9 @@ TEST_F(ExchangeFixture, QueriesPageOrdersAndAnswerPositionsSummaryAndPassword) {
     auto page = net::parseOrderList(query.waitFor("SubmittedOrdersResult"));
     ASSERT_TRUE(page);
     EXPECT_EQ(page->size(), 20u);
-    EXPECT_EQ((*page)[0].texts[0], "SI1612");
-    EXPECT_EQ((*page)[0].texts[3], "O1");
-    EXPECT_EQ((*page)[0].texts[13], "Submitted");
+    EXPECT_EQ((*page)[0].code(), "SI1612");
+    EXPECT_EQ((*page)[0].orderId(), "O1");
+    EXPECT_EQ((*page)[0].state(), "Submitted");
     query.send(net::commands::ordersByState(2, 2));
     page = net::parseOrderList(query.waitFor("SubmittedOrdersResult"));
     ASSERT_TRUE(page);
@@ -256,7 +256,7 @@ TEST_F(ExchangeFixture, QueriesPageOrdersAndAnswerPositionsSummaryAndPassword) {
     page = net::parseOrderList(query.waitFor("SubmittedOrdersResult"));
     ASSERT_TRUE(page);
     ASSERT_EQ(page->size(), 1u);
-    EXPECT_EQ((*page)[0].texts[13], "Cancelled");
+    EXPECT_EQ((*page)[0].state(), "Cancelled");
 
     query.send(net::commands::position());
     const auto empty = net::parsePositionList(query.waitFor("PositionResult"));
@@ -268,8 +268,8 @@ TEST_F(ExchangeFixture, QueriesPageOrdersAndAnswerPositionsSummaryAndPassword) {
     const auto held = net::parsePositionList(query.waitFor("PositionResult"));
     EXPECT_TRUE(held.endMark);
     ASSERT_EQ(held.rows.size(), 1u);
-    EXPECT_EQ(held.rows[0].texts[3], "1");  // short
-    EXPECT_EQ(held.rows[0].texts[4], "3");
+    EXPECT_EQ(held.rows[0].side(), "1");  // short
+    EXPECT_EQ(held.rows[0].quantity(), "3");
 
     query.send(net::commands::summary());
     EXPECT_TRUE(net::parseSummaryResult(query.waitFor("SummaryResult")));
@@ -315,12 +315,12 @@ TEST_F(ExchangeFixture, EverythingSurvivesARestart) {
     query.send(net::commands::position());
     const auto positions = net::parsePositionList(query.waitFor("PositionResult"));
     ASSERT_EQ(positions.rows.size(), 1u);
-    EXPECT_EQ(positions.rows[0].texts[4], "10");
+    EXPECT_EQ(positions.rows[0].quantity(), "10");
     query.send(net::commands::ordersByState(2, 1));
     const auto working = net::parseOrderList(query.waitFor("SubmittedOrdersResult"));
     ASSERT_TRUE(working);
     ASSERT_EQ(working->size(), 1u);
-    EXPECT_EQ((*working)[0].texts[13], "Submitted");
+    EXPECT_EQ((*working)[0].state(), "Submitted");
 }
 
 // What the client's order views rely on: "Received" comes first with the order id, and the traded
@@ -339,8 +339,8 @@ TEST_F(ExchangeFixture, OrdersAreReceivedFirstAndTradedValuesArePrices) {
     const auto filled = net::parseOrderList(query.waitFor("SubmittedOrdersResult"));
     ASSERT_TRUE(filled);
     ASSERT_EQ(filled->size(), 1u);
-    const double average = common::leadingNumber((*filled)[0].texts[9]) /
-                           common::leadingNumber((*filled)[0].texts[12]);
+    const double average = common::leadingNumber((*filled)[0].tradedValue()) /
+                           common::leadingNumber((*filled)[0].filled());
     EXPECT_GT(average, 10);
     EXPECT_LT(average, 200);  // a crude oil price, not a thousand times it
 }

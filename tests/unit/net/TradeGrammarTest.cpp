@@ -69,11 +69,11 @@ TEST(OrderListGrammar, RowsKeepTheirPlacesAndHashMeansNone) {
     const auto rows = net::parseOrderList("SubmittedOrdersResult@" + row + "[ ]" + row + "#");
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 3u);  // pieces minus one; the blank piece keeps an empty row
-    EXPECT_EQ((*rows)[0].texts[0], "CL1612");
-    EXPECT_EQ((*rows)[0].texts[3], "O1");
-    EXPECT_EQ((*rows)[0].texts[13], "Filled");
-    EXPECT_EQ((*rows)[1].texts[0], "");
-    EXPECT_EQ((*rows)[2].texts[12], "2");
+    EXPECT_EQ((*rows)[0].code(), "CL1612");
+    EXPECT_EQ((*rows)[0].orderId(), "O1");
+    EXPECT_EQ((*rows)[0].state(), "Filled");
+    EXPECT_EQ((*rows)[1].code(), "");
+    EXPECT_EQ((*rows)[2].filled(), "2");
 }
 
 // A broken or hostile QUERY server cannot make a reply grow memory without bound.
