@@ -137,7 +137,8 @@ TEST(Reliability, KilledInAnOrderBurstTheStoreStaysWhole) {
     testing_support::TempFolder folder;
     const std::string db = (folder / "exchange.sqlite").string();
     std::mt19937 random(20161213);
-    const int base = 12000 + static_cast<int>(std::random_device{}() % 420) * 100;
+    // The exchange takes port bases up to 50000.
+    const int base = 12000 + static_cast<int>(std::random_device{}() % 380) * 100;
     const sim::MarketModel market(1);  // contracts and multipliers; prices do not matter here
     int torn = 0;
     for (int kill = 0; kill < kKills; ++kill) {
