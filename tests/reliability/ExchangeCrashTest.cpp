@@ -137,8 +137,14 @@ TEST(Reliability, KilledInAnOrderBurstTheStoreStaysWhole) {
     testing_support::TempFolder folder;
     const std::string db = (folder / "exchange.sqlite").string();
     std::mt19937 random(20161213);
-    // The exchange takes port bases up to 50000.
-    const int base = 12000 + static_cast<int>(std::random_device{}() % 380) * 100;
+    // A port base the exchange takes (up to 50000) that no other test's exchange holds now.
+    int base = 0;
+    for (int attempt = 0; attempt < 50 && base == 0; ++attempt) {
+        const int candidate = 12000 + static_cast<int>(std::random_device{}() % 380) * 100;
+        TestLink probe;
+        if (!probe.connect(static_cast<std::uint16_t>(candidate + 5002))) base = candidate;
+    }
+    ASSERT_NE(base, 0);
     const sim::MarketModel market(1);  // contracts and multipliers; prices do not matter here
     int torn = 0;
     for (int kill = 0; kill < kKills; ++kill) {
