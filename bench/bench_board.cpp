@@ -1,15 +1,20 @@
 // The window thread's cost of one 100 ms cycle of the quote board with 2,000 contracts in one group
-// all changing: rows built from the quotes, handed to the page, and the page repainted, against the
-// same updates written cell by cell into a QStandardItemModel shown by a QTableView.
+// all changing: rows built from the quotes, handed to the page, and the page painted, against the
+// same rows in a plain table model (each text converted once) that signals once per cycle, shown
+// by a QTableView of the same size, font and row height. Both windows are exposed and both paint
+// every cycle; the paint events per cycle are printed to show it.
 #include "bench/BenchFigures.h"
 #include "client/ui/CQuoteBoardDlg.h"
 #include "client/ui/core/BoardGroups.h"
 #include "common/TextCodec.h"
 #include "platform/gui/Fonts.h"
+#include "platform/gui/QtText.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
-#include <QStandardItemModel>
+#include <QHeaderView>
 #include <QTableView>
+#include <QTest>
 
 #include <cstdlib>
 
@@ -75,49 +80,103 @@ void applyCycle(ui::BoardGroups& groups, int cycle, Show&& show) {
     }
 }
 
+// The baseline: texts and colours of every cell, one dataChanged for the whole table per cycle.
+class PlainTableModel : public QAbstractTableModel {
+  public:
+    int rowCount(const QModelIndex& = {}) const override { return kContracts; }
+    int columnCount(const QModelIndex& = {}) const override { return ui::kBoardColumns; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto& cell =
+            cells_[static_cast<size_t>(index.row() * ui::kBoardColumns + index.column())];
+        if (role == Qt::DisplayRole) return cell.first;
+        if (role == Qt::ForegroundRole) return cell.second;
+        if (role == Qt::TextAlignmentRole) return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
+    void setRow(int row, const ui::BoardRow& boardRow) {
+        for (int c = 0; c < ui::kBoardColumns; ++c) {
+            auto& cell = cells_[static_cast<size_t>(row * ui::kBoardColumns + c)];
+            cell.first = platform::fromGbk(boardRow.texts[static_cast<size_t>(c)]);
+            cell.second = platform::toQColor(boardRow.colours[static_cast<size_t>(c)]);
+        }
+    }
+    void cycleDone() {
+        Q_EMIT dataChanged(index(0, 0), index(kContracts - 1, ui::kBoardColumns - 1));
+    }
+
+  private:
+    std::vector<std::pair<QString, QColor>> cells_ = std::vector<std::pair<QString, QColor>>(
+        static_cast<size_t>(kContracts * ui::kBoardColumns));
+};
+
+// Counts the paint events a widget (or its viewport) receives.
+class PaintCounter : public QObject {
+  public:
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+void exposeAndSettle(QWidget& widget) {
+    widget.resize(1600, 1000);
+    widget.show();
+    (void)QTest::qWaitForWindowExposed(&widget);
+    QCoreApplication::processEvents();
+}
+
+void BM_TableViewCycle(benchmark::State& state) {
+    ui::BoardGroups groups = makeGroups();
+    PlainTableModel model;
+    QTableView view;
+    view.setModel(&model);
+    view.setFont(platform::desktopFont(QStringLiteral("System"), 12));
+    view.verticalHeader()->setDefaultSectionSize(22);
+    view.verticalHeader()->hide();
+    PaintCounter counter;
+    view.viewport()->installEventFilter(&counter);
+    exposeAndSettle(view);
+    std::vector<ui::BoardRow> shown(kContracts);
+    int cycle = 0;
+    counter.paints = 0;
+    for (auto _ : state) {
+        applyCycle(groups, ++cycle, [&](int row, const ui::BoardContract& contract) {
+            ui::BoardRow& boardRow = shown[static_cast<size_t>(row)];
+            boardRow = ui::makeBoardRow(contract, 2, boardRow);
+            model.setRow(row, boardRow);
+        });
+        model.cycleDone();
+        QCoreApplication::processEvents();  // the paint the change asked for
+    }
+    state.counters["paints_per_cycle"] = static_cast<double>(counter.paints) / state.iterations();
+}
+
 void BM_BoardCycle(benchmark::State& state) {
     NullSink main;
     ui::BoardGroups groups = makeGroups();
     CQuoteBoardDlg page(main);
-    page.resize(1600, 1000);
-    page.show();
     page.setRowCount(kContracts);
+    PaintCounter counter;
+    page.list().installEventFilter(&counter);
+    exposeAndSettle(page);
     int cycle = 0;
+    counter.paints = 0;
     for (auto _ : state) {
         applyCycle(groups, ++cycle, [&](int row, const ui::BoardContract& contract) {
             const ui::BoardRow boardRow = ui::makeBoardRow(contract, 2, page.shownRow(row));
             page.send(CQuoteBoardDlg::kUpdateRow, static_cast<platform::WParam>(row),
                       reinterpret_cast<platform::LParam>(&boardRow));
         });
-        page.repaint();
+        QCoreApplication::processEvents();  // the paint the change asked for
     }
-}
-
-void BM_ItemModelCycle(benchmark::State& state) {
-    ui::BoardGroups groups = makeGroups();
-    QStandardItemModel model(kContracts, ui::kBoardColumns);
-    QTableView view;
-    view.setModel(&model);
-    view.resize(1600, 1000);
-    view.show();
-    int cycle = 0;
-    for (auto _ : state) {
-        applyCycle(groups, ++cycle, [&](int row, const ui::BoardContract& contract) {
-            const ui::BoardRow boardRow = ui::makeBoardRow(contract, 2, {});
-            for (int c = 0; c < ui::kBoardColumns; ++c) {
-                const QModelIndex index = model.index(row, c);
-                model.setData(index, QString::fromStdString(common::gbkToUtf8(
-                                         boardRow.texts[static_cast<size_t>(c)])));
-                model.setData(index, platform::toQColor(boardRow.colours[static_cast<size_t>(c)]),
-                              Qt::ForegroundRole);
-            }
-        });
-        view.repaint();
-    }
+    state.counters["paints_per_cycle"] = static_cast<double>(counter.paints) / state.iterations();
 }
 
 BENCHMARK(BM_BoardCycle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ItemModelCycle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TableViewCycle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
@@ -131,10 +190,14 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // Adjusted times come in the benchmarks' unit, milliseconds.
     const double board = reporter.value("BM_BoardCycle/min_time:2.000", "real_ns");
-    const double items = reporter.value("BM_ItemModelCycle/min_time:2.000", "real_ns");
+    const double table = reporter.value("BM_TableViewCycle/min_time:2.000", "real_ns");
     bench::printFigure("board_ms_per_cycle", board);
-    bench::printFigure("item_model_ms_per_cycle", items);
-    bench::printFigure("board_vs_item_model", items > 0 ? board / items : 0);
+    bench::printFigure("table_view_ms_per_cycle", table);
+    bench::printFigure("board_vs_table_view", table > 0 ? board / table : 0);
+    bench::printFigure("board_paints_per_cycle",
+                       reporter.value("BM_BoardCycle/min_time:2.000", "paints_per_cycle"));
+    bench::printFigure("table_view_paints_per_cycle",
+                       reporter.value("BM_TableViewCycle/min_time:2.000", "paints_per_cycle"));
     benchmark::Shutdown();
     return 0;
 }
