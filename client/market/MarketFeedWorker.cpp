@@ -40,23 +40,22 @@ void MarketFeedWorker::runCycle() {
     for (const std::size_t i : withTicks_) entries_[i].block.ticks.clear();
     withTicks_.clear();
 
-    // A connected link that speaks is live again: every contract is sent once more as live.
-    const bool spoke = std::any_of(messages.begin(), messages.end(), [](const auto& m) {
-        return !net::contains(m.body, "status:-1");
-    });
-    if (linkDown_ != 0 && spoke && link_.isConnected()) {
-        linkDown_ = 0;
-        for (Entry& entry : entries_) entry.quote.updated = 1;
-    }
     for (const net::InboundMessage& message : messages) {
         const std::string_view body = message.body;
         if (net::contains(body, "status:-1")) continue;
+        if (linkDown_ != 0 && link_.isConnected()) markLive();
         if (net::contains(body, "contractlist"))
             applyContractList(body);
         else
             applyQuoteUpdate(message.stamp, body);
     }
     publish();
+}
+
+// A connected link that speaks is live again: every contract is sent once more as live.
+void MarketFeedWorker::markLive() {
+    linkDown_ = 0;
+    for (Entry& entry : entries_) entry.quote.updated = 1;
 }
 
 void MarketFeedWorker::reportLinkDown() {

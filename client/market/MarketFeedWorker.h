@@ -64,6 +64,7 @@ class MarketFeedWorker {
     };
 
     void reportLinkDown();
+    void markLive();
     void applyContractList(std::string_view body);
     void applyQuoteUpdate(const net::Stamp& stamp, std::string_view body);
     void publish();

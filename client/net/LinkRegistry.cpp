@@ -24,14 +24,13 @@ void LinkRegistry::build(const SessionInfo& session) {
         std::set<std::string> built;
         for (const ServerEntry& entry : session.servers(type)) {
             if (built.size() == kMaxLinksPerType) break;
-            if (!built.insert(keyOf(entry.type(), entry.name())).second) continue;
-            if (common::portNumber(entry.port()) == 0) continue;
-            Record record{keyOf(entry.type(), entry.name()),
-                          entry.name(),
-                          entry.type(),
-                          entry.host(),
-                          common::portNumber(entry.port()),
-                          std::make_unique<CNetwork>(entry, credentials, stamp_, timing_)};
+            const std::string key = keyOf(entry.type(), entry.name());
+            const std::uint16_t port = common::portNumber(entry.port());
+            if (!built.insert(key).second || port == 0) continue;
+            Record record{
+                key,          entry.name(),
+                entry.type(), entry.host(),
+                port,         std::make_unique<CNetwork>(entry, credentials, stamp_, timing_)};
             CNetwork* link = record.link.get();
             replace(std::move(record));
             if (type != 2) link->start();
