@@ -34,6 +34,8 @@ int LoginFlow::run(const LoginRequest& request) {
     window_.showStatus("正在连接服务器....");
     const bool simulated = request.lineIndex == kSimulatedLine;
     if (!simulated && (request.user.empty() || request.password.empty())) {
+        // Nothing was sent: say what is missing rather than leave "connecting" standing.
+        window_.showStatus("请输入用户名和密码！");
         window_.setControlsEnabled(true);
         return -2;
     }

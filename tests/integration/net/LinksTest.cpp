@@ -116,6 +116,11 @@ TEST_F(Links, LoginAcceptedWritesTheUserFileAndRefusedSaysWhy) {
     net::SessionInfo other;
     EXPECT_EQ(login("wrong", refused, other), -2);
     EXPECT_EQ(refused.texts.back(), "用户名或密码错误！");
+
+    FakeLoginWindow empty;  // an empty password sends nothing and says what is missing
+    net::SessionInfo none;
+    EXPECT_EQ(login("", empty, none), -2);
+    EXPECT_EQ(empty.texts.back(), "请输入用户名和密码！");
     EXPECT_EQ(refused.restored, 1);
 }
 
