@@ -119,6 +119,18 @@ void CKChartDlg::notify(int index, bool post, platform::WParam w) {
 
 // ---- loading and folding ---------------------------------------------------------------
 
+// From the moment work is queued, the busy flags wait for the panes it will redraw: a paint in
+// between must not take the chart for idle.
+void CKChartDlg::markPanesPending() {
+    for (int pane = 0; pane < 3; ++pane)
+        paneStates_[static_cast<std::size_t>(pane)].pending = paneShown(static_cast<Pane>(pane));
+}
+
+// The panes the current mode shows, and so renders.
+bool CKChartDlg::paneShown(Pane pane) const {
+    return !(mode_ == 1 && pane == MacdPane) && !(mode_ == 2 && pane == VolumePane);
+}
+
 void CKChartDlg::addPacket(StockTradePacket* packet) {
     if (packet == nullptr) return;
     if (busy() || packet->code.empty() || packet->name.empty()) {
@@ -126,6 +138,7 @@ void CKChartDlg::addPacket(StockTradePacket* packet) {
         return;
     }
     loading_ = true;
+    markPanesPending();
     loader_.post([this, packet] {
         ChartModel::LoadResult result;
         {
@@ -134,14 +147,14 @@ void CKChartDlg::addPacket(StockTradePacket* packet) {
             if (!result.complete) {
                 lock.unlock();  // never a message box under the chart lock
                 platform::messageBox("Error:AddStockTradePacket 传入数据错误！溢出!");
-                return;  // the packet stays; the next completed paint clears the loading flag
+                // The old bars stay; drawing them again ends the load as any completed paint does.
+                this->send(kUpdateDraw, 0, 0);
+                return;
             }
             mode_ = 0;
             pendingAction_ = candles::kNoAction;
-            for (PaneState& pane : paneStates_) {
-                pane.linesSelected = false;
-                pane.pending = true;
-            }
+            for (PaneState& pane : paneStates_) pane.linesSelected = false;
+            markPanesPending();
         }
         {
             std::lock_guard lock(titleMutex_);
@@ -168,11 +181,12 @@ void CKChartDlg::addData(StockTradeNode* node) {
         return;
     }
     folding_ = true;
+    markPanesPending();
     folder_.post([this, node] {
         {
             std::lock_guard lock(chart_);
             model_.fold(*node);
-            for (PaneState& pane : paneStates_) pane.pending = true;
+            markPanesPending();
         }
         delete node;
         this->send(kUpdateDraw, 0, 0);
@@ -182,11 +196,8 @@ void CKChartDlg::addData(StockTradeNode* node) {
 // ---- rendering ---------------------------------------------------------------------------
 
 void CKChartDlg::startRenderers() {
-    for (int pane = 0; pane < 3; ++pane) {
-        if (mode_ == 1 && pane == MacdPane) continue;
-        if (mode_ == 2 && pane == VolumePane) continue;
-        startRenderer(static_cast<Pane>(pane));
-    }
+    for (int pane = 0; pane < 3; ++pane)
+        if (paneShown(static_cast<Pane>(pane))) startRenderer(static_cast<Pane>(pane));
 }
 
 void CKChartDlg::startRenderer(Pane pane) {
@@ -942,7 +953,9 @@ void CKChartDlg::paintEvent(QPaintEvent*) {
     paintFrame(p);
     paintTitle(p);
     bool anyPending = false;
-    for (const PaneState& pane : paneStates_) anyPending = anyPending || pane.pending;
+    for (int pane = 0; pane < 3; ++pane)
+        anyPending = anyPending || (paneShown(static_cast<Pane>(pane)) &&
+                                    paneStates_[static_cast<std::size_t>(pane)].pending);
     if (!anyPending) loading_ = folding_ = false;  // the last load or fold is on the screen
     {
         std::lock_guard lock(chart_);

@@ -54,6 +54,8 @@ class CKChartDlg : public platform::MsgWindow {
         bool linesSelected = false;
     };
 
+    void markPanesPending();
+    bool paneShown(Pane pane) const;
     void addPacket(StockTradePacket* packet);
     void addData(StockTradeNode* node);
     void startRenderers();
