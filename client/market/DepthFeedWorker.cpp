@@ -2,6 +2,8 @@
 
 #include "client/market/MarketMessages.h"
 
+#include <utility>
+
 namespace market {
 
 DepthFeedWorker::DepthFeedWorker(platform::MessageSink& window) : window_(window) {}
@@ -10,9 +12,11 @@ DepthFeedWorker::~DepthFeedWorker() {
     stop();
 }
 
-void DepthFeedWorker::setLink(net::LinkFeed* link) {
+void DepthFeedWorker::setLink(net::LinkFeed* link, std::uint64_t tag) {
     std::lock_guard lock(linkMutex_);
     link_ = link;
+    tag_ = tag;
+    resetBook_ = true;
 }
 
 void DepthFeedWorker::start() {
@@ -25,15 +29,19 @@ void DepthFeedWorker::stop() {
 
 bool DepthFeedWorker::runCycle() {
     std::vector<net::InboundMessage> messages;
+    std::uint64_t tag = 0;
+    bool reset = false;
     {
         std::lock_guard lock(linkMutex_);
         if (link_ == nullptr) return false;
         messages = link_->takeInbound();
-        if (!link_->isConnected()) book_.reset();
+        reset = !link_->isConnected() || std::exchange(resetBook_, false);
+        tag = tag_;
     }
+    if (reset) book_.reset();
     if (messages.empty()) return false;
     for (const net::InboundMessage& message : messages) book_.apply(message.body);
-    window_.send(kDepthBookMessage, 0, reinterpret_cast<platform::LParam>(&book_));
+    window_.send(kDepthBookMessage, tag, reinterpret_cast<platform::LParam>(&book_));
     return true;
 }
 

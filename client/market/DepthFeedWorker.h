@@ -7,12 +7,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 
 namespace market {
 
-// Keeps the depth book of the selected contract's depth link and sends it to the window (11056)
-// after every cycle that applied messages. The book is reset while the link is not connected.
+// Keeps the depth book of the selected contract's depth link and sends it to the window (11056,
+// wParam the tag given with the link) after every cycle that applied messages. The book is reset
+// while the link is not connected and whenever another link is set, so a book never mixes two
+// contracts; the tag tells the window which link a book came from.
 class DepthFeedWorker {
   public:
     static constexpr std::chrono::milliseconds kIdle{100};
@@ -22,8 +25,8 @@ class DepthFeedWorker {
     DepthFeedWorker(const DepthFeedWorker&) = delete;
     DepthFeedWorker& operator=(const DepthFeedWorker&) = delete;
 
-    // The link to follow, or none. Safe from any thread.
-    void setLink(net::LinkFeed* link);
+    // The link to follow, or none. Safe from any thread, and never waits for a delivery.
+    void setLink(net::LinkFeed* link, std::uint64_t tag = 0);
     void start();
     void stop();
 
@@ -35,6 +38,8 @@ class DepthFeedWorker {
     platform::MessageSink& window_;
     std::mutex linkMutex_;
     net::LinkFeed* link_ = nullptr;
+    std::uint64_t tag_ = 0;
+    bool resetBook_ = false;
     DepthBook book_;
     platform::CycleThread cycles_;
 };

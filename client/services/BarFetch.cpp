@@ -1,0 +1,81 @@
+#include "client/services/BarFetch.h"
+
+#include "client/services/BarHistoryParser.h"
+
+#include <cstdlib>
+
+namespace services {
+namespace {
+
+int dateNumber(const std::string& date) {
+    return std::atoi(date.c_str());
+}
+
+}  // namespace
+
+FetchResult fetchBars(BarHistorySource& source, FetchJob job) {
+    FetchResult result;
+    const market::HistoryRequest& request = job.request;
+    const std::string type = job.contract.selector();
+    if (job.view == kCandleView && job.period == 0) {
+        const std::string text =
+            source.bars(0, dateNumber(request.startDate), dateNumber(job.today), type);
+        result.bars = parseDaily(text, request.startDate, job.today);
+    } else {
+        const int period = job.view == kTrendView ? 1 : job.period;
+        const std::string text = source.bars(period, dateNumber(request.startDate),
+                                             dateNumber(request.endDate), type);
+        result.bars = parseIntraday(text, request);
+    }
+    result.state = result.bars.empty() ? kFetchNoBars : kFetchBars;
+    result.job = std::move(job);
+    return result;
+}
+
+StockTradePacket* candlePacketOf(const FetchResult& result) {
+    const FetchContract& c = result.job.contract;
+    return makePacket(c.code, c.name, std::to_string(result.job.period), result.bars);
+}
+
+TrendTradePacket* trendPacketOf(const FetchResult& result) {
+    const FetchContract& c = result.job.contract;
+    TrendTradePacket header;
+    header.code = c.code;
+    header.name = c.name;
+    header.period = std::to_string(market::kTrendPeriod);
+    header.date = result.job.request.startDate;
+    header.prevClose = c.prevClose;
+    header.high = c.high;
+    header.low = c.low;
+    std::vector<TrendTradeNode> minutes;
+    minutes.reserve(result.bars.size());
+    for (const StockTradeNode& bar : result.bars) {
+        TrendTradeNode node;
+        node.price = bar.close;
+        node.volume = bar.volume;
+        node.time = bar.label;
+        minutes.push_back(std::move(node));
+    }
+    return makeTrendPacket(header, minutes);
+}
+
+BarFetchWorker::BarFetchWorker(BarHistorySource& source, Prepare prepare, Deliver deliver)
+    : source_(source), prepare_(std::move(prepare)), deliver_(std::move(deliver)) {}
+
+BarFetchWorker::~BarFetchWorker() {
+    wait();
+}
+
+void BarFetchWorker::start(FetchJob job) {
+    wait();
+    thread_ = std::thread([this, job = std::move(job)]() mutable {
+        if (prepare_) prepare_(job);
+        deliver_(fetchBars(source_, std::move(job)));
+    });
+}
+
+void BarFetchWorker::wait() {
+    if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace services
