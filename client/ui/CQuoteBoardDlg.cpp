@@ -82,6 +82,16 @@ void CQuoteBoardDlg::selectByName(const QString& name) {
     selected_ = -1;
 }
 
+void CQuoteBoardDlg::chooseRow(int row) {
+    if (row < 0 || row >= list_->rowCount()) return;
+    list_->selectRow(row);
+    list_->ensureVisible(row);
+    list_->setFocus();
+    selected_ = row;
+    selectedName_ = list_->itemText(row, 0);
+    main_.send(kSelectionChanged, 0, reinterpret_cast<platform::LParam>(&selected_));
+}
+
 void CQuoteBoardDlg::updateRow(int index, const ui::BoardRow& row) {
     if (index < 0 || index >= list_->rowCount()) return;
     list_->setRow(index, row.texts, row.colours);

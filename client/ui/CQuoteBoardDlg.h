@@ -26,6 +26,8 @@ class CQuoteBoardDlg : public platform::MsgWindow {
     const QString& selectedName() const { return selectedName_; }
     // Selects the row of the contract with this name, or clears the selection.
     void selectByName(const QString& name);
+    // Selects, focuses and shows a row and tells the main window (2029), as a click does.
+    void chooseRow(int row);
 
   protected:
     platform::LResult onMessage(unsigned message, platform::WParam w, platform::LParam l) override;

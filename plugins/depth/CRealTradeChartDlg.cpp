@@ -255,8 +255,9 @@ void CRealTradeChartDlg::paintTicks(QPainter& p, const depth::DepthLayout& layou
         const bool minuteText = n == 0 || tick.time.rfind("P#", 0) == 0;
         p.setFont(minuteText ? bold : seconds);
         p.setPen(kGrey);
-        p.drawText(QRect(5, y, 45, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::fromStdString(depth::TickList::shownTime(tick, n == 0)));
+        // Seconds of a minute already shown line up at the right of the time column.
+        p.drawText(QRect(5, y, 45, 20), (minuteText ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
+                   QString::fromStdString(depth::TickList::shownTime(tick, n == 0)).trimmed());
         p.setFont(bold);
         p.setPen(platform::toQColor(tick.priceColour));
         p.drawText(QRect(5 * a + 2, y, 4 * a + 110 - (5 * a + 2), 20),

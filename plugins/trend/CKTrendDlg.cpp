@@ -233,7 +233,7 @@ void CKTrendDlg::paintPriceLabels(QPainter& p, const trend::Grid& grid) {
         p.setPen(label.colour == 1 ? kUp : (label.colour == 2 ? kDown : kLevel));
         p.drawText(QRect(0, y - 10, 77, 20), Qt::AlignRight | Qt::AlignVCenter,
                    QString::fromStdString(label.left));
-        p.drawText(QRect(w - 57, y - 10, 54, 20), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(QRect(w - 57, y - 10, 54, 20), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
                    QString::fromStdString(label.right));
     };
     const int half = grid.lines / 2;
@@ -262,6 +262,9 @@ void CKTrendDlg::paintVolumeLabels(QPainter& p, const trend::Grid& grid) {
 
 void CKTrendDlg::paintSeries(QPainter& p, const trend::Grid& prices) {
     points_ = series_.points(layout_, hours_, prices);
+    // Prices outside the market hours (a feed that runs all day) stay inside the chart's frame.
+    p.save();
+    p.setClipRect(QRect(81, 21, std::max(0, width() - 141), std::max(0, height() - 41)));
     const auto& minutes = series_.minutes();
     const int h = height();
     const double perUnit =
@@ -285,6 +288,7 @@ void CKTrendDlg::paintSeries(QPainter& p, const trend::Grid& prices) {
         p.setPen(kWhite);
         p.drawPoint(points_[0].x, points_[0].y);
     }
+    p.restore();
 }
 
 void CKTrendDlg::paintTitle(QPainter& p) {

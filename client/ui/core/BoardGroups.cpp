@@ -166,4 +166,12 @@ BoardRow makeBoardRow(const BoardContract& c, int decimals, const BoardRow& show
     return row;
 }
 
+bool BoardGroups::locate(const std::string& code, std::size_t& group, std::size_t& row) const {
+    const auto found = where_.find(code);
+    if (found == where_.end()) return false;
+    group = found->second.first;
+    row = found->second.second;
+    return true;
+}
+
 }  // namespace ui

@@ -38,6 +38,8 @@ class BoardGroups {
 
     const std::vector<BoardGroup>& groups() const { return groups_; }
     const BoardGroup* find(const std::string& name) const;
+    // Where the contract of a code is; false when no group holds it.
+    bool locate(const std::string& code, std::size_t& group, std::size_t& row) const;
 
   private:
     void reindex();

@@ -37,6 +37,8 @@ class ChartFollower {
 
     // Follow `code` in `view` (1 candles, 2 trend, 0 board) with `period`; starts the thread once.
     void follow(const std::string& code, int view, int period);
+    // Asks the thread to end (it may still be in a send to the window); stop() then waits.
+    void signalStop() { stopEvent_.set(); }
     void stop();
 
     int view() const { return view_; }

@@ -35,6 +35,8 @@ void ClientSession::start(const net::SessionInfo& session) {
             });
         trade_->start();
     }
+    depth_ = std::make_unique<market::DepthFeedWorker>(window_);
+    depth_->start();
     if (query != nullptr) {
         query_ = std::make_unique<net::QueryFeedWorker>(
             window_, *query, account_,
@@ -43,12 +45,31 @@ void ClientSession::start(const net::SessionInfo& session) {
     }
 }
 
+bool ClientSession::followDepth(const std::string& code, std::uint64_t tag) {
+    if (links_ == nullptr || depth_ == nullptr || stopped_) return false;
+    net::CNetwork* link = links_->find("2", code);
+    if (depthLink_ != nullptr && depthLink_ != link) depthLink_->stop();
+    depthLink_ = link;
+    depthCode_ = link != nullptr ? code : std::string();
+    if (link != nullptr) link->start();
+    depth_->setLink(link, tag);
+    return link != nullptr;
+}
+
+void ClientSession::stopDepth() {
+    if (depth_ != nullptr) depth_->setLink(nullptr, 0);
+    if (depthLink_ != nullptr) depthLink_->stop();
+    depthLink_ = nullptr;
+    depthCode_.clear();
+}
+
 void ClientSession::stop(const std::function<void()>& pump, const std::function<void()>& abandon) {
     if (stopped_) return;
     stopped_ = true;
     std::atomic<bool> stopping{true};
     std::thread stopper([&] {
         for (auto& worker : markets_) worker->stop();
+        if (depth_) depth_->stop();
         if (trade_) trade_->stop();
         if (query_) query_->stop();
         stopping = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/market/DepthFeedWorker.h"
 #include "client/market/MarketFeedWorker.h"
 #include "client/net/AccountState.h"
 #include "client/net/LinkRegistry.h"
@@ -40,6 +41,13 @@ class ClientSession {
     // `abandon` releases any worker still blocked in a send, and the links stop. Once only.
     void stop(const std::function<void()>& pump, const std::function<void()>& abandon);
 
+    // The depth link of a contract (its entry is named by the contract code) starts and its book
+    // reaches the window with `tag`; the link followed before stops. False when the session has
+    // no depth entry for the code. Never waits for a delivery to the window.
+    bool followDepth(const std::string& code, std::uint64_t tag);
+    void stopDepth();
+    const std::string& depthCode() const { return depthCode_; }
+
     net::AccountState& account() { return account_; }
     const net::AccountState& account() const { return account_; }
     net::LinkRegistry* links() { return links_.get(); }
@@ -54,6 +62,9 @@ class ClientSession {
     std::vector<std::unique_ptr<market::MarketFeedWorker>> markets_;
     std::unique_ptr<net::TradeFeedWorker> trade_;
     std::unique_ptr<net::QueryFeedWorker> query_;
+    std::unique_ptr<market::DepthFeedWorker> depth_;
+    net::CNetwork* depthLink_ = nullptr;
+    std::string depthCode_;
     bool stopped_ = false;
 };
 

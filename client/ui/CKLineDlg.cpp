@@ -1,0 +1,59 @@
+#include "client/ui/CKLineDlg.h"
+
+#include "client/ui/core/MainWindowMessages.h"
+#include "plugins/candles/Candlix.h"
+
+CKLineDlg::CKLineDlg(platform::MessageSink& mainWindow, QWidget* parent)
+    : ChartPaneDlg(mainWindow, parent) {
+    QWidget* chart = dll_ShowKChartDlg(this);
+    dll_KChartSetParentWnd(chart, this);
+    for (const auto& [index, message] : {std::pair{2, 1027u}, {4, 1029u}, {5, 1030u},
+                                         {6, kMoreHistory}, {7, kPacketLoaded}})
+        dll_KChartRegistMsgID(chart, index, message);
+    attachChart(chart);
+}
+
+void CKLineDlg::addPacket(StockTradePacket* packet, int precision) {
+    handedCode_ = packet != nullptr ? packet->code : std::string();
+    loadedCode_.clear();
+    dll_KChartSetPrecision(chart(), &precision);
+    setDepthPrecision(precision);
+    dll_KChartAddPacket(chart(), packet);
+}
+
+void CKLineDlg::addData(StockTradeNode* node) {
+    dll_KChartAddData(chart(), node);
+}
+
+void CKLineDlg::setTitle(const ChartTitleInfo& title) {
+    dll_KChartSetTitleInfo(chart(), &title);
+}
+
+void CKLineDlg::zoom(int direction) {
+    dll_KChartOperate(chart(), 1, direction);
+}
+
+platform::LResult CKLineDlg::onMessage(unsigned message, platform::WParam w, platform::LParam l) {
+    switch (message) {
+        case kMoreHistory:
+            main_.send(ui::kLoadOlderBarsMessage, 0, 0);
+            return 0;
+        case kPacketLoaded:
+            loadedCode_ = handedCode_;
+            main_.send(ui::kPacketLoadedMessage, w, 0);
+            return 0;
+        default:
+            return ChartPaneDlg::onMessage(message, w, l);
+    }
+}
+
+bool CKLineDlg::chartKey(int keyCode) {
+    const ChartKeyRecord record{256, static_cast<unsigned>(keyCode)};
+    dll_KChartSetKeyDownValue(chart(), &record);
+    if (keyCode == 27) main_.send(ui::kKeyViewMessage, 1, 0);
+    return consumes(keyCode);
+}
+
+bool CKLineDlg::consumes(int keyCode) const {
+    return keyCode == 27 || (keyCode >= 37 && keyCode <= 40);
+}

@@ -1,0 +1,122 @@
+#include "client/ui/ChartPaneDlg.h"
+
+#include "client/ui/core/ChartFeeds.h"
+#include "plugins/depth/Depthix.h"
+
+#include <QKeyEvent>
+
+int desktopKeyCode(int qtKey) {
+    switch (qtKey) {
+        case Qt::Key_Escape:
+            return 27;
+        case Qt::Key_Left:
+            return 37;
+        case Qt::Key_Up:
+            return 38;
+        case Qt::Key_Right:
+            return 39;
+        case Qt::Key_Down:
+            return 40;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return 13;
+        default:
+            return 0;
+    }
+}
+
+ChartPaneDlg::ChartPaneDlg(platform::MessageSink& mainWindow, QWidget* parent)
+    : platform::MsgWindow(parent), main_(mainWindow) {
+    setAutoFillBackground(true);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+}
+
+void ChartPaneDlg::attachChart(QWidget* chart) {
+    chart_ = chart;
+    chart_->setFocusPolicy(Qt::StrongFocus);
+    chart_->installEventFilter(this);
+    depth_ = dll_ShowRealDepthDlg(this, "sssss");
+    depth_->installEventFilter(this);
+    dll_RealDepthUpdateSellBuyParam(depth_, ui::emptyDepthLevels());
+    dll_RealDepthSetSellBuyInfoMode(depth_, 0);
+    dll_RealDepthUpdateStockInfo(depth_, ui::emptyStockInfo());
+    layoutPane();
+}
+
+void ChartPaneDlg::layoutPane() {
+    if (chart_ == nullptr) return;
+    const int w = width(), h = height();
+    if (depthHidden_) {
+        chart_->setGeometry(0, 0, w, h);
+        if (depth_) depth_->hide();
+        return;
+    }
+    chart_->setGeometry(0, 0, std::max(0, w - kDepthWidth), h);
+    if (depth_) {
+        depth_->setGeometry(std::max(0, w - kDepthWidth), 0, kDepthWidth, h);
+        depth_->show();
+    }
+}
+
+void ChartPaneDlg::resizeEvent(QResizeEvent*) {
+    layoutPane();
+}
+
+void ChartPaneDlg::setDepthMode(bool fiveLevels) {
+    dll_RealDepthSetSellBuyInfoMode(depth_, fiveLevels ? 1 : 0);
+}
+
+void ChartPaneDlg::updateLevels(const DepthLevels& levels) {
+    dll_RealDepthUpdateSellBuyParam(depth_, levels);
+}
+
+void ChartPaneDlg::updateInfo(const DepthStockInfo& info) {
+    dll_RealDepthUpdateStockInfo(depth_, info);
+}
+
+void ChartPaneDlg::addTick(const DepthTick& tick) {
+    dll_RealDepthAddDepthData(depth_, tick);
+}
+
+void ChartPaneDlg::clearTicks() {
+    dll_RealDepthClearSelectStatus(depth_);
+    dll_RealDepthClearDepthData(depth_);
+}
+
+void ChartPaneDlg::setDepthPrecision(int precision) {
+    dll_RealDepthSetPrecision(depth_, &precision);
+}
+
+platform::LResult ChartPaneDlg::onMessage(unsigned message, platform::WParam w, platform::LParam l) {
+    switch (message) {
+        case kToggleDepth:
+            depthHidden_ = !depthHidden_;
+            layoutPane();
+            return 0;
+        case kOneLevel:
+        case kFiveLevels:
+            return main_.send(message, w, l);
+        default:
+            return 0;  // 1025, 1026, 1028 and the rest: nothing to do
+    }
+}
+
+bool ChartPaneDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || (watched != chart_ && watched != depth_.data()))
+        return platform::MsgWindow::eventFilter(watched, event);
+    const int code = desktopKeyCode(static_cast<QKeyEvent*>(event)->key());
+    if (code == 0) return false;
+    bool consumed = consumes(code);
+    if (watched == depth_.data()) {
+        platform::MessageRecord record;
+        record.window = depth_.data();
+        record.message = platform::kKeyDownMessage;
+        record.wParam = static_cast<platform::WParam>(code);
+        Dll_RealDepthPreTranslateMessage(depth_.data(), &record);
+    } else {
+        consumed = chartKey(code) || consumed;
+    }
+    return consumed;
+}
