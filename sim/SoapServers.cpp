@@ -109,6 +109,7 @@ class ServiceLoop {
         service_.soap->recv_timeout = kIoTimeoutSeconds;
         service_.soap->send_timeout = kIoTimeoutSeconds;
         service_.soap->bind_flags = SO_REUSEADDR;
+        service_.soap->socket_flags = MSG_NOSIGNAL;  // a client gone is an error, not a signal
         if (!soap_valid_socket(soap_bind(service_.soap, host.c_str(), port, 64)))
             throw std::runtime_error("cannot listen on port " + std::to_string(port));
         thread_ = std::thread([this] { run(); });

@@ -67,14 +67,36 @@ BarFetchWorker::~BarFetchWorker() {
 }
 
 void BarFetchWorker::start(FetchJob job) {
-    wait();
-    thread_ = std::thread([this, job = std::move(job)]() mutable {
+    {
+        const std::lock_guard lock(mutex_);
+        if (ending_) return;
+        next_ = std::move(job);
+        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    }
+    wake_.notify_one();
+}
+
+void BarFetchWorker::run() {
+    for (;;) {
+        FetchJob job;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return ending_ || next_.has_value(); });
+            if (ending_) return;
+            job = std::move(*next_);
+            next_.reset();
+        }
         if (prepare_) prepare_(job);
         deliver_(fetchBars(source_, std::move(job)));
-    });
+    }
 }
 
 void BarFetchWorker::wait() {
+    {
+        const std::lock_guard lock(mutex_);
+        ending_ = true;
+    }
+    wake_.notify_one();
     if (thread_.joinable()) thread_.join();
 }
 

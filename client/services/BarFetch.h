@@ -6,7 +6,10 @@
 #include "plugins/trend/core/TrendRecords.h"
 
 #include <cstdint>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,9 +62,11 @@ FetchResult fetchBars(BarHistorySource& source, FetchJob job);
 StockTradePacket* candlePacketOf(const FetchResult& result);
 TrendTradePacket* trendPacketOf(const FetchResult& result);
 
-// Runs fetches one at a time on a thread of their own: `prepare` completes the job there (the
-// market calendar may take seconds), then the fetch, then `deliver` with the result. The
-// destructor waits for a running fetch, which the call's time-outs bound.
+// Runs fetches one at a time on a thread of its own: `prepare` completes the job there (the
+// market calendar may take seconds), then the fetch, then `deliver` with the result. start()
+// never waits: a job started while the last one is being delivered (its receiver may start the
+// next fetch right there) runs next. wait() ends the thread after the running fetch, which the
+// call's time-outs bound.
 class BarFetchWorker {
   public:
     using Prepare = std::function<void(FetchJob&)>;
@@ -72,14 +77,19 @@ class BarFetchWorker {
     BarFetchWorker(const BarFetchWorker&) = delete;
     BarFetchWorker& operator=(const BarFetchWorker&) = delete;
 
-    // The caller starts a fetch only when the last one has delivered.
     void start(FetchJob job);
     void wait();
 
   private:
+    void run();
+
     BarHistorySource& source_;
     Prepare prepare_;
     Deliver deliver_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::optional<FetchJob> next_;
+    bool ending_ = false;
     std::thread thread_;
 };
 

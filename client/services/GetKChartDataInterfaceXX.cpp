@@ -4,12 +4,15 @@
 #include "client/services/soap/SoapNamespaces.h"
 #include "common/TextCodec.h"
 
+#include <sys/socket.h>
+
 namespace services {
 
 using namespace BarHistory;
 
-GetKChartDataInterfaceXX::GetKChartDataInterfaceXX(std::string host, std::chrono::seconds timeout)
-    : endpoint_("http://" + host + ":" + std::to_string(kPort) + "/server.wsdl"),
+GetKChartDataInterfaceXX::GetKChartDataInterfaceXX(std::string host, std::chrono::seconds timeout,
+                                                   int port)
+    : endpoint_("http://" + host + ":" + std::to_string(port) + "/server.wsdl"),
       timeout_(timeout) {}
 
 namespace {
@@ -28,6 +31,7 @@ std::string call(const std::string& endpoint, std::chrono::seconds timeout,
     proxy.soap->send_timeout = seconds;
     proxy.soap->recv_timeout = seconds;
     proxy.soap->transfer_timeout = seconds;
+    proxy.soap->socket_flags = MSG_NOSIGNAL;  // a service gone is a failed call, not a signal
     std::string wireType = common::gbkToUtf8(type);
     Request request;
     request.sdate = sdate;

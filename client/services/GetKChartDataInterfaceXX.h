@@ -14,13 +14,14 @@ class BarHistorySource {
 };
 
 // The bar history service over SOAP: a fresh context per call, UTF-8 on the wire (texts are GBK
-// in the program), the endpoint "http://<host>:10689/server.wsdl" and an empty SOAPAction. Every
+// in the program), the endpoint "http://<host>:10689/server.wsdl" (another port only where a
+// setting asks, as tests of several exchanges do) and an empty SOAPAction. Every
 // call has connect, send and receive time-outs, so a stalled service ends as a failed call.
 class GetKChartDataInterfaceXX : public BarHistorySource {
   public:
     static constexpr int kPort = 10689;
 
-    GetKChartDataInterfaceXX(std::string host, std::chrono::seconds timeout);
+    GetKChartDataInterfaceXX(std::string host, std::chrono::seconds timeout, int port = kPort);
 
     std::string oneMin(int sdate, int edate, const std::string& type);
     std::string threeMin(int sdate, int edate, const std::string& type);

@@ -11,14 +11,32 @@ CKLineDlg::CKLineDlg(platform::MessageSink& mainWindow, QWidget* parent)
                                          {6, kMoreHistory}, {7, kPacketLoaded}})
         dll_KChartRegistMsgID(chart, index, message);
     attachChart(chart);
+    handOffTimer_.setInterval(250);
+    connect(&handOffTimer_, &QTimer::timeout, this, [this] { handOver(); });
 }
 
 void CKLineDlg::addPacket(StockTradePacket* packet, int precision) {
-    handedCode_ = packet != nullptr ? packet->code : std::string();
+    if (packet == nullptr) return;
+    ui::PacketHandOff::Packet bars{packet->code, packet->name, packet->period, {}, precision};
+    for (const StockTradeNode* node = packet->first; node != nullptr; node = node->next)
+        bars.bars.push_back(*node);
+    freePacket(packet);
     loadedCode_.clear();
-    dll_KChartSetPrecision(chart(), &precision);
-    setDepthPrecision(precision);
-    dll_KChartAddPacket(chart(), packet);
+    handOff_.offer(std::move(bars));
+    handOver();
+}
+
+void CKLineDlg::handOver() {
+    if (std::optional<ui::PacketHandOff::Packet> due =
+            handOff_.due(ui::PacketHandOff::Clock::now())) {
+        dll_KChartSetPrecision(chart(), &due->precision);
+        setDepthPrecision(due->precision);
+        dll_KChartAddPacket(chart(), makePacket(due->code, due->name, due->period, due->bars));
+    }
+    if (handOff_.busy())
+        handOffTimer_.start();
+    else
+        handOffTimer_.stop();
 }
 
 void CKLineDlg::addData(StockTradeNode* node) {
@@ -39,7 +57,8 @@ platform::LResult CKLineDlg::onMessage(unsigned message, platform::WParam w, pla
             main_.send(ui::kLoadOlderBarsMessage, 0, 0);
             return 0;
         case kPacketLoaded:
-            loadedCode_ = handedCode_;
+            loadedCode_ = handOff_.loaded();
+            handOver();
             main_.send(ui::kPacketLoadedMessage, w, 0);
             return 0;
         default:

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "client/ui/ChartPaneDlg.h"
+#include "client/ui/core/PacketHandOff.h"
 #include "plugins/candles/core/ChartRecords.h"
+
+#include <QTimer>
 
 // The candlestick pane: Candlix at the left, the depth panel at the right. It tells the main
 // window when more history is wanted (11109) and when the chart has loaded a packet (1032, with
@@ -13,6 +16,7 @@ class CKLineDlg : public ChartPaneDlg {
 
     CKLineDlg(platform::MessageSink& mainWindow, QWidget* parent);
 
+    // Takes the packet (and frees it) and hands its bars to the chart as soon as it takes them.
     void addPacket(StockTradePacket* packet, int precision);
     void addData(StockTradeNode* node);
     void setTitle(const ChartTitleInfo& title);
@@ -28,7 +32,10 @@ class CKLineDlg : public ChartPaneDlg {
     bool consumes(int keyCode) const override;
 
   private:
-    std::string handedCode_;
+    void handOver();
+
+    ui::PacketHandOff handOff_;
+    QTimer handOffTimer_;
     std::string loadedCode_;
     bool titleSent_ = false;
 };

@@ -74,7 +74,8 @@ CQuodeskDlg::CQuodeskDlg(platform::Folders folders)
     barHistory_ = std::make_unique<services::GetKChartDataInterfaceXX>(
         config.readString("Services", "BarHistoryHost", "127.0.0.1"),
         std::chrono::seconds(std::max(
-            1, config.readInt("Services", "BarHistoryTimeout", kDefaultBarHistoryTimeout))));
+            1, config.readInt("Services", "BarHistoryTimeout", kDefaultBarHistoryTimeout))),
+        config.readInt("Services", "BarHistoryPort", services::GetKChartDataInterfaceXX::kPort));
     // The fetch worker completes its request window (the calendar may take seconds) and hands
     // its result to the window thread, through the channel that shut-down closes.
     fetch_ = std::make_unique<services::BarFetchWorker>(

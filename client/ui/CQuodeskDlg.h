@@ -56,6 +56,8 @@ class CQuodeskDlg : public platform::MsgWindow, private ui::ChartViewHost {
     KTrendChartDlg& trendPane() { return *trend_; }
     const ui::ChartViews& views() const { return views_; }
     int depthMode() const { return depthMode_; }
+    // The contract whose depth link runs ("" when none does).
+    const std::string& depthLinkCode() const { return clientSession_->depthCode(); }
     CQuoteBoardDlg* page(int index) const;
     int loginResult() const { return loginResult_; }
     // Stops every worker and link, dispatching meanwhile so that blocked senders finish.

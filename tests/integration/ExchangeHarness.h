@@ -32,9 +32,14 @@ inline platform::Folders installClientFor(const TempFolder& folder,
                                           const sim::ExchangeOptions& options) {
     for (const char* sub : {"bin", "test", "usr"})
         std::filesystem::create_directories(folder.path() / sub);
-    folder.write(
-        "bin/Config.ini",
-        "[trade]\r\nmarket=analog\r\n[testnet]\r\nanalog_needtest=0\r\ntrue_needtest=0\r\n");
+    // The web services of this exchange; a stalled bar history gives up after two seconds.
+    folder.write("bin/Config.ini",
+                 "[trade]\r\nmarket=analog\r\n[testnet]\r\nanalog_needtest=0\r\ntrue_needtest=0\r\n"
+                 "[Services]\r\nBarHistoryHost=127.0.0.1\r\nBarHistoryPort=" +
+                     std::to_string(options.barHistoryPort()) +
+                     "\r\nBarHistoryTimeout=2\r\nCalendarHost=http://127.0.0.1:" +
+                     std::to_string(options.httpPort()) + "\r\nCalendarKey=" +
+                     options.calendarKey + "\r\n");
     const std::string line =
         "1,demo:127.0.0.1:" + std::to_string(options.loginSimulatedPort()) + "\r\n";
     folder.write("bin/ServerList_analog.ini", "[Network]\r\n" + line);

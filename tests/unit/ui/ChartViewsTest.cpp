@@ -1,5 +1,6 @@
 #include "client/ui/core/ChartFeeds.h"
 #include "client/ui/core/ChartViews.h"
+#include "client/ui/core/PacketHandOff.h"
 
 #include "common/TextCodec.h"
 
@@ -220,6 +221,38 @@ TEST(ChartFeeds, CandleUpdatesOfTicks) {
     EXPECT_EQ(day->label, "20161212");
     EXPECT_EQ(day->open, "45.0");
     EXPECT_EQ(day->volume, "900");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PacketHandOff, OnePacketOnItsWayNewestWinsRefusedOnesGoAgain) {
+    using ui::PacketHandOff;
+    PacketHandOff handOff;
+    const auto t0 = PacketHandOff::Clock::now();
+    handOff.offer({"CL1612", "a", "0", {}, 2});
+    ASSERT_TRUE(handOff.due(t0));
+    EXPECT_FALSE(handOff.due(t0 + std::chrono::milliseconds(100)));  // on its way
+    handOff.offer({"GC1612", "b", "0", {}, 1});                       // the trader moved on
+    EXPECT_FALSE(handOff.due(t0 + std::chrono::milliseconds(200)));
+    EXPECT_EQ(handOff.loaded(), "CL1612");  // the first one arrived
+    const auto next = handOff.due(t0 + std::chrono::milliseconds(300));
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->code, "GC1612");
+    // Not reported in time: taken as refused and handed again, then reported.
+    EXPECT_FALSE(handOff.due(t0 + std::chrono::milliseconds(400)));
+    ASSERT_TRUE(handOff.due(t0 + std::chrono::milliseconds(300) + PacketHandOff::kPatience));
+    EXPECT_EQ(handOff.loaded(), "GC1612");
+    EXPECT_FALSE(handOff.busy());
+    // A chart that never takes a packet is given up on.
+    handOff.offer({"SI1612", "c", "0", {}, 3});
+    auto t = t0;
+    int handed = 0;
+    for (int i = 0; i < 100; ++i, t += PacketHandOff::kPatience)
+        if (handOff.due(t)) ++handed;
+    EXPECT_EQ(handed, PacketHandOff::kMaxAttempts + 1);
+    EXPECT_FALSE(handOff.busy());
 }
 
 }  // namespace

@@ -1,0 +1,184 @@
+// The chart views as a trader uses them, against the demo exchange: Enter on a board row opens
+// the candles from the bar history service, the toolbar reloads periods and opens the trend, the
+// trend's title button starts five-level depth from the depth link, Esc goes back to the board.
+#include "client/ui/CKLineDlg.h"
+#include "client/ui/CQuodeskDlg.h"
+#include "client/ui/CQuoteBoardDlg.h"
+#include "client/ui/CStatusBar.h"
+#include "client/ui/KTrendChartDlg.h"
+#include "extern/login/LoginDialog.h"
+#include "plugins/candles/CKChartDlg.h"
+#include "plugins/depth/CRealTradeChartDlg.h"
+#include "plugins/toolbar/CToolBarDlg.h"
+#include "plugins/trend/CKTrendDlg.h"
+#include "sim/Exchange.h"
+#include "tests/integration/ExchangeHarness.h"
+#include "tests/support/OffscreenGrab.h"
+#include "tests/support/RecordingSink.h"
+#include "widgets/CTabCtrlEx.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using testing_support::pumpUntil;
+
+constexpr int kLimitMs = 20000;
+
+class ChartsEndToEnd : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        window.onLoginShown = [](LoginDialog& dialog) {
+            QTimer::singleShot(200, &dialog, [&dialog] {
+                auto* user = dialog.findChild<QLineEdit*>(QStringLiteral("user"));
+                auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("password"));
+                user->clear();
+                QTest::keyClicks(user, QStringLiteral("charts"));
+                QTest::keyClicks(password, QStringLiteral("analog123"));
+                QTest::keyClick(password, Qt::Key_Return);
+            });
+        };
+        ASSERT_TRUE(window.start());
+        ASSERT_TRUE(pumpUntil([&] { return window.tabs().count() == 5; }, kLimitMs));
+    }
+    void TearDown() override { window.shutDown(); }
+
+    // Shows a tab and clicks a row of it, as a trader does; returns the row's contract code.
+    std::string chooseRow(int tab, int row) {
+        window.tabs().setCurrentIndex(tab);
+        CQuoteBoardDlg* page = window.page(tab);
+        EXPECT_TRUE(pumpUntil(
+            [&] {
+                return page->list().rowCount() > row &&
+                       page->list().itemText(row, 1) != QStringLiteral("---");
+            },
+            kLimitMs));
+        QTest::mouseClick(&page->list(), Qt::LeftButton, {}, QPoint(60, 22 + 22 * row + 11));
+        EXPECT_EQ(page->selectedIndex(), row);
+        return window.board().groups()[static_cast<std::size_t>(tab)]
+            .contracts[static_cast<std::size_t>(row)]
+            .contract.code;
+    }
+    QAbstractButton* toolbarButton(int index) {
+        const auto buttons = window.findChildren<CToolbarButton*>();
+        return buttons.value(index);
+    }
+    CKChartDlg& candles() { return *dynamic_cast<CKChartDlg*>(window.candlePane().chart()); }
+    CKTrendDlg& trend() { return *dynamic_cast<CKTrendDlg*>(window.trendPane().chart()); }
+    CRealTradeChartDlg& depthOf(ChartPaneDlg& pane) {
+        return *dynamic_cast<CRealTradeChartDlg*>(pane.depth());
+    }
+    bool candlesShow(const std::string& code, const std::string& period) {
+        const candles::ChartModel model = candles().modelCopy();
+        return !window.views().fetching() && model.code() == code && model.period() == period &&
+               model.count() > 0 && candles().idle();
+    }
+    QString status() { return window.statusBar().paneText(0); }
+
+    testing_support::ExchangeAndInstallation setup;
+    testing_support::MessageBoxRecorder boxes{platform::kIdOk};
+    CQuodeskDlg window{setup.folders};
+};
+
+TEST_F(ChartsEndToEnd, EnterPeriodsTrendFiveLevelsAndBack) {
+    const std::string crude = chooseRow(0, 0);
+    QTest::keyClick(&window.page(0)->list(), Qt::Key_Return);
+    EXPECT_EQ(window.views().view(), 1);
+    EXPECT_TRUE(window.candlePane().isVisible());
+    EXPECT_FALSE(window.tabs().isVisible());
+    ASSERT_TRUE(pumpUntil([&] { return candlesShow(crude, "0"); }, kLimitMs));
+    EXPECT_EQ(window.candlePane().loadedCode(), crude);
+    EXPECT_EQ(depthOf(window.candlePane()).code(), crude);
+
+    // Every period button reloads its bars; 3 minutes has no button on the toolbar.
+    const std::vector<std::pair<int, std::string>> periods = {
+        {6, "1"}, {8, "5"}, {9, "15"}, {10, "30"}, {11, "60"}, {5, "0"}};
+    for (const auto& [button, period] : periods) {
+        QAbstractButton* b = toolbarButton(button);
+        ASSERT_NE(b, nullptr);
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_TRUE(pumpUntil([&] { return candlesShow(crude, period); }, kLimitMs)) << period;
+    }
+
+    // The trend: today's minutes, then live prices fold in.
+    QTest::mouseClick(toolbarButton(4), Qt::LeftButton);
+    EXPECT_TRUE(window.trendPane().isVisible());
+    ASSERT_TRUE(pumpUntil(
+        [&] { return !window.views().fetching() && window.trendPane().loadedCode() == crude; },
+        kLimitMs));
+    const std::size_t minutes = trend().series().minutes().size();
+    EXPECT_GT(minutes, 0u);
+    const auto lastMinute = [&] {
+        const auto& m = trend().series().minutes();
+        return m.empty() ? std::string() : m.back().time + m.back().volume;
+    };
+    const std::string before = lastMinute();
+    EXPECT_TRUE(pumpUntil([&] { return lastMinute() != before; }, kLimitMs));
+    EXPECT_GT(depthOf(window.trendPane()).ticks().size(), 0u);  // the tick list follows too
+
+    // 显示五档 in the trend's title: five levels from the depth link of this contract.
+    const int w = trend().width();
+    QTest::mouseClick(&trend(), Qt::LeftButton, {}, QPoint(w - 140, 8));
+    EXPECT_EQ(window.depthMode(), 1);
+    EXPECT_EQ(window.depthLinkCode(), crude);
+    CRealTradeChartDlg& panel = depthOf(window.trendPane());
+    EXPECT_TRUE(panel.fiveLevels());
+    EXPECT_TRUE(pumpUntil([&] { return panel.levels().sellPrices[0] != "---"; }, kLimitMs));
+    EXPECT_NE(panel.levels().buyPrices[4], "---");
+
+    // Esc: the board again, and the depth link stops.
+    QTest::keyClick(&trend(), Qt::Key_Escape);
+    EXPECT_EQ(window.views().view(), 0);
+    EXPECT_TRUE(window.tabs().isVisible());
+    EXPECT_FALSE(window.trendPane().isVisible());
+    EXPECT_EQ(window.depthLinkCode(), "");
+    EXPECT_EQ(window.depthMode(), 0);
+
+    // A double-click on a row opens its trend; Enter from the trend goes back to the board.
+    QTest::mouseDClick(&window.page(0)->list(), Qt::LeftButton, {}, QPoint(60, 33));
+    EXPECT_EQ(window.views().view(), 2);
+    ASSERT_TRUE(pumpUntil([&] { return !window.views().fetching(); }, kLimitMs));
+    QTest::keyClick(&trend(), Qt::Key_Return);
+    EXPECT_EQ(window.views().view(), 0);
+}
+
+TEST_F(ChartsEndToEnd, AnotherContractDuringAFetchNeverMixesAndAStallFailsResponsively) {
+    // Crude's bars are held back by the service; meanwhile the trader picks gold.
+    const std::string crude = chooseRow(0, 0);
+    ASSERT_TRUE(setup.exchange->soapFaults().command("stall", 1500));
+    QTest::keyClick(&window.page(0)->list(), Qt::Key_Return);
+    EXPECT_TRUE(window.views().fetching());
+    QTest::keyClick(&candles(), Qt::Key_Escape);
+    const std::string gold = chooseRow(1, 0);
+    QTest::keyClick(&window.page(1)->list(), Qt::Key_Return);
+    ASSERT_TRUE(setup.exchange->soapFaults().command("ok", 0));
+    ASSERT_TRUE(pumpUntil([&] { return candlesShow(gold, "0"); }, kLimitMs));
+    // Gold trades above 1000 and crude below 100: no bar of the chart is crude's.
+    const candles::ChartModel shown = candles().modelCopy();
+    for (const candles::KLineItem& bar : shown.kline())
+        EXPECT_GT(std::atof(bar.close.c_str()), 1000) << bar.label;
+    EXPECT_NE(crude, gold);
+
+    // A service that does not answer: the window keeps running and reports the failure.
+    ASSERT_TRUE(setup.exchange->soapFaults().command("stall", 6000));
+    int ticks = 0;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&ticks] { ++ticks; });
+    beat.start(50);
+    QTest::mouseClick(toolbarButton(8), Qt::LeftButton);
+    EXPECT_EQ(status(), QStringLiteral("正在请求WebService,稍后再试！"));
+    EXPECT_TRUE(pumpUntil([&] { return status() == QStringLiteral("WebService失败！"); }, kLimitMs));
+    EXPECT_GT(ticks, 10);  // the window thread ran all along
+    EXPECT_FALSE(window.views().fetching());
+    ASSERT_TRUE(setup.exchange->soapFaults().command("ok", 0));
+    QTest::mouseClick(toolbarButton(8), Qt::LeftButton);  // the next click fetches again
+    EXPECT_TRUE(pumpUntil([&] { return candlesShow(gold, "5"); }, kLimitMs));
+}
+
+}  // namespace
