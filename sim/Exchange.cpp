@@ -132,7 +132,7 @@ struct Exchange::Impl {
     explicit Impl(ExchangeOptions o)
         : options(std::move(o)),
           store(options.database),
-          market(options.seed),
+          market(options.seed, options.everyDayTrades),
           desk(store, market,
                {[] { return localNow("%Y%m%d"); }, [] { return localNow("%H:%M:%S"); }}),
           random(options.seed ^ 0x5eed) {

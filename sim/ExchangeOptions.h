@@ -12,6 +12,9 @@ struct ExchangeOptions {
     std::string database = "exchange.sqlite";
     std::uint64_t seed = 20161201;
     double quoteRate = 200;  // quote updates per second, all contracts together
+    // Every calendar day is a market day with bars up to the present, as the quotes run every
+    // day; otherwise weekdays outside the holiday table.
+    bool everyDayTrades = false;
 
     // The seeded real account, and the password that opens a new simulated account on first
     // login (any user name). Only their md5 digests are kept.

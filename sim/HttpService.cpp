@@ -55,12 +55,13 @@ std::string text(const json_t* object, const char* name) {
 }  // namespace
 
 HttpService::Reply HttpService::answer(const std::string& method, const std::string& target,
-                                       const std::string& body, const std::string& key) {
+                                       const std::string& body, const std::string& key,
+                                       bool everyDay) {
     if (target == "/services/validateMarketDay") {
         const Json request = openCode(body, key);
         if (!request)
             return {200, dump(json_pack("{s:s,s:s}", "returnCode", "400", "status", "N"))};
-        const bool open = isMarketDay(text(request.get(), "date"));
+        const bool open = isMarketDay(text(request.get(), "date"), everyDay);
         return {200, dump(json_pack("{s:s,s:s}", "returnCode", "200", "status", open ? "Y" : "N"))};
     }
     if (target == "/services/marketCalendar") {
@@ -70,7 +71,7 @@ HttpService::Reply HttpService::answer(const std::string& method, const std::str
         const json_t* days = json_object_get(request.get(), "day");
         const auto dates = marketDaysBefore(
             text(request.get(), "date"),
-            json_is_integer(days) ? static_cast<int>(json_integer_value(days)) : 0);
+            json_is_integer(days) ? static_cast<int>(json_integer_value(days)) : 0, everyDay);
         if (dates.empty())
             return {200, dump(json_pack("{s:i,s:s}", "returnCode", 200, "code", "false"))};
         json_t* list = json_array();
@@ -88,12 +89,14 @@ HttpService::Reply HttpService::answer(const std::string& method, const std::str
 struct HttpService::Impl {
     asio::io_context& io;
     std::string key;
+    bool everyDay;
     ServiceFaults& faults;
     tcp::acceptor acceptor;
 
     Impl(asio::io_context& context, const ExchangeOptions& options, ServiceFaults& f)
         : io(context),
           key(options.calendarKey),
+          everyDay(options.everyDayTrades),
           faults(f),
           acceptor(context,
                    tcp::endpoint(asio::ip::make_address(options.host), options.httpPort())) {
@@ -133,7 +136,7 @@ struct HttpService::Impl {
             const size_t space = head.find(' ');
             const size_t space2 = head.find(' ', space + 1);
             Reply reply = answer(head.substr(0, space), head.substr(space + 1, space2 - space - 1),
-                                 buffer->substr(headerEnd + 4, length), key);
+                                 buffer->substr(headerEnd + 4, length), key, everyDay);
             const ServiceFaults::Plan plan = faults.next();
             applyFault(plan.kind, reply);
             // A stall waits on a timer: the io thread goes on serving everyone else.

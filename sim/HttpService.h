@@ -25,7 +25,8 @@ class HttpService {
     };
     // The answer to one request; pure, so that the rules are tested without sockets.
     static Reply answer(const std::string& method, const std::string& target,
-                        const std::string& body, const std::string& calendarKey);
+                        const std::string& body, const std::string& calendarKey,
+                        bool everyDay = false);
 
   private:
     struct Impl;

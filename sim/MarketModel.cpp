@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 namespace sim {
 namespace {
@@ -19,7 +20,8 @@ double roundTo(double value, double tick) {
 
 }  // namespace
 
-MarketModel::MarketModel(std::uint64_t seed) : random_(seed), seed_(seed) {
+MarketModel::MarketModel(std::uint64_t seed, bool everyDayTrades)
+    : random_(seed), seed_(seed), everyDayTrades_(everyDayTrades) {
     groups_ = {
         {"CL", "原油", "NYMEX", 2, 0.01, 45.50, 1000, "USD"},
         {"GC", "黄金", "COMEX", 1, 0.1, 1280.0, 100, "USD"},
@@ -157,6 +159,14 @@ std::string MarketModel::barHistory(const std::string& product, int period, int 
     };
     const sys_days first = toDays(startDate);
     const sys_days last = toDays(endDate);
+    // Today's bars run up to the present minute when every day trades.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const sys_days today{year_month_day{year{local.tm_year + 1900},
+                                        month{static_cast<unsigned>(local.tm_mon + 1)},
+                                        day{static_cast<unsigned>(local.tm_mday)}}};
+    const int minuteNow = local.tm_hour * 60 + local.tm_min;
     if (last - first > days{400}) return {};
     const ProductGroup& g = groups_[contract->group];
     // The walk is a function of the seed, the product and the date, so a day's bars are the same
@@ -165,7 +175,8 @@ std::string MarketModel::barHistory(const std::string& product, int period, int 
     double level = contract->prevClose;
     for (sys_days d = first; d <= last; d += days{1}) {
         const weekday wd{d};
-        if (wd == Saturday || wd == Sunday) continue;
+        if (!everyDayTrades_ && (wd == Saturday || wd == Sunday)) continue;
+        if (everyDayTrades_ && d > today) break;
         const year_month_day ymd{d};
         char date[16];
         std::snprintf(date, sizeof date, "%04d%02u%02u", static_cast<int>(ymd.year()),
@@ -186,6 +197,7 @@ std::string MarketModel::barHistory(const std::string& product, int period, int 
             dayLow = std::min(dayLow, low);
             if (period != 0) {
                 const int minute = 6 * 60 + b * period;
+                if (everyDayTrades_ && d == today && minute > minuteNow) break;
                 char line[160];
                 std::snprintf(line, sizeof line, "%s  %02d:%02d:00 %s %s %s %s %ld\n", date,
                               minute / 60 % 24, minute % 60, fixed(open, g.decimals).c_str(),

@@ -48,7 +48,7 @@ struct ContractState {
 // The same seed gives the same sequence of steps.
 class MarketModel {
   public:
-    explicit MarketModel(std::uint64_t seed);
+    explicit MarketModel(std::uint64_t seed, bool everyDayTrades = false);
 
     const std::vector<ProductGroup>& groups() const { return groups_; }
     const std::vector<ContractState>& contracts() const { return contracts_; }
@@ -78,6 +78,7 @@ class MarketModel {
     std::vector<ContractState> contracts_;
     std::mt19937_64 random_;
     std::uint64_t seed_;
+    bool everyDayTrades_;
 };
 
 }  // namespace sim

@@ -31,7 +31,8 @@ std::string format(year_month_day day, const char* pattern) {
     return text;
 }
 
-bool open(year_month_day day) {
+bool open(year_month_day day, bool everyDay) {
+    if (everyDay) return true;
     const weekday wd{sys_days{day}};
     if (wd == Saturday || wd == Sunday) return false;
     const std::string text = format(day, "%04d%02u%02u");
@@ -40,19 +41,19 @@ bool open(year_month_day day) {
 
 }  // namespace
 
-bool isMarketDay(const std::string& yyyymmdd) {
+bool isMarketDay(const std::string& yyyymmdd, bool everyDay) {
     year_month_day day;
-    return parse(yyyymmdd, day) && open(day);
+    return parse(yyyymmdd, day) && open(day, everyDay);
 }
 
-std::vector<std::string> marketDaysBefore(const std::string& yyyymmdd, int count) {
+std::vector<std::string> marketDaysBefore(const std::string& yyyymmdd, int count, bool everyDay) {
     std::vector<std::string> days;
     year_month_day day;
     if (!parse(yyyymmdd, day) || count <= 0 || count > 1000) return days;
     sys_days cursor{day};
     while (static_cast<int>(days.size()) < count) {
         cursor -= std::chrono::days{1};
-        if (open(year_month_day{cursor}))
+        if (open(year_month_day{cursor}, everyDay))
             days.push_back(format(year_month_day{cursor}, "%04d-%02u-%02u"));
     }
     return days;

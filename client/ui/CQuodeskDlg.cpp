@@ -662,6 +662,10 @@ void CQuodeskDlg::onLiveTick(const market::QuoteRecord& tick) {
             case ui::TrendTick::Drop:
                 break;
             case ui::TrendTick::Reload: {
+                // Once per shown window and day: a calendar that gives the same window again
+                // (a closed day) must not reload on every tick.
+                const std::string reload = views_.lastWindow().startDate + currentDay();
+                if (std::exchange(trendReload_, reload) == reload) break;
                 ui::ViewRequest request;
                 request.view = ui::kTrendView;
                 request.period = views_.period();

@@ -156,6 +156,7 @@ class CQuodeskDlg : public platform::MsgWindow, private ui::ChartViewHost {
     std::atomic<int> depthMode_{0};        // 0 one level, 1 five levels
     std::uint64_t depthTag_ = 0;           // of the depth link started last
     std::map<std::string, std::string> dayOpens_;  // today's open by contract code
+    std::string trendReload_;  // the window and day the trend last reloaded for
 
     bool shutDown_ = false;
 };

@@ -55,9 +55,10 @@ struct ExchangeAndInstallation {
     std::unique_ptr<sim::Exchange> exchange;
     platform::Folders folders;
 
-    explicit ExchangeAndInstallation(double quoteRate = 400) {
+    explicit ExchangeAndInstallation(double quoteRate = 400, bool everyDayTrades = false) {
         options.database = (folder / "exchange.sqlite").string();
         options.quoteRate = quoteRate;
+        options.everyDayTrades = everyDayTrades;
         exchange = startExchange(options);
         folders = installClientFor(folder, options);
     }

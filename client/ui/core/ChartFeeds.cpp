@@ -142,9 +142,13 @@ std::optional<TrendTradeNode> trendNodeOf(const market::QuoteRecord& tick) {
 TrendTick trendTickAction(std::string_view tickTime, std::string_view today,
                           const market::HistoryRequest& window) {
     const int minute = hourMinute(tickTime);
-    if (today != window.endDate || minute <= hourMinute(window.secondEndTime))
-        return TrendTick::Feed;
-    return minute < hourMinute(window.startTime) ? TrendTick::Drop : TrendTick::Reload;
+    const int start = hourMinute(window.startTime);
+    if (today == window.endDate) {
+        if (minute <= hourMinute(window.secondEndTime)) return TrendTick::Feed;
+        return minute < start ? TrendTick::Drop : TrendTick::Reload;
+    }
+    if (today == window.startDate) return minute >= start ? TrendTick::Feed : TrendTick::Drop;
+    return today > window.endDate ? TrendTick::Reload : TrendTick::Drop;
 }
 
 ChartTitleInfo titleOf(const market::QuoteRecord& quote, const std::string& name, int period) {

@@ -43,9 +43,11 @@ StockTradeNode* candleNodeOf(const market::QuoteRecord& tick, int period,
 // The trend update of a tick: last price, last trade volume and the time of day.
 std::optional<TrendTradeNode> trendNodeOf(const market::QuoteRecord& tick);
 
-// What the trend does with a tick, given today and the window it shows. On the window's end
-// date, ticks between the end of the night session and the next session's start belong to no
-// day and are dropped; the first tick at or after the start reloads the new trading day.
+// What the trend does with a tick, given today and the window it shows. A tick inside the window
+// (the start date from the session start, the end date up to the night session's end) is fed.
+// On the end date, ticks between the night session's end and the next session's start belong to
+// no day and are dropped; at or after the start, or on a later date, the new trading day is
+// loaded. Anything else (before the session of the start date) is dropped.
 enum class TrendTick { Feed, Drop, Reload };
 TrendTick trendTickAction(std::string_view tickTime, std::string_view today,
                           const market::HistoryRequest& window);

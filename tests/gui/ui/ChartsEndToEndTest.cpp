@@ -81,7 +81,9 @@ class ChartsEndToEnd : public ::testing::Test {
     }
     QString status() { return window.statusBar().paneText(0); }
 
-    testing_support::ExchangeAndInstallation setup;
+    // The demo market quotes every day: its history and calendar say so, and today's trend
+    // runs up to the present whatever the weekday.
+    testing_support::ExchangeAndInstallation setup{400, true};
     testing_support::MessageBoxRecorder boxes{platform::kIdOk};
     CQuodeskDlg window{setup.folders};
 };

@@ -200,6 +200,8 @@ TEST(ChartFeeds, TrendDayRoll) {
     EXPECT_EQ(trendTickAction("05:00:30", "20161213", window), TrendTick::Feed);  // seconds ignored
     EXPECT_EQ(trendTickAction("05:30:00", "20161213", window), TrendTick::Drop);
     EXPECT_EQ(trendTickAction("06:00:00", "20161213", window), TrendTick::Reload);
+    EXPECT_EQ(trendTickAction("05:59:00", "20161212", window), TrendTick::Drop);  // before the day
+    EXPECT_EQ(trendTickAction("09:00:00", "20161215", window), TrendTick::Reload);  // days later
 }
 
 TEST(ChartFeeds, CandleUpdatesOfTicks) {
