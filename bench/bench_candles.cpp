@@ -1,6 +1,8 @@
 // The candlestick chart with 1,000, 100,000 and 1,000,000 bars: loading a packet (to notification 7
 // and to the first complete paint), one live fold and its paint, one paint while the mouse moves,
-// and the memory held per bar. The 1,000-bar chart is the baseline of the ratios.
+// and the memory held per bar. The 1,000-bar chart is the baseline of the ratios. Also what a
+// trader feels at a usual size: 50,000 one-minute bars in a 1100 × 650 chart from the packet to
+// the first complete paint, and one scroll step (busy until painted) in the chart's default window.
 #include "bench/BenchFigures.h"
 #include "platform/gui/Fonts.h"
 #include "plugins/candles/CKChartDlg.h"
@@ -61,10 +63,10 @@ struct Chart {
     LoadWatcher watcher;
     double loadMs = 0, paintMs = 0, bytesPerBar = 0;
 
-    explicit Chart(int bars) {
-        host.resize(1200, 800);
+    explicit Chart(int bars, QSize size = QSize(1200, 800)) {
+        host.resize(size);
         chart = static_cast<CKChartDlg*>(dll_ShowKChartDlg(&host));
-        chart->resize(1200, 800);
+        chart->resize(size);
         host.show();
         dll_KChartSetParentWnd(chart, &watcher);
         dll_KChartRegistMsgID(chart, 7, 1032);
@@ -116,6 +118,27 @@ void BM_Load(benchmark::State& state) {
     }
 }
 
+// 50,000 one-minute bars at 1100 × 650: packet to the first paint with MA, VOL and MACD.
+void BM_FirstPaintAtWindowSize(benchmark::State& state) {
+    for (auto _ : state) {
+        Chart chart(50000, QSize(1100, 650));
+        state.SetIterationTime(chart.paintMs / 1000);
+        state.counters["first_paint_ms"] = chart.paintMs;
+    }
+}
+
+// One scroll step (title buttons: a tenth left, a tenth right) until the chart is painted again,
+// in the window the chart opens with (800 × 600).
+void BM_PanStep(benchmark::State& state) {
+    Chart chart(50000, QSize(800, 600));
+    int n = 0;
+    for (auto _ : state) {
+        chart.chart->send(++n % 2 != 0 ? 1026 : 1027, 0, 0);
+        pumpUntil([&] { return chart.chart->idle(); });
+        chart.chart->repaint();
+    }
+}
+
 void BM_Fold(benchmark::State& state) {
     Chart chart(static_cast<int>(state.range(0)));
     int n = 0;
@@ -130,6 +153,8 @@ void BM_PaintWhileMouseMoves(benchmark::State& state) {
 
 BENCHMARK(BM_Load)->Arg(1000)->Arg(100000)->Arg(1000000)->Iterations(1)->UseManualTime()->Unit(
     benchmark::kMillisecond);
+BENCHMARK(BM_FirstPaintAtWindowSize)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanStep)->MinTime(1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fold)->Arg(1000)->Arg(1000000)->MinTime(1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintWhileMouseMoves)
     ->Arg(1000)
@@ -160,6 +185,10 @@ int main(int argc, char** argv) {
     bench::printFigure(
         "candles_paint_1m_vs_1k",
         paint1k > 0 ? time("BM_PaintWhileMouseMoves/1000000/min_time:1.000") / paint1k : 0);
+    bench::printFigure("candles_first_paint_50k_ms",
+                       reporter.value("BM_FirstPaintAtWindowSize/iterations:3/manual_time",
+                                      "first_paint_ms"));
+    bench::printFigure("candles_pan_step_ms", time("BM_PanStep/min_time:1.000"));  // in ms
     bench::printFigure("candles_bytes_per_bar",
                        reporter.value("BM_Load/1000000/iterations:1/manual_time", "bytes_per_bar"));
     benchmark::Shutdown();
