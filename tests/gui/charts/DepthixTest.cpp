@@ -1,0 +1,82 @@
+#include "plugins/depth/CRealTradeChartDlg.h"
+#include "plugins/depth/Depthix.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+namespace {
+
+DepthTick tickAt(const std::string& time, const std::string& price) {
+    DepthTick tick;
+    tick.time = time;
+    tick.price = price;
+    tick.volume = "2";
+    return tick;
+}
+
+DepthStockInfo infoOf(const std::string& code, const std::string& last) {
+    DepthStockInfo info;
+    info.texts.fill("---");
+    info.texts[kInfoCode] = code;
+    info.texts[kInfoName] = code;
+    info.texts[kInfoLast] = last;
+    info.texts[kInfoPrevClose] = "45.00";
+    return info;
+}
+
+void pressKey(QWidget* panel, unsigned key) {
+    platform::MessageRecord record;
+    record.message = platform::kKeyDownMessage;
+    record.wParam = key;
+    Dll_RealDepthPreTranslateMessage(panel, &record);
+}
+
+TEST(Depthix, ContractChangeStartsAMinuteAndClearingEndsTheSelection) {
+    QWidget host;
+    host.resize(250, 700);
+    auto* panel = dynamic_cast<CRealTradeChartDlg*>(dll_ShowRealDepthDlg(&host, "sssss"));
+    ASSERT_NE(panel, nullptr);
+    panel->resize(250, 700);
+    host.show();
+    dll_RealDepthSetSellBuyInfoMode(panel, 0x101);  // only the low byte counts: five levels
+    EXPECT_TRUE(panel->fiveLevels());
+    EXPECT_EQ(panel->layoutNow().tickRows, 10);
+    dll_RealDepthUpdateStockInfo(panel, infoOf("CL1612", "45.00"));
+    for (int i = 0; i < 30; ++i)
+        dll_RealDepthAddDepthData(panel, tickAt("10:31:" + std::to_string(10 + i), "45.01"));
+    EXPECT_EQ(panel->ticks().at(1).time.substr(0, 2), "C#");
+    // A double-click in the tick list selects a row; keys move it; a clear ends the selection.
+    QTest::mouseDClick(panel, Qt::LeftButton, {}, QPoint(100, 290 + 190 + 45));
+    ASSERT_TRUE(panel->ticks().selecting());
+    pressKey(panel, 38);
+    panel->grab();  // the key is acted on at the paint
+    dll_RealDepthClearSelectStatus(panel);
+    EXPECT_FALSE(panel->ticks().selecting());
+    QTest::mouseDClick(panel, Qt::LeftButton, {}, QPoint(100, 290 + 190 + 45));
+    dll_RealDepthClearDepthData(panel);
+    EXPECT_FALSE(panel->ticks().selecting());
+    pressKey(panel, 40);
+    panel->grab();
+    // Another contract: its first tick starts a minute even within the same minute.
+    dll_RealDepthAddDepthData(panel, tickAt("10:31:59", "45.01"));
+    dll_RealDepthUpdateStockInfo(panel, infoOf("GC1612", "1280.0"));
+    dll_RealDepthAddDepthData(panel, tickAt("10:31:59", "1280.5"));
+    EXPECT_EQ(panel->ticks().at(1).time, "P#10:31:59");
+    EXPECT_EQ(panel->code(), "GC1612");
+}
+
+TEST(Depthix, ASmallPanelHasNoTickRowsAndStillPaints) {
+    QWidget host;
+    auto* panel = dynamic_cast<CRealTradeChartDlg*>(dll_ShowRealDepthDlg(&host, "sssss"));
+    panel->resize(250, 300);
+    dll_RealDepthSetSellBuyInfoMode(panel, 1);
+    EXPECT_EQ(panel->layoutNow().tickRows, 0);
+    for (int i = 0; i < 5; ++i) dll_RealDepthAddDepthData(panel, tickAt("10:00:0" + std::to_string(i), "1"));
+    QTest::mouseDClick(panel, Qt::LeftButton, {}, QPoint(100, 290 - 5));
+    EXPECT_FALSE(panel->ticks().selecting());
+    EXPECT_FALSE(panel->grab().toImage().isNull());
+    Dll_RealDepthPreTranslateMessage(nullptr, nullptr);  // a panel that is gone: nothing happens
+}
+
+}  // namespace
