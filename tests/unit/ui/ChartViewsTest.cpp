@@ -258,3 +258,52 @@ TEST(PacketHandOff, OnePacketOnItsWayNewestWinsRefusedOnesGoAgain) {
 }
 
 }  // namespace
+
+#include "client/ui/core/ChartFollower.h"
+#include "tests/support/RecordingSink.h"
+
+namespace {
+
+TEST(ChartFollower, ShowsTheCodeStopsFiveLevelDepthMeanwhileAndGivesUpOnAChartThatNeverLoads) {
+    testing_support::RecordingSink window;
+    std::atomic<bool> fiveLevels{true};
+    ui::ChartFollower::State state;
+    state.fetching = [] { return false; };
+    state.loaded = [](const std::string&) { return false; };  // a product without history
+    state.fiveLevels = [&] { return fiveLevels.load(); };
+    ui::ChartFollower follower(window, state);
+    follower.follow("CL1612", ui::kCandleView, 5);
+    // The code once, then at most kMaxRetries again a second apart, then the depth link again.
+    ASSERT_TRUE(window.waitFor(1030, 1, std::chrono::seconds(10)));
+    const auto messages = window.messages();
+    std::vector<unsigned> order;
+    for (const auto& m : messages) order.push_back(m.message);
+    const std::vector<unsigned> expected = {
+        ui::kFollowDepthMessage, 1029, ui::kFollowCodeMessage, ui::kFollowCodeMessage,
+        ui::kFollowCodeMessage, ui::kFollowCodeMessage, 1030};
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(window.messagesOf(1029)[0].wParam, 1u);  // the panels keep their mode
+    follower.stop();  // ends at once
+}
+
+TEST(ChartFollower, WaitsForTheFetchAndFollowsEachNewCodeOnce) {
+    testing_support::RecordingSink window;
+    std::atomic<bool> fetching{true};
+    ui::ChartFollower::State state;
+    state.fetching = [&] { return fetching.load(); };
+    state.loaded = [](const std::string&) { return true; };
+    state.fiveLevels = [] { return false; };
+    ui::ChartFollower follower(window, state);
+    follower.follow("GC1612", ui::kTrendView, 0);
+    EXPECT_FALSE(window.waitFor(ui::kFollowCodeMessage, 1, std::chrono::milliseconds(100)));
+    fetching = false;
+    ASSERT_TRUE(window.waitFor(ui::kFollowCodeMessage, 1, std::chrono::seconds(5)));
+    follower.follow("GC1612", ui::kTrendView, 0);
+    follower.follow("SI1612", ui::kTrendView, 0);
+    ASSERT_TRUE(window.waitFor(ui::kFollowCodeMessage, 2, std::chrono::seconds(5)));
+    follower.stop();
+    EXPECT_EQ(window.messagesOf(ui::kFollowCodeMessage).size(), 2u);
+    EXPECT_TRUE(window.messagesOf(1029).empty());
+}
+
+}  // namespace
