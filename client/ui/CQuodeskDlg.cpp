@@ -5,9 +5,6 @@
 #include "client/net/CLoginProcess.h"
 #include "client/net/LoginFlow.h"
 #include "client/ui/CCaptionBar.h"
-#include "client/ui/CKLineDlg.h"
-#include "client/ui/KTrendChartDlg.h"
-#include "client/ui/core/ChartFeeds.h"
 #include "client/ui/CQuoteBoardDlg.h"
 #include "client/ui/CStatusBar.h"
 #include "client/ui/CTradeDlg.h"
@@ -43,9 +40,6 @@ services::CalendarSettings calendarSettings(const platform::Profile& config) {
             config.readString("Services", "CalendarKey", ""), 3000, 10000};
 }
 
-// Every bar history call ends within this many seconds ("Config.ini" [Services] BarHistoryTimeout).
-constexpr int kDefaultBarHistoryTimeout = 10;
-
 // Links and workers as "Config.ini" sets them: how long a silent market link may look live.
 ui::ClientSession::Settings sessionSettings(const platform::Profile& config) {
     ui::ClientSession::Settings settings;
@@ -70,19 +64,6 @@ CQuodeskDlg::CQuodeskDlg(platform::Folders folders)
     setWindowTitle(QString::fromUtf8(kCaption));
     setMinimumSize(600, 300);
     supportPhone_ = servers_.config().readString("Services", "SupportPhone", "");
-    const platform::Profile& config = servers_.config();
-    barHistory_ = std::make_unique<services::GetKChartDataInterfaceXX>(
-        config.readString("Services", "BarHistoryHost", "127.0.0.1"),
-        std::chrono::seconds(std::max(
-            1, config.readInt("Services", "BarHistoryTimeout", kDefaultBarHistoryTimeout))),
-        config.readInt("Services", "BarHistoryPort", services::GetKChartDataInterfaceXX::kPort));
-    // The fetch worker completes its request window (the calendar may take seconds) and hands
-    // its result to the window thread, through the channel that shut-down closes.
-    fetch_ = std::make_unique<services::BarFetchWorker>(
-        *barHistory_, [this](services::FetchJob& job) { ui::ChartViews::prepareJob(job, clock_); },
-        [channel = channel()](services::FetchResult&& result) {
-            channel->send(ui::kHistoryDoneMessage, 0, reinterpret_cast<platform::LParam>(&result));
-        });
 }
 
 CQuodeskDlg::~CQuodeskDlg() {
@@ -223,11 +204,15 @@ void CQuodeskDlg::buildFrame() {
             send(CQuoteBoardDlg::kSelectionChanged, 0, reinterpret_cast<platform::LParam>(&p));
     };
 
-    buildChartPanes();
     trade_ = new CTradeDlg(client_);
     trade_->setNotice(QStringLiteral("交易服务器已断开！"), common::rgb(150, 150, 150));
     status_ = new CStatusBar(client_);
     status_->setPaneText(2, QStringLiteral("查询服务器:已断开"));
+    charts_ = std::make_unique<ChartPanes>(
+        ChartPanes::Frame{*this, client_, toolbar_, status_, tabs_,
+                          [this](int index) { return page(index); }, groups_, *clientSession_,
+                          clock_},
+        servers_.config());
     layout();
 }
 
@@ -258,8 +243,7 @@ void CQuodeskDlg::layout() {
     const int upper = tradeShown_ ? std::min(split_ - 25, h - 50) : h - 50;
     toolbar_->setGeometry(0, 0, w, 25);
     tabs_->setGeometry(20, 25, w - 20, upper);
-    for (QWidget* pane : {static_cast<QWidget*>(candles_), static_cast<QWidget*>(trend_)})
-        if (pane) pane->setGeometry(0, 25, w, upper);
+    if (charts_) charts_->setGeometry(QRect(0, 25, w, upper));
     trade_->setVisible(tradeShown_);
     if (tradeShown_) trade_->setGeometry(0, 25 + upper, w, h - (25 + upper) - 25);
     status_->setGeometry(0, h - 25, w, 25);
@@ -361,11 +345,10 @@ void CQuodeskDlg::shutDown() {
     if (shutDown_) return;
     shutDown_ = true;
     if (qApp) qApp->removeEventFilter(this);
-    if (follower_) follower_->signalStop();
+    if (charts_) charts_->signalStop();
     clientSession_->stop([this] { channel()->dispatch(); }, [this] { channel()->close(); });
     // The channel is closed: threads still sending to the window are released and end.
-    if (follower_) follower_->stop();
-    fetch_->wait();
+    if (charts_) charts_->finish();
 }
 
 int CQuodeskDlg::precisionOfGroup(std::size_t group) const {
@@ -419,7 +402,7 @@ void CQuodeskDlg::onQuoteBlock(const market::QuoteBlock& block) {
     noteStaleLink(block.link, block.linkDown != 0);
     std::size_t group = 0, row = 0;
     if (!groups_.updateQuote(block.quote, group, row, block.linkDown != 0)) return;
-    feedCharts(block, group, row);
+    if (charts_) charts_->feedCharts(block, group, row);
     if (static_cast<int>(group) != tabs_->currentIndex())
         return;  // a hidden page refreshes when shown
     CQuoteBoardDlg* p = page(static_cast<int>(group));
@@ -479,360 +462,8 @@ platform::LResult CQuodeskDlg::onMessage(unsigned message, platform::WParam w, p
                                                                  : QStringLiteral("---"));
             return 0;
         }
-        case ui::kKeyViewMessage: {
-            ui::ViewRequest request;
-            request.period = views_.period();
-            request.view = w == 0 ? (views_.view() + 1) % 3 : ui::kBoardView;
-            request.forced = w == 0;
-            views_.switchTo(request, currentDay());
-            return 0;
-        }
-        case CQuoteBoardDlg::kDoubleClicked: {
-            ui::ViewRequest request;
-            request.view = ui::kTrendView;
-            request.period = views_.period();
-            views_.switchTo(request, currentDay());
-            return 0;
-        }
-        case ui::kOneLevelMessage:
-            setDepthLevelMode(false, w != 0);
-            return 0;
-        case ui::kFiveLevelsMessage:
-            setDepthLevelMode(true, false);
-            return 0;
-        case market::kDepthBookMessage:
-            onDepthBook(w, *reinterpret_cast<const market::DepthBook*>(l));
-            return 0;
-        case ui::kLiveTickMessage:
-            onLiveTick(*reinterpret_cast<const market::QuoteRecord*>(l));
-            return 0;
-        case ui::kLoadOlderBarsMessage:
-            views_.loadOlderBars(currentDay());
-            return 0;
-        case ui::kPacketLoadedMessage: {
-            {
-                const std::lock_guard lock(loadedMutex_);
-                loadedCandles_ = candles_->loadedCode();
-            }
-            views_.periodReported(static_cast<int>(w));
-            if (views_.view() == ui::kCandleView) candles_->setTitleSent(true);
-            return 0;
-        }
-        case ui::kHistoryDoneMessage:
-            views_.fetchDone(std::move(*reinterpret_cast<services::FetchResult*>(l)), currentDay());
-            return 0;
-        case ui::kFollowCodeMessage:
-            followContract(*reinterpret_cast<const std::string*>(w));
-            return 0;
-        case ui::kFollowDepthMessage:
-            refillDepth(*reinterpret_cast<const std::string*>(l));
-            return 0;
-        case ui::kPositionChosenMessage:
-            if (l != 0) onPositionChosen(*reinterpret_cast<const std::string*>(l));
-            return 0;
         default:
-            onToolbar(message);
+            if (charts_) charts_->onMessage(message, w, l);
             return 0;
     }
-}
-
-// ---- Chart views ----
-
-void CQuodeskDlg::buildChartPanes() {
-    candles_ = new CKLineDlg(*this, client_);
-    trend_ = new KTrendChartDlg(*this, client_);
-    candles_->hide();
-    trend_->hide();
-}
-
-std::string CQuodeskDlg::currentDay() {
-    clock_.refreshCurrentDay();  // the trading day moves on past midnight
-    return clock_.currentDay();
-}
-
-template <typename Each>
-void CQuodeskDlg::forEachPane(Each each) {
-    for (ChartPaneDlg* pane : {static_cast<ChartPaneDlg*>(candles_), static_cast<ChartPaneDlg*>(trend_)})
-        if (pane != nullptr) each(*pane);
-}
-
-bool CQuodeskDlg::onToolbar(unsigned message) {
-    ui::ViewRequest request;
-    request.period = views_.period();
-    switch (message) {
-        case ui::kToolbarBoard:
-            request.view = ui::kBoardView;
-            break;
-        case ui::kToolbarRefresh:
-            return true;
-        case ui::kToolbarZoomIn:
-        case ui::kToolbarZoomOut:
-            if (views_.view() == ui::kCandleView)
-                candles_->zoom(message == ui::kToolbarZoomIn ? 1 : 2);
-            return true;
-        case ui::kToolbarTrend:
-            request.view = ui::kTrendView;
-            break;
-        default:
-            if (message < ui::kToolbarDaily || message > ui::kToolbarSixtyMinutes) return false;
-            request.view = ui::kCandleView;
-            request.period = ui::kToolbarPeriods[message - ui::kToolbarDaily];
-            request.forced = true;
-    }
-    views_.switchTo(request, currentDay());
-    return true;
-}
-
-const ui::BoardContract* CQuodeskDlg::contractOf(const std::string& code,
-                                                 std::size_t* group) const {
-    std::size_t g = 0, row = 0;
-    if (!groups_.locate(code, g, row)) return nullptr;
-    if (group != nullptr) *group = g;
-    return &groups_.groups()[g].contracts[row];
-}
-
-const ui::BoardContract* CQuodeskDlg::selectedBoardContract(std::size_t* group) const {
-    const int tab = tabs_ != nullptr ? tabs_->currentIndex() : -1;
-    const CQuoteBoardDlg* p = page(tab);
-    if (p == nullptr || p->selectedIndex() < 0 ||
-        static_cast<std::size_t>(tab) >= groups_.groups().size())
-        return nullptr;
-    const auto& contracts = groups_.groups()[static_cast<std::size_t>(tab)].contracts;
-    const auto row = static_cast<std::size_t>(p->selectedIndex());
-    if (row >= contracts.size()) return nullptr;
-    if (group != nullptr) *group = static_cast<std::size_t>(tab);
-    return &contracts[row];
-}
-
-std::string CQuodeskDlg::productOf(const std::string& code) const {
-    std::size_t group = 0;
-    return contractOf(code, &group) ? groups_.groups()[group].header.productCode : std::string();
-}
-
-int CQuodeskDlg::precisionOfCode(const std::string& code) const {
-    return common::precisionOf(productOf(code));
-}
-
-// The chart part of a quote block: one-level depth of the charted contract, and the selected
-// contract's ticks to the charts.
-void CQuodeskDlg::feedCharts(const market::QuoteBlock& block, std::size_t group, std::size_t row) {
-    const ui::BoardContract& contract = groups_.groups()[group].contracts[row];
-    if (depthMode_ == 0 && candles_ != nullptr && candles_->code() == contract.contract.code) {
-        const DepthLevels levels =
-            ui::bestLevelsOf(contract.quote, common::precisionOf(groups_.groups()[group].header.productCode));
-        forEachPane([&](ChartPaneDlg& pane) { pane.updateLevels(levels); });
-    }
-    if (selectedBoardContract() != &contract) return;
-    CQuoteBoardDlg* p = page(static_cast<int>(group));
-    send(CQuoteBoardDlg::kSelectionChanged, 0, reinterpret_cast<platform::LParam>(&p));
-    if (views_.view() == ui::kBoardView) return;
-    for (const market::QuoteRecord& tick : block.ticks)
-        send(ui::kLiveTickMessage, 0, reinterpret_cast<platform::LParam>(&tick));
-}
-
-void CQuodeskDlg::onLiveTick(const market::QuoteRecord& tick) {
-    if (views_.view() == ui::kBoardView) return;
-    const std::string product = productOf(tick.code);
-    const int precision = common::precisionOf(product);
-    if (ui::tickUpdatesDepth(product, tick.changeBits)) {
-        const DepthTick depthTick = ui::depthTickOf(tick);
-        const DepthStockInfo info = ui::stockInfoOf(tick);
-        forEachPane([&](ChartPaneDlg& pane) {
-            if (pane.code() != tick.code) return;
-            pane.setDepthPrecision(precision);
-            pane.addTick(depthTick);
-            pane.updateInfo(info);
-        });
-    }
-    // Live data reaches a chart only once it has loaded this contract's history, so a tick is
-    // never folded into another contract's bars.
-    if (views_.fetching()) return;
-    if (views_.view() == ui::kCandleView && candles_->loadedCode() == tick.code) {
-        std::string& open = dayOpens_[tick.code];
-        if (open.empty()) open = tick.last;
-        if (StockTradeNode* node = ui::candleNodeOf(tick, views_.period(), currentDay(), open))
-            candles_->addData(node);
-    } else if (views_.view() == ui::kTrendView && trend_->loadedCode() == tick.code) {
-        const std::optional<TrendTradeNode> node = ui::trendNodeOf(tick);
-        if (!node) return;
-        switch (ui::trendTickAction(node->time, currentDay(), views_.lastWindow())) {
-            case ui::TrendTick::Feed:
-                trend_->addLive(*node);
-                break;
-            case ui::TrendTick::Drop:
-                break;
-            case ui::TrendTick::Reload: {
-                // Once per shown window and day: a calendar that gives the same window again
-                // (a closed day) must not reload on every tick.
-                const std::string reload = views_.lastWindow().startDate + currentDay();
-                if (std::exchange(trendReload_, reload) == reload) break;
-                ui::ViewRequest request;
-                request.view = ui::kTrendView;
-                request.period = views_.period();
-                views_.switchTo(request, currentDay());
-                break;
-            }
-        }
-    }
-}
-
-void CQuodeskDlg::onDepthBook(std::uint64_t tag, const market::DepthBook& book) {
-    if (tag != depthTag_ || depthMode_ != 1) return;  // a book of a link followed before
-    const std::string& code = clientSession_->depthCode();
-    const DepthLevels levels = ui::levelsOfBook(book, precisionOfCode(code));
-    forEachPane([&](ChartPaneDlg& pane) {
-        if (pane.code() == code) pane.updateLevels(levels);
-    });
-}
-
-// 1030 starts the charted contract's depth link in five-level mode; 1029 stops it and, unless
-// asked to keep it, goes back to one level. The worker is never waited for here.
-void CQuodeskDlg::setDepthLevelMode(bool fiveLevels, bool keepMode) {
-    if (fiveLevels) {
-        depthMode_ = 1;
-        forEachPane([](ChartPaneDlg& pane) {
-            pane.updateLevels(ui::emptyDepthLevels());
-            pane.setDepthMode(true);
-        });
-        clientSession_->followDepth(views_.chartedCode(), ++depthTag_);
-        return;
-    }
-    clientSession_->stopDepth();
-    ++depthTag_;
-    if (keepMode) return;
-    depthMode_ = 0;
-    forEachPane([](ChartPaneDlg& pane) { pane.setDepthMode(false); });
-    if (const ui::BoardContract* contract = contractOf(views_.chartedCode()))
-        refillDepth(contract->contract.code);
-}
-
-// The depth panels show another contract: its quote, its best levels, no ticks of the last one.
-void CQuodeskDlg::refillDepth(const std::string& code) {
-    const ui::BoardContract* contract = contractOf(code);
-    if (contract == nullptr) return;
-    const int precision = precisionOfCode(code);
-    const DepthLevels levels =
-        depthMode_ == 0 ? ui::bestLevelsOf(contract->quote, precision) : ui::emptyDepthLevels();
-    DepthStockInfo info = ui::stockInfoOf(contract->quote);
-    info.texts[kInfoCode] = code;
-    info.texts[kInfoName] = contract->contract.name;
-    forEachPane([&](ChartPaneDlg& pane) {
-        if (pane.code() != code) pane.clearTicks();
-        pane.setCode(code);
-        pane.setDepthPrecision(precision);
-        pane.updateInfo(info);
-        pane.updateLevels(levels);
-    });
-}
-
-// 11116: select the contract on the board and show it in the follower's view.
-void CQuodeskDlg::followContract(const std::string& code) {
-    std::size_t group = 0, row = 0;
-    if (!groups_.locate(code, group, row) || page(static_cast<int>(group)) == nullptr) return;
-    tabs_->setCurrentIndex(static_cast<int>(group));
-    page(static_cast<int>(group))->chooseRow(static_cast<int>(row));
-    ui::ViewRequest request;
-    request.view = follower_ ? follower_->view() : views_.view();
-    request.period = follower_ ? follower_->period() : views_.period();
-    views_.switchTo(request, currentDay());
-}
-
-// 1375: a position row of the desk; its second comma-separated field is the contract code.
-void CQuodeskDlg::onPositionChosen(const std::string& rowText) {
-    const std::size_t first = rowText.find(',');
-    if (first == std::string::npos) return;
-    const std::size_t second = rowText.find(',', first + 1);
-    const std::string code = rowText.substr(first + 1, second == std::string::npos
-                                                           ? std::string::npos
-                                                           : second - first - 1);
-    if (code.empty() || contractOf(code) == nullptr) return;
-    if (!follower_) {
-        ui::ChartFollower::State state;
-        state.fetching = [this] { return views_.fetching(); };
-        state.loaded = [this](const std::string& c) {
-            const std::lock_guard lock(loadedMutex_);
-            return loadedCandles_ == c;
-        };
-        state.fiveLevels = [this] { return depthMode_ == 1; };
-        follower_ = std::make_unique<ui::ChartFollower>(*channel(), std::move(state));
-    }
-    follower_->follow(code, views_.view(), views_.period());
-}
-
-// ---- ChartViewHost ----
-
-std::optional<services::FetchContract> CQuodeskDlg::selectedContract() {
-    std::size_t group = 0;
-    const ui::BoardContract* contract = selectedBoardContract(&group);
-    if (contract == nullptr) return std::nullopt;
-    const net::ContractListHeader& header = groups_.groups()[group].header;
-    return services::FetchContract{contract->contract.code, contract->contract.name,
-                                   contract->quote.prevClose, contract->quote.high,
-                                   contract->quote.low, header.productCode, header.secondCode,
-                                   header.thirdCode};
-}
-
-void CQuodeskDlg::showView(int view) {
-    tabs_->setVisible(view == ui::kBoardView);
-    candles_->setVisible(view == ui::kCandleView);
-    trend_->setVisible(view == ui::kTrendView);
-    if (view == ui::kCandleView) {
-        candles_->setTitleSent(false);
-        candles_->raise();
-        candles_->chart()->setFocus();
-    } else if (view == ui::kTrendView) {
-        trend_->raise();
-        trend_->chart()->setFocus();
-    } else if (CQuoteBoardDlg* p = page(tabs_->currentIndex())) {
-        p->list().setFocus();
-    }
-}
-
-void CQuodeskDlg::checkToolbarButton(int button) {
-    dll_SetButtonChecked(toolbar_, button, 1);
-}
-
-void CQuodeskDlg::setStatus(const std::string& text) {
-    if (status_) status_->setPaneText(0, platform::fromGbk(text));
-}
-
-void CQuodeskDlg::stopDepth() {
-    send(ui::kOneLevelMessage, 0, 0);
-}
-
-void CQuodeskDlg::clearTrend(const TrendTradePacket& header, const std::string& open,
-                             const std::string& close, int precision) {
-    trend_->setMarketTimes(open, close);
-    trend_->setPrecision(precision);
-    trend_->addPacket(makeTrendPacket(header, {}));
-}
-
-void CQuodeskDlg::contractChanged(const std::string& code) {
-    refillDepth(code);
-    // Five levels follow the charted contract: its own depth link replaces the last one's.
-    if (depthMode_ == 1) clientSession_->followDepth(code, ++depthTag_);
-}
-
-void CQuodeskDlg::updateTitle(int period) {
-    const ui::BoardContract* contract = selectedBoardContract();
-    if (contract == nullptr) return;
-    candles_->setTitle(ui::titleOf(contract->quote, contract->contract.name, period));
-}
-
-void CQuodeskDlg::startFetch(services::FetchJob job) {
-    fetch_->start(std::move(job));
-}
-
-void CQuodeskDlg::handCandles(StockTradePacket* packet, int precision) {
-    // Today's daily bar from the service gives the day its open; otherwise the first price does.
-    if (packet->period == "0" && packet->last != nullptr && packet->last->label == currentDay())
-        dayOpens_[packet->code] = packet->last->open;
-    candles_->addPacket(packet, precision);
-}
-
-void CQuodeskDlg::handTrend(TrendTradePacket* packet, const std::string& open,
-                            const std::string& close, int precision) {
-    trend_->setMarketTimes(open, close);
-    trend_->setPrecision(precision);
-    trend_->addPacket(packet);
 }

@@ -3,6 +3,7 @@
 // trend's title button starts five-level depth from the depth link, Esc goes back to the board.
 #include "client/ui/CKLineDlg.h"
 #include "client/ui/CQuodeskDlg.h"
+#include "client/ui/ChartPanes.h"
 #include "client/ui/CQuoteBoardDlg.h"
 #include "client/ui/CStatusBar.h"
 #include "client/ui/KTrendChartDlg.h"
@@ -69,14 +70,14 @@ class ChartsEndToEnd : public ::testing::Test {
         const auto buttons = window.findChildren<CToolbarButton*>();
         return buttons.value(index);
     }
-    CKChartDlg& candles() { return *dynamic_cast<CKChartDlg*>(window.candlePane().chart()); }
-    CKTrendDlg& trend() { return *dynamic_cast<CKTrendDlg*>(window.trendPane().chart()); }
+    CKChartDlg& candles() { return *dynamic_cast<CKChartDlg*>(window.charts().candlePane().chart()); }
+    CKTrendDlg& trend() { return *dynamic_cast<CKTrendDlg*>(window.charts().trendPane().chart()); }
     CRealTradeChartDlg& depthOf(ChartPaneDlg& pane) {
         return *dynamic_cast<CRealTradeChartDlg*>(pane.depth());
     }
     bool candlesShow(const std::string& code, const std::string& period) {
         const candles::ChartModel model = candles().modelCopy();
-        return !window.views().fetching() && model.code() == code && model.period() == period &&
+        return !window.charts().views().fetching() && model.code() == code && model.period() == period &&
                model.count() > 0 && candles().idle();
     }
     QString status() { return window.statusBar().paneText(0); }
@@ -91,12 +92,12 @@ class ChartsEndToEnd : public ::testing::Test {
 TEST_F(ChartsEndToEnd, EnterPeriodsTrendFiveLevelsAndBack) {
     const std::string crude = chooseRow(0, 0);
     QTest::keyClick(&window.page(0)->list(), Qt::Key_Return);
-    EXPECT_EQ(window.views().view(), 1);
-    EXPECT_TRUE(window.candlePane().isVisible());
+    EXPECT_EQ(window.charts().views().view(), 1);
+    EXPECT_TRUE(window.charts().candlePane().isVisible());
     EXPECT_FALSE(window.tabs().isVisible());
     ASSERT_TRUE(pumpUntil([&] { return candlesShow(crude, "0"); }, kLimitMs));
-    EXPECT_EQ(window.candlePane().loadedCode(), crude);
-    EXPECT_EQ(depthOf(window.candlePane()).code(), crude);
+    EXPECT_EQ(window.charts().candlePane().loadedCode(), crude);
+    EXPECT_EQ(depthOf(window.charts().candlePane()).code(), crude);
 
     // Every period button reloads its bars; 3 minutes has no button on the toolbar.
     const std::vector<std::pair<int, std::string>> periods = {
@@ -110,9 +111,9 @@ TEST_F(ChartsEndToEnd, EnterPeriodsTrendFiveLevelsAndBack) {
 
     // The trend: today's minutes, then live prices fold in.
     QTest::mouseClick(toolbarButton(4), Qt::LeftButton);
-    EXPECT_TRUE(window.trendPane().isVisible());
+    EXPECT_TRUE(window.charts().trendPane().isVisible());
     ASSERT_TRUE(pumpUntil(
-        [&] { return !window.views().fetching() && window.trendPane().loadedCode() == crude; },
+        [&] { return !window.charts().views().fetching() && window.charts().trendPane().loadedCode() == crude; },
         kLimitMs));
     const std::size_t minutes = trend().series().minutes().size();
     EXPECT_GT(minutes, 0u);
@@ -122,32 +123,32 @@ TEST_F(ChartsEndToEnd, EnterPeriodsTrendFiveLevelsAndBack) {
     };
     const std::string before = lastMinute();
     EXPECT_TRUE(pumpUntil([&] { return lastMinute() != before; }, kLimitMs));
-    EXPECT_GT(depthOf(window.trendPane()).ticks().size(), 0u);  // the tick list follows too
+    EXPECT_GT(depthOf(window.charts().trendPane()).ticks().size(), 0u);  // the tick list follows too
 
     // 显示五档 in the trend's title: five levels from the depth link of this contract.
     const int w = trend().width();
     QTest::mouseClick(&trend(), Qt::LeftButton, {}, QPoint(w - 140, 8));
-    EXPECT_EQ(window.depthMode(), 1);
-    EXPECT_EQ(window.depthLinkCode(), crude);
-    CRealTradeChartDlg& panel = depthOf(window.trendPane());
+    EXPECT_EQ(window.charts().depthMode(), 1);
+    EXPECT_EQ(window.charts().depthLinkCode(), crude);
+    CRealTradeChartDlg& panel = depthOf(window.charts().trendPane());
     EXPECT_TRUE(panel.fiveLevels());
     EXPECT_TRUE(pumpUntil([&] { return panel.levels().sellPrices[0] != "---"; }, kLimitMs));
     EXPECT_NE(panel.levels().buyPrices[4], "---");
 
     // Esc: the board again, and the depth link stops.
     QTest::keyClick(&trend(), Qt::Key_Escape);
-    EXPECT_EQ(window.views().view(), 0);
+    EXPECT_EQ(window.charts().views().view(), 0);
     EXPECT_TRUE(window.tabs().isVisible());
-    EXPECT_FALSE(window.trendPane().isVisible());
-    EXPECT_EQ(window.depthLinkCode(), "");
-    EXPECT_EQ(window.depthMode(), 0);
+    EXPECT_FALSE(window.charts().trendPane().isVisible());
+    EXPECT_EQ(window.charts().depthLinkCode(), "");
+    EXPECT_EQ(window.charts().depthMode(), 0);
 
     // A double-click on a row opens its trend; Enter from the trend goes back to the board.
     QTest::mouseDClick(&window.page(0)->list(), Qt::LeftButton, {}, QPoint(60, 33));
-    EXPECT_EQ(window.views().view(), 2);
-    ASSERT_TRUE(pumpUntil([&] { return !window.views().fetching(); }, kLimitMs));
+    EXPECT_EQ(window.charts().views().view(), 2);
+    ASSERT_TRUE(pumpUntil([&] { return !window.charts().views().fetching(); }, kLimitMs));
     QTest::keyClick(&trend(), Qt::Key_Return);
-    EXPECT_EQ(window.views().view(), 0);
+    EXPECT_EQ(window.charts().views().view(), 0);
 }
 
 TEST_F(ChartsEndToEnd, AnotherContractDuringAFetchNeverMixesAndAStallFailsResponsively) {
@@ -155,7 +156,7 @@ TEST_F(ChartsEndToEnd, AnotherContractDuringAFetchNeverMixesAndAStallFailsRespon
     const std::string crude = chooseRow(0, 0);
     ASSERT_TRUE(setup.exchange->soapFaults().command("stall", 1500));
     QTest::keyClick(&window.page(0)->list(), Qt::Key_Return);
-    EXPECT_TRUE(window.views().fetching());
+    EXPECT_TRUE(window.charts().views().fetching());
     QTest::keyClick(&candles(), Qt::Key_Escape);
     const std::string gold = chooseRow(1, 0);
     QTest::keyClick(&window.page(1)->list(), Qt::Key_Return);
@@ -177,7 +178,7 @@ TEST_F(ChartsEndToEnd, AnotherContractDuringAFetchNeverMixesAndAStallFailsRespon
     EXPECT_EQ(status(), QStringLiteral("正在请求WebService,稍后再试！"));
     EXPECT_TRUE(pumpUntil([&] { return status() == QStringLiteral("WebService失败！"); }, kLimitMs));
     EXPECT_GT(ticks, 10);  // the window thread ran all along
-    EXPECT_FALSE(window.views().fetching());
+    EXPECT_FALSE(window.charts().views().fetching());
     ASSERT_TRUE(setup.exchange->soapFaults().command("ok", 0));
     QTest::mouseClick(toolbarButton(8), Qt::LeftButton);  // the next click fetches again
     EXPECT_TRUE(pumpUntil([&] { return candlesShow(gold, "5"); }, kLimitMs));

@@ -1,0 +1,415 @@
+#include "client/ui/ChartPanes.h"
+
+#include "client/market/MarketMessages.h"
+#include "client/ui/CKLineDlg.h"
+#include "client/ui/CQuoteBoardDlg.h"
+#include "client/ui/CStatusBar.h"
+#include "client/ui/KTrendChartDlg.h"
+#include "client/ui/core/ChartFeeds.h"
+#include "client/ui/core/MainWindowMessages.h"
+#include "common/Precision.h"
+#include "platform/gui/QtText.h"
+#include "plugins/toolbar/Barmix.h"
+#include "widgets/CTabCtrlEx.h"
+
+#include <utility>
+
+namespace {
+
+// Every bar history call ends within this many seconds ("Config.ini" [Services] BarHistoryTimeout).
+constexpr int kDefaultBarHistoryTimeout = 10;
+
+}  // namespace
+
+ChartPanes::ChartPanes(Frame frame, const platform::Profile& config)
+    : frame_(std::move(frame)),
+      barHistory_(std::make_unique<services::GetKChartDataInterfaceXX>(
+          config.readString("Services", "BarHistoryHost", "127.0.0.1"),
+          std::chrono::seconds(std::max(1, config.readInt("Services", "BarHistoryTimeout",
+                                                          kDefaultBarHistoryTimeout))),
+          config.readInt("Services", "BarHistoryPort",
+                         services::GetKChartDataInterfaceXX::kPort))) {
+    // The fetch worker completes its request window (the calendar may take seconds) and hands
+    // its result to the window thread, through the channel that shut-down closes.
+    fetch_ = std::make_unique<services::BarFetchWorker>(
+        *barHistory_,
+        [&clock = frame_.clock](services::FetchJob& job) { ui::ChartViews::prepareJob(job, clock); },
+        [channel = frame_.window.channel()](services::FetchResult&& result) {
+            channel->send(ui::kHistoryDoneMessage, 0, reinterpret_cast<platform::LParam>(&result));
+        });
+    candles_ = new CKLineDlg(frame_.window, frame_.parent);  // owned by the parent widget
+    trend_ = new KTrendChartDlg(frame_.window, frame_.parent);
+    candles_->hide();
+    trend_->hide();
+}
+
+ChartPanes::~ChartPanes() {
+    signalStop();
+    finish();
+}
+
+void ChartPanes::setGeometry(const QRect& area) {
+    candles_->setGeometry(area);
+    trend_->setGeometry(area);
+}
+
+void ChartPanes::signalStop() {
+    if (follower_) follower_->signalStop();
+}
+
+void ChartPanes::finish() {
+    if (follower_) follower_->stop();
+    fetch_->wait();
+}
+
+bool ChartPanes::onMessage(unsigned message, platform::WParam w, platform::LParam l) {
+    switch (message) {
+        case ui::kKeyViewMessage: {
+            ui::ViewRequest request;
+            request.period = views_.period();
+            request.view = w == 0 ? (views_.view() + 1) % 3 : ui::kBoardView;
+            request.forced = w == 0;
+            views_.switchTo(request, currentDay());
+            return true;
+        }
+        case CQuoteBoardDlg::kDoubleClicked: {
+            ui::ViewRequest request;
+            request.view = ui::kTrendView;
+            request.period = views_.period();
+            views_.switchTo(request, currentDay());
+            return true;
+        }
+        case ui::kOneLevelMessage:
+            setDepthLevelMode(false, w != 0);
+            return true;
+        case ui::kFiveLevelsMessage:
+            setDepthLevelMode(true, false);
+            return true;
+        case market::kDepthBookMessage:
+            onDepthBook(w, *reinterpret_cast<const market::DepthBook*>(l));
+            return true;
+        case ui::kLiveTickMessage:
+            onLiveTick(*reinterpret_cast<const market::QuoteRecord*>(l));
+            return true;
+        case ui::kLoadOlderBarsMessage:
+            views_.loadOlderBars(currentDay());
+            return true;
+        case ui::kPacketLoadedMessage: {
+            {
+                const std::lock_guard lock(loadedMutex_);
+                loadedCandles_ = candles_->loadedCode();
+            }
+            views_.periodReported(static_cast<int>(w));
+            if (views_.view() == ui::kCandleView) candles_->setTitleSent(true);
+            return true;
+        }
+        case ui::kHistoryDoneMessage:
+            views_.fetchDone(std::move(*reinterpret_cast<services::FetchResult*>(l)), currentDay());
+            return true;
+        case ui::kFollowCodeMessage:
+            followContract(*reinterpret_cast<const std::string*>(w));
+            return true;
+        case ui::kFollowDepthMessage:
+            refillDepth(*reinterpret_cast<const std::string*>(l));
+            return true;
+        case ui::kPositionChosenMessage:
+            if (l != 0) onPositionChosen(*reinterpret_cast<const std::string*>(l));
+            return true;
+        default:
+            return onToolbar(message);
+    }
+}
+
+
+
+std::string ChartPanes::currentDay() {
+    frame_.clock.refreshCurrentDay();  // the trading day moves on past midnight
+    return frame_.clock.currentDay();
+}
+
+template <typename Each>
+void ChartPanes::forEachPane(Each each) {
+    for (ChartPaneDlg* pane : {static_cast<ChartPaneDlg*>(candles_), static_cast<ChartPaneDlg*>(trend_)})
+        if (pane != nullptr) each(*pane);
+}
+
+bool ChartPanes::onToolbar(unsigned message) {
+    ui::ViewRequest request;
+    request.period = views_.period();
+    switch (message) {
+        case ui::kToolbarBoard:
+            request.view = ui::kBoardView;
+            break;
+        case ui::kToolbarRefresh:
+            return true;
+        case ui::kToolbarZoomIn:
+        case ui::kToolbarZoomOut:
+            if (views_.view() == ui::kCandleView)
+                candles_->zoom(message == ui::kToolbarZoomIn ? 1 : 2);
+            return true;
+        case ui::kToolbarTrend:
+            request.view = ui::kTrendView;
+            break;
+        default:
+            if (message < ui::kToolbarDaily || message > ui::kToolbarSixtyMinutes) return false;
+            request.view = ui::kCandleView;
+            request.period = ui::kToolbarPeriods[message - ui::kToolbarDaily];
+            request.forced = true;
+    }
+    views_.switchTo(request, currentDay());
+    return true;
+}
+
+const ui::BoardContract* ChartPanes::contractOf(const std::string& code,
+                                                 std::size_t* group) const {
+    std::size_t g = 0, row = 0;
+    if (!frame_.groups.locate(code, g, row)) return nullptr;
+    if (group != nullptr) *group = g;
+    return &frame_.groups.groups()[g].contracts[row];
+}
+
+const ui::BoardContract* ChartPanes::selectedBoardContract(std::size_t* group) const {
+    const int tab = frame_.tabs != nullptr ? frame_.tabs->currentIndex() : -1;
+    const CQuoteBoardDlg* p = frame_.page(tab);
+    if (p == nullptr || p->selectedIndex() < 0 ||
+        static_cast<std::size_t>(tab) >= frame_.groups.groups().size())
+        return nullptr;
+    const auto& contracts = frame_.groups.groups()[static_cast<std::size_t>(tab)].contracts;
+    const auto row = static_cast<std::size_t>(p->selectedIndex());
+    if (row >= contracts.size()) return nullptr;
+    if (group != nullptr) *group = static_cast<std::size_t>(tab);
+    return &contracts[row];
+}
+
+std::string ChartPanes::productOf(const std::string& code) const {
+    std::size_t group = 0;
+    return contractOf(code, &group) ? frame_.groups.groups()[group].header.productCode : std::string();
+}
+
+int ChartPanes::precisionOfCode(const std::string& code) const {
+    return common::precisionOf(productOf(code));
+}
+
+// The chart part of a quote block: one-level depth of the charted contract, and the selected
+// contract's ticks to the charts.
+void ChartPanes::feedCharts(const market::QuoteBlock& block, std::size_t group, std::size_t row) {
+    const ui::BoardContract& contract = frame_.groups.groups()[group].contracts[row];
+    if (depthMode_ == 0 && candles_ != nullptr && candles_->code() == contract.contract.code) {
+        const DepthLevels levels =
+            ui::bestLevelsOf(contract.quote, common::precisionOf(frame_.groups.groups()[group].header.productCode));
+        forEachPane([&](ChartPaneDlg& pane) { pane.updateLevels(levels); });
+    }
+    if (selectedBoardContract() != &contract) return;
+    CQuoteBoardDlg* p = frame_.page(static_cast<int>(group));
+    frame_.window.send(CQuoteBoardDlg::kSelectionChanged, 0, reinterpret_cast<platform::LParam>(&p));
+    if (views_.view() == ui::kBoardView) return;
+    for (const market::QuoteRecord& tick : block.ticks)
+        frame_.window.send(ui::kLiveTickMessage, 0, reinterpret_cast<platform::LParam>(&tick));
+}
+
+void ChartPanes::onLiveTick(const market::QuoteRecord& tick) {
+    if (views_.view() == ui::kBoardView) return;
+    const std::string product = productOf(tick.code);
+    const int precision = common::precisionOf(product);
+    if (ui::tickUpdatesDepth(product, tick.changeBits)) {
+        const DepthTick depthTick = ui::depthTickOf(tick);
+        const DepthStockInfo info = ui::stockInfoOf(tick);
+        forEachPane([&](ChartPaneDlg& pane) {
+            if (pane.code() != tick.code) return;
+            pane.setDepthPrecision(precision);
+            pane.addTick(depthTick);
+            pane.updateInfo(info);
+        });
+    }
+    // Live data reaches a chart only once it has loaded this contract's history, so a tick is
+    // never folded into another contract's bars.
+    if (views_.fetching()) return;
+    if (views_.view() == ui::kCandleView && candles_->loadedCode() == tick.code) {
+        std::string& open = dayOpens_[tick.code];
+        if (open.empty()) open = tick.last;
+        if (StockTradeNode* node = ui::candleNodeOf(tick, views_.period(), currentDay(), open))
+            candles_->addData(node);
+    } else if (views_.view() == ui::kTrendView && trend_->loadedCode() == tick.code) {
+        const std::optional<TrendTradeNode> node = ui::trendNodeOf(tick);
+        if (!node) return;
+        switch (ui::trendTickAction(node->time, currentDay(), views_.lastWindow())) {
+            case ui::TrendTick::Feed:
+                trend_->addLive(*node);
+                break;
+            case ui::TrendTick::Drop:
+                break;
+            case ui::TrendTick::Reload: {
+                // Once per shown window and day: a calendar that gives the same window again
+                // (a closed day) must not reload on every tick.
+                const std::string reload = views_.lastWindow().startDate + currentDay();
+                if (std::exchange(trendReload_, reload) == reload) break;
+                ui::ViewRequest request;
+                request.view = ui::kTrendView;
+                request.period = views_.period();
+                views_.switchTo(request, currentDay());
+                break;
+            }
+        }
+    }
+}
+
+void ChartPanes::onDepthBook(std::uint64_t tag, const market::DepthBook& book) {
+    if (tag != depthTag_ || depthMode_ != 1) return;  // a book of a link followed before
+    const std::string& code = frame_.session.depthCode();
+    const DepthLevels levels = ui::levelsOfBook(book, precisionOfCode(code));
+    forEachPane([&](ChartPaneDlg& pane) {
+        if (pane.code() == code) pane.updateLevels(levels);
+    });
+}
+
+// 1030 starts the charted contract's depth link in five-level mode; 1029 stops it and, unless
+// asked to keep it, goes back to one level. The worker is never waited for here.
+void ChartPanes::setDepthLevelMode(bool fiveLevels, bool keepMode) {
+    if (fiveLevels) {
+        depthMode_ = 1;
+        forEachPane([](ChartPaneDlg& pane) {
+            pane.updateLevels(ui::emptyDepthLevels());
+            pane.setDepthMode(true);
+        });
+        frame_.session.followDepth(views_.chartedCode(), ++depthTag_);
+        return;
+    }
+    frame_.session.stopDepth();
+    ++depthTag_;
+    if (keepMode) return;
+    depthMode_ = 0;
+    forEachPane([](ChartPaneDlg& pane) { pane.setDepthMode(false); });
+    if (const ui::BoardContract* contract = contractOf(views_.chartedCode()))
+        refillDepth(contract->contract.code);
+}
+
+// The depth panels show another contract: its quote, its best levels, no ticks of the last one.
+void ChartPanes::refillDepth(const std::string& code) {
+    const ui::BoardContract* contract = contractOf(code);
+    if (contract == nullptr) return;
+    const int precision = precisionOfCode(code);
+    const DepthLevels levels =
+        depthMode_ == 0 ? ui::bestLevelsOf(contract->quote, precision) : ui::emptyDepthLevels();
+    DepthStockInfo info = ui::stockInfoOf(contract->quote);
+    info.texts[kInfoCode] = code;
+    info.texts[kInfoName] = contract->contract.name;
+    forEachPane([&](ChartPaneDlg& pane) {
+        if (pane.code() != code) pane.clearTicks();
+        pane.setCode(code);
+        pane.setDepthPrecision(precision);
+        pane.updateInfo(info);
+        pane.updateLevels(levels);
+    });
+}
+
+// 11116: select the contract on the board and show it in the follower's view.
+void ChartPanes::followContract(const std::string& code) {
+    std::size_t group = 0, row = 0;
+    if (!frame_.groups.locate(code, group, row) || frame_.page(static_cast<int>(group)) == nullptr) return;
+    frame_.tabs->setCurrentIndex(static_cast<int>(group));
+    frame_.page(static_cast<int>(group))->chooseRow(static_cast<int>(row));
+    ui::ViewRequest request;
+    request.view = follower_ ? follower_->view() : views_.view();
+    request.period = follower_ ? follower_->period() : views_.period();
+    views_.switchTo(request, currentDay());
+}
+
+// 1375: a position row of the desk; its second comma-separated field is the contract code.
+void ChartPanes::onPositionChosen(const std::string& rowText) {
+    const std::size_t first = rowText.find(',');
+    if (first == std::string::npos) return;
+    const std::size_t second = rowText.find(',', first + 1);
+    const std::string code = rowText.substr(first + 1, second == std::string::npos
+                                                           ? std::string::npos
+                                                           : second - first - 1);
+    if (code.empty() || contractOf(code) == nullptr) return;
+    if (!follower_) {
+        ui::ChartFollower::State state;
+        state.fetching = [this] { return views_.fetching(); };
+        state.loaded = [this](const std::string& c) {
+            const std::lock_guard lock(loadedMutex_);
+            return loadedCandles_ == c;
+        };
+        state.fiveLevels = [this] { return depthMode_ == 1; };
+        follower_ = std::make_unique<ui::ChartFollower>(*frame_.window.channel(), std::move(state));
+    }
+    follower_->follow(code, views_.view(), views_.period());
+}
+
+// The view switch asks of the window:
+
+std::optional<services::FetchContract> ChartPanes::selectedContract() {
+    std::size_t group = 0;
+    const ui::BoardContract* contract = selectedBoardContract(&group);
+    if (contract == nullptr) return std::nullopt;
+    const net::ContractListHeader& header = frame_.groups.groups()[group].header;
+    return services::FetchContract{contract->contract.code, contract->contract.name,
+                                   contract->quote.prevClose, contract->quote.high,
+                                   contract->quote.low, header.productCode, header.secondCode,
+                                   header.thirdCode};
+}
+
+void ChartPanes::showView(int view) {
+    frame_.tabs->setVisible(view == ui::kBoardView);
+    candles_->setVisible(view == ui::kCandleView);
+    trend_->setVisible(view == ui::kTrendView);
+    if (view == ui::kCandleView) {
+        candles_->setTitleSent(false);
+        candles_->raise();
+        candles_->chart()->setFocus();
+    } else if (view == ui::kTrendView) {
+        trend_->raise();
+        trend_->chart()->setFocus();
+    } else if (CQuoteBoardDlg* p = frame_.page(frame_.tabs->currentIndex())) {
+        p->list().setFocus();
+    }
+}
+
+void ChartPanes::checkToolbarButton(int button) {
+    dll_SetButtonChecked(frame_.toolbar, button, 1);
+}
+
+void ChartPanes::setStatus(const std::string& text) {
+    if (frame_.status) frame_.status->setPaneText(0, platform::fromGbk(text));
+}
+
+void ChartPanes::stopDepth() {
+    frame_.window.send(ui::kOneLevelMessage, 0, 0);
+}
+
+void ChartPanes::clearTrend(const TrendTradePacket& header, const std::string& open,
+                             const std::string& close, int precision) {
+    trend_->setMarketTimes(open, close);
+    trend_->setPrecision(precision);
+    trend_->addPacket(makeTrendPacket(header, {}));
+}
+
+void ChartPanes::contractChanged(const std::string& code) {
+    refillDepth(code);
+    // Five levels follow the charted contract: its own depth link replaces the last one's.
+    if (depthMode_ == 1) frame_.session.followDepth(code, ++depthTag_);
+}
+
+void ChartPanes::updateTitle(int period) {
+    const ui::BoardContract* contract = selectedBoardContract();
+    if (contract == nullptr) return;
+    candles_->setTitle(ui::titleOf(contract->quote, contract->contract.name, period));
+}
+
+void ChartPanes::startFetch(services::FetchJob job) {
+    fetch_->start(std::move(job));
+}
+
+void ChartPanes::handCandles(StockTradePacket* packet, int precision) {
+    // Today's daily bar from the service gives the day its open; otherwise the first price does.
+    if (packet->period == "0" && packet->last != nullptr && packet->last->label == currentDay())
+        dayOpens_[packet->code] = packet->last->open;
+    candles_->addPacket(packet, precision);
+}
+
+void ChartPanes::handTrend(TrendTradePacket* packet, const std::string& open,
+                            const std::string& close, int precision) {
+    trend_->setMarketTimes(open, close);
+    trend_->setPrecision(precision);
+    trend_->addPacket(packet);
+}
