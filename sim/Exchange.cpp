@@ -556,6 +556,10 @@ ServiceFaults& Exchange::httpFaults() {
     return impl_->httpFaults;
 }
 
+std::vector<std::string> Exchange::statisticsHits() const {
+    return impl_->http->statisticsHits();
+}
+
 void Exchange::stallReplies(std::chrono::milliseconds duration) {
     impl_->onIoThread<void>([&] {
         impl_->stalled = true;

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace sim {
 
@@ -37,6 +39,8 @@ class Exchange {
     // Faults on demand of the SOAP services (bar history, time) and the HTTP services.
     ServiceFaults& soapFaults();
     ServiceFaults& httpFaults();
+    // The usage hits the statistics address received ("mode=p&mark=...").
+    std::vector<std::string> statisticsHits() const;
 
     std::size_t connections(LinkKind kind) const;
     std::size_t loggedInLinks(LinkKind kind) const;

@@ -15,6 +15,9 @@ struct ExchangeOptions {
     // Every calendar day is a market day with bars up to the present, as the quotes run every
     // day; otherwise weekdays outside the holiday table.
     bool everyDayTrades = false;
+    // The time service's clock runs this many seconds ahead of the machine's (behind when
+    // negative).
+    int clockShiftSeconds = 0;
 
     // The seeded real account, and the password that opens a new simulated account on first
     // login (any user name). Only their md5 digests are kept.

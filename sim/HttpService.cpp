@@ -1,5 +1,7 @@
 #include "sim/HttpService.h"
 
+#include <mutex>
+
 #include "client/services/RequestCipher.h"
 #include "sim/TradingCalendar.h"
 
@@ -91,6 +93,8 @@ struct HttpService::Impl {
     std::string key;
     bool everyDay;
     ServiceFaults& faults;
+    mutable std::mutex hitsMutex;
+    std::vector<std::string> hits;
     tcp::acceptor acceptor;
 
     Impl(asio::io_context& context, const ExchangeOptions& options, ServiceFaults& f)
@@ -135,6 +139,11 @@ struct HttpService::Impl {
             if (buffer->size() < headerEnd + 4 + length) return readMore(socket, buffer, chunk);
             const size_t space = head.find(' ');
             const size_t space2 = head.find(' ', space + 1);
+            const std::string target = head.substr(space + 1, space2 - space - 1);
+            if (const std::string prefix = "/Statistic/insertStatistic?"; target.rfind(prefix, 0) == 0) {
+                const std::lock_guard lock(hitsMutex);
+                hits.push_back(target.substr(prefix.size()));
+            }
             Reply reply = answer(head.substr(0, space), head.substr(space + 1, space2 - space - 1),
                                  buffer->substr(headerEnd + 4, length), key, everyDay);
             const ServiceFaults::Plan plan = faults.next();
@@ -185,6 +194,11 @@ HttpService::HttpService(asio::io_context& io, const ExchangeOptions& options,
 HttpService::~HttpService() {
     asio::error_code ignored;
     impl_->acceptor.close(ignored);
+}
+
+std::vector<std::string> HttpService::statisticsHits() const {
+    const std::lock_guard lock(impl_->hitsMutex);
+    return impl_->hits;
 }
 
 }  // namespace sim

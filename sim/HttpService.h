@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace sim {
 
@@ -27,6 +28,9 @@ class HttpService {
     static Reply answer(const std::string& method, const std::string& target,
                         const std::string& body, const std::string& calendarKey,
                         bool everyDay = false);
+
+    // The usage hits received so far: the query text after "insertStatistic?" of each.
+    std::vector<std::string> statisticsHits() const;
 
   private:
     struct Impl;

@@ -21,6 +21,7 @@ namespace {
 struct ServiceContext {
     const MarketModel* market;
     ServiceFaults* faults;
+    int clockShiftSeconds = 0;
 };
 
 // Applies the fault plan of one answer: waits, then fails, empties or garbles `result`.
@@ -174,7 +175,7 @@ struct SoapServers::Impl {
     ServiceLoop<TimeService> time;
 
     Impl(const ExchangeOptions& o, const MarketModel& market, ServiceFaults& faults)
-        : context{&market, &faults},
+        : context{&market, &faults, o.clockShiftSeconds},
           bars(o.host, o.barHistoryPort(),
                "http://" + o.host + ":" + std::to_string(o.barHistoryPort()) + "/server.wsdl",
                &context),
@@ -219,7 +220,8 @@ int KChartDataService::oneday(_ns1__oneday* r, _ns1__onedayResponse* out) {
 
 namespace TimeSvc {
 int TimeServiceService::current(_ns1__current*, _ns1__currentResponse* out) {
-    const std::time_t now = std::time(nullptr);
+    const auto* context = static_cast<const sim::ServiceContext*>(soap->user);
+    const std::time_t now = std::time(nullptr) + context->clockShiftSeconds;
     std::tm tm{};
     localtime_r(&now, &tm);
     char text[32];

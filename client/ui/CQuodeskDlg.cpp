@@ -9,6 +9,8 @@
 #include "client/ui/CStatusBar.h"
 #include "client/ui/CTradeDlg.h"
 #include "client/ui/core/MainWindowMessages.h"
+#include "client/services/StatisticsReport.h"
+#include "client/services/UpdateCheck.h"
 #include "client/ui/core/MainWindowRules.h"
 #include "common/Precision.h"
 #include "common/TextCodec.h"
@@ -83,6 +85,7 @@ bool CQuodeskDlg::start() {
         return false;
     }
     lastUser_ = last.userName;
+    startHousekeeping();
     if (!login()) return false;
     buildFrame();
     startLinks();
@@ -96,14 +99,55 @@ bool CQuodeskDlg::start() {
     return true;
 }
 
+// The server-time helper and the usage report start with the main window, beside the login.
+void CQuodeskDlg::startHousekeeping() {
+    serverTime_ = std::make_unique<services::ServerTimeDriver>(folders_.program + "Horalis",
+                                                               *channel());
+    serverTime_->start();
+    statistics_ = std::thread([host = servers_.config().readString("Services", "StatisticsHost")] {
+        services::reportUsage(host, services::adapterMark());
+    });
+}
+
 std::thread CQuodeskDlg::readServerLines(LoginDialog& dialog, bool measureAgain) {
-    // One reading at a time: two speed tests must never write the same arranged list.
+    // One reading (and the update check after it) at a time: two speed tests must never write
+    // the same arranged list.
     return std::thread([this, &dialog, measureAgain] {
         const std::lock_guard serial(serverLinesMutex_);
         if (market::readServerLinesInto(servers_, dialog, measureAgain) ==
-            market::ServerLinesOutcome::Stopped)
+            market::ServerLinesOutcome::Stopped) {
             loginResult_ = -2;
+            return;
+        }
+        checkForUpdate(dialog);
     });
+}
+
+// After the server lines arrived: is a newer version listed? The login window is busy meanwhile
+// and ready again afterwards, unless the updater was started.
+void CQuodeskDlg::checkForUpdate(LoginDialog& dialog) {
+    struct Window : services::UpdateWindow {
+        LoginDialog& dialog;
+        explicit Window(LoginDialog& d) : dialog(d) {}
+        void showStatus(const std::string& text) override { dialog.showStatus(text); }
+        void setProgress(int percent) override { dialog.setProgress(percent); }
+        void setControlsEnabled(bool enabled) override { dialog.setControlsEnabled(enabled); }
+    } window(dialog);
+    services::UpdateSettings settings;
+    settings.listUrl = servers_.config().readString("Update", "UpdateListUrl");
+    settings.localVersion =
+        platform::Profile(folders_.program + "UpdateList.ini").readString("Update", "Version");
+    settings.downloadPath = folders_.temporary + "QuodeskUpdate.ini";
+    settings.updaterPath = folders_.program + "update";
+    dialog.setControlsEnabled(false);
+    services::runUpdateCheck(
+        settings, window,
+        [](int error) {
+            char text[64];
+            std::snprintf(text, sizeof text, "打开更新程序出错  :%d", error);
+            platform::messageBox(text, platform::BoxButtons::Ok, "提示 ");
+        },
+        [] { std::this_thread::sleep_for(std::chrono::milliseconds(1000)); });
 }
 
 bool CQuodeskDlg::login() {
@@ -349,6 +393,8 @@ void CQuodeskDlg::shutDown() {
     clientSession_->stop([this] { channel()->dispatch(); }, [this] { channel()->close(); });
     // The channel is closed: threads still sending to the window are released and end.
     if (charts_) charts_->finish();
+    serverTime_.reset();
+    if (statistics_.joinable()) statistics_.join();
 }
 
 int CQuodeskDlg::precisionOfGroup(std::size_t group) const {

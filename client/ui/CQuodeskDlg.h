@@ -4,6 +4,7 @@
 #include "client/market/ServerConfig.h"
 #include "client/net/SessionInfo.h"
 #include "client/services/MarketCalendarClient.h"
+#include "client/services/ServerTimeDriver.h"
 #include "client/ui/core/BoardGroups.h"
 #include "client/ui/ChartPanes.h"
 #include "client/ui/core/ClientSession.h"
@@ -61,6 +62,8 @@ class CQuodeskDlg : public platform::MsgWindow {
 
   private:
     bool login();
+    void startHousekeeping();
+    void checkForUpdate(LoginDialog& dialog);
     std::thread readServerLines(LoginDialog& dialog, bool measureAgain);
     void buildFrame();
     void startLinks();
@@ -103,6 +106,8 @@ class CQuodeskDlg : public platform::MsgWindow {
     std::set<const void*> staleLinks_;    // market links whose prices are not live
 
     std::unique_ptr<ChartPanes> charts_;  // chart panes, view switch, fetches, follower
+    std::unique_ptr<services::ServerTimeDriver> serverTime_;
+    std::thread statistics_;
 
     bool shutDown_ = false;
 };
