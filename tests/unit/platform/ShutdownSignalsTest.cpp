@@ -58,7 +58,12 @@ TEST(ShutdownSignals, FaultsStillWriteTheDump) {
         },
         ::testing::ExitedWithCode(1), "");
     ASSERT_TRUE(std::filesystem::exists(dump));
-    EXPECT_EQ(folder.read("crashdump.dmp").rfind("signal 11\n", 0), 0u);
+    const std::string text = folder.read("crashdump.dmp");
+    EXPECT_EQ(text.rfind("signal 11\n", 0), 0u);
+    EXPECT_NE(text.find("\nbacktrace\n"), std::string::npos);
+#if defined(__x86_64__)
+    EXPECT_NE(text.find("\nrip 0x"), std::string::npos);
+#endif
 }
 
 }  // namespace
