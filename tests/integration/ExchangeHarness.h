@@ -39,7 +39,9 @@ inline platform::Folders installClientFor(const TempFolder& folder,
                      std::to_string(options.barHistoryPort()) +
                      "\r\nBarHistoryTimeout=2\r\nCalendarHost=http://127.0.0.1:" +
                      std::to_string(options.httpPort()) + "\r\nCalendarKey=" +
-                     options.calendarKey + "\r\n");
+                     options.calendarKey + "\r\nStatisticsHost=http://127.0.0.1:" +
+                     std::to_string(options.httpPort()) + "\r\nTimeHost=127.0.0.1\r\nTimePort=" +
+                     std::to_string(options.timePort()) + "\r\n");
     const std::string line =
         "1,demo:127.0.0.1:" + std::to_string(options.loginSimulatedPort()) + "\r\n";
     folder.write("bin/ServerList_analog.ini", "[Network]\r\n" + line);
@@ -55,10 +57,12 @@ struct ExchangeAndInstallation {
     std::unique_ptr<sim::Exchange> exchange;
     platform::Folders folders;
 
-    explicit ExchangeAndInstallation(double quoteRate = 400, bool everyDayTrades = false) {
+    explicit ExchangeAndInstallation(double quoteRate = 400, bool everyDayTrades = false,
+                                     int clockShiftSeconds = 0) {
         options.database = (folder / "exchange.sqlite").string();
         options.quoteRate = quoteRate;
         options.everyDayTrades = everyDayTrades;
+        options.clockShiftSeconds = clockShiftSeconds;
         exchange = startExchange(options);
         folders = installClientFor(folder, options);
     }

@@ -1,5 +1,6 @@
 // The program as a trader meets it: the demo exchange on loopback, Quodesk logging in through its
 // login window, the board filling with the five groups and prices moving.
+#include "client/services/StatisticsReport.h"
 #include "client/ui/CQuodeskDlg.h"
 #include "client/ui/CQuoteBoardDlg.h"
 #include "client/ui/CStatusBar.h"
@@ -30,7 +31,10 @@ using testing_support::pumpUntil;
 constexpr int kStartLimitMs = 20000;
 
 TEST(Quodesk, LogsInAndShowsTheLiveBoardOfTheFiveGroups) {
-    testing_support::ExchangeAndInstallation setup;
+    // The exchange's clock runs an hour ahead; the server-time helper is installed.
+    testing_support::ExchangeAndInstallation setup(400, false, 3600);
+    std::filesystem::copy_file(platform::runningProgramFolder() + "Horalis",
+                               setup.folders.program + "Horalis");
     testing_support::MessageBoxRecorder boxes(platform::kIdOk);
     CQuodeskDlg window(setup.folders);
     // The trader types a name and the password and presses Enter in the password field: one
@@ -79,8 +83,27 @@ TEST(Quodesk, LogsInAndShowsTheLiveBoardOfTheFiveGroups) {
     EXPECT_TRUE(pumpUntil(
         [&] { return window.statusBar().paneText(1) == QStringLiteral("交易服务器：连接成功"); },
         kStartLimitMs));
+    // Status pane 3 shows the server's time: the local time an hour on.
+    const auto serverHour = [] {
+        const std::time_t ahead = std::time(nullptr) + 3600;
+        std::tm tm{};
+        localtime_r(&ahead, &tm);
+        char text[8];
+        std::strftime(text, sizeof text, "%H:%M", &tm);
+        return QString::fromLatin1(text);
+    };
     EXPECT_TRUE(pumpUntil(
-        [&] { return window.statusBar().paneText(3).startsWith(QStringLiteral("服务器时间:")); }));
+        [&] {
+            const QString shown = window.statusBar().paneText(3);
+            return shown.startsWith(QStringLiteral("服务器时间:")) && shown.contains(serverHour());
+        },
+        kStartLimitMs))
+        << window.statusBar().paneText(3).toStdString();
+    // One usage hit per main window, marked with the first adapter's address.
+    const std::string mark = services::adapterMark();
+    EXPECT_EQ(setup.exchange->statisticsHits(),
+              mark.empty() ? std::vector<std::string>{}
+                           : std::vector<std::string>{"mode=p&mark=" + mark});
 
     // Closing asks first; the answer recorded here is OK.
     window.close();
