@@ -434,8 +434,9 @@ void CQuodeskDlg::onContractList(const net::ContractListHeader& header,
         ordered.push_back(existing);
     }
     pages_ = std::move(ordered);
+    // The first tab (原油) until the trader has picked a contract; then the tab picked stays.
     int select = 0;
-    for (int t = 0; t < tabs_->count(); ++t)
+    for (int t = 0; t < tabs_->count() && boardUsed_; ++t)
         if (tabs_->caption(t) == selectedTab) select = t;
     if (tabs_->currentIndex() != select || selectedTab.isEmpty()) tabs_->setCurrentIndex(select);
     CQuoteBoardDlg* p = page(static_cast<int>(changed));
@@ -504,6 +505,7 @@ platform::LResult CQuodeskDlg::onMessage(unsigned message, platform::WParam w, p
             return 0;
         case CQuoteBoardDlg::kSelectionChanged: {
             CQuoteBoardDlg* p = page(tabs_->currentIndex());
+            boardUsed_ = boardUsed_ || (p && p->selectedIndex() >= 0);
             trade_->setContractName(p && p->selectedIndex() >= 0 ? p->selectedName()
                                                                  : QStringLiteral("---"));
             return 0;

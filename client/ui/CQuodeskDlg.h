@@ -104,6 +104,7 @@ class CQuodeskDlg : public platform::MsgWindow {
     ui::BoardGroups groups_;
     std::vector<CQuoteBoardDlg*> pages_;  // by group index; owned by the tab control
     std::set<const void*> staleLinks_;    // market links whose prices are not live
+    bool boardUsed_ = false;              // the trader has picked a contract on the board
 
     std::unique_ptr<ChartPanes> charts_;  // chart panes, view switch, fetches, follower
     std::unique_ptr<services::ServerTimeDriver> serverTime_;
