@@ -6,8 +6,12 @@
 #include "platform/ShutdownSignals.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/QtMessageBox.h"
+#include "platform/gui/QtSaveDialog.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -29,6 +33,12 @@ int main(int argc, char** argv) {
     platform::installCrashHandler(folders.program + "crashdump.dmp");
     platform::installFontSubstitutions();
     platform::ScopedMessageBoxPresenter dialogs(platform::qtMessageBoxPresenter());
+    platform::ScopedSaveDialogPresenter saveDialogs(platform::qtSaveDialogPresenter());
+    // Qt's own dialogs in Chinese (确定/取消 and the file dialog's texts).
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
 
     CQuodeskDlg window(folders);
     // SIGTERM or SIGINT (a logout, a service stop): the workers and links stop as on a close,
