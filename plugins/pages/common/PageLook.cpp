@@ -1,0 +1,49 @@
+#include "plugins/pages/common/PageLook.h"
+
+#include "platform/gui/Fonts.h"
+#include "widgets/CLayerButton.h"
+#include "widgets/CListCtrlEx.h"
+
+namespace pagelook {
+
+QFont pageFont() {
+    return platform::desktopFont(QStringLiteral("宋体"), 9);
+}
+
+CLayerButton* pageButton(const QString& caption, QWidget* parent) {
+    auto* button = new CLayerButton(caption, parent);
+    button->setStyle(0);
+    button->setFrameMode(2);
+    button->setBackground(kButtonFill);
+    button->setTextColour(0x000000);
+    button->setTextFormat(kTextCentredLine);
+    button->setButtonFont(pageFont());
+    return button;
+}
+
+CLayerButton* sideTabButton(const QString& caption, QWidget* parent) {
+    auto* button = new CLayerButton(caption, parent);
+    button->setStyle(0);
+    button->setFrameMode(2);
+    button->setBackground(kSideTabFill);
+    button->setButtonFont(platform::desktopFont(QStringLiteral("宋体"), -12, true));
+    return button;
+}
+
+void setUpList(CListCtrlEx& list) {
+    list.setCellTextFormat(kTextCentredLine);
+    list.setSelectionLook(0);
+    list.setSelectionColour(0xA0E9FC);
+    list.setBackground(0xFFFFFF);
+    list.setDefaultTextColour(0x000000);
+    list.setRowHeight(24);
+    list.setCellFont(pageFont());
+    list.header().setBackground(0xFFFFFF);
+    list.header().setTextColour(0x000000);
+    list.header().setLineColour(kFrameColour);
+    list.header().setCustomHeight(true, 24);
+    list.header().setTextFormat(kTextCentredLine);
+    list.header().setHeaderFont(pageFont());
+}
+
+}  // namespace pagelook
