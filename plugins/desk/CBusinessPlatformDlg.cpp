@@ -57,7 +57,8 @@ QRect rectOf(const desk::Zone& z) {
 
 }  // namespace
 
-CBusinessPlatformDlg::CBusinessPlatformDlg(QWidget* parent, platform::MessageSink* host)
+CBusinessPlatformDlg::CBusinessPlatformDlg(QWidget* parent, platform::MessageSink* host,
+                                           const std::string& orderEntryLibrary)
     : platform::MsgWindow(parent), host_(host), tree_(new CTreeCtrlEx(this)) {
     header_.greeting = platform::toGbk(QStringLiteral("XXX，你好！"));
     header_.funds = platform::toGbk(QStringLiteral("可用资金：100.97"));
@@ -65,7 +66,8 @@ CBusinessPlatformDlg::CBusinessPlatformDlg(QWidget* parent, platform::MessageSin
     header_.linkOn = 1;
     setMouseTracking(true);
     buildTree();
-    createPages();
+    createPages(orderEntryLibrary.empty() ? platform::runningProgramFolder() + "libEntora.so"
+                                          : orderEntryLibrary);
     relayout();
 }
 
@@ -86,8 +88,8 @@ void CBusinessPlatformDlg::buildTree() {
 
 // The order entry page lies outside the system: it is loaded from the program folder, and the
 // desk starts without it when it cannot be.
-void CBusinessPlatformDlg::loadOrderEntry() {
-    QLibrary library(QString::fromStdString(platform::runningProgramFolder() + "libEntora.so"));
+void CBusinessPlatformDlg::loadOrderEntry(const std::string& path) {
+    QLibrary library(QString::fromStdString(path));
     using Show = QWidget* (*)(QWidget*, platform::MessageSink*, platform::MessageSink*);
     const auto show = reinterpret_cast<Show>(library.resolve("Dll_ShowOrderDlg"));
     if (show != nullptr) {
@@ -102,8 +104,8 @@ void CBusinessPlatformDlg::loadOrderEntry() {
     entryMissing_->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0); background: white"));
 }
 
-void CBusinessPlatformDlg::createPages() {
-    loadOrderEntry();
+void CBusinessPlatformDlg::createPages(const std::string& orderEntryLibrary) {
+    loadOrderEntry(orderEntryLibrary);
     pages_[desk::kPositionsPage] = Dll_ShowPositionDlg(this, host_);
     pages_[desk::kOrdersPage] = Dll_ShowDayCommissionDlg(this, host_);
     pages_[desk::kTradesPage] = CallFillora(this, host_);

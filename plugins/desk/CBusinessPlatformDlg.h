@@ -18,7 +18,10 @@ class QLabel;
 // loaded when the desk starts: without it the desk still starts, with a notice in its place.
 class CBusinessPlatformDlg : public platform::MsgWindow {
   public:
-    CBusinessPlatformDlg(QWidget* parent, platform::MessageSink* host);
+    // `orderEntryLibrary`: where the order entry page is loaded from (the program folder's
+    // libEntora.so when empty).
+    CBusinessPlatformDlg(QWidget* parent, platform::MessageSink* host,
+                         const std::string& orderEntryLibrary = {});
 
     QWidget* page(desk::Page page) const { return pages_[page].data(); }
     CTreeCtrlEx& tree() { return *tree_; }
@@ -39,8 +42,8 @@ class CBusinessPlatformDlg : public platform::MsgWindow {
 
   private:
     void buildTree();
-    void createPages();
-    void loadOrderEntry();
+    void createPages(const std::string& orderEntryLibrary);
+    void loadOrderEntry(const std::string& path);
     void chooseNode(const QString& text);
     void relayout();
     void command(const char* caption);
