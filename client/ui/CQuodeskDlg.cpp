@@ -252,6 +252,8 @@ void CQuodeskDlg::buildFrame() {
     trade_->setNotice(QStringLiteral("交易服务器已断开！"), common::rgb(150, 150, 150));
     status_ = new CStatusBar(client_);
     status_->setPaneText(2, QStringLiteral("查询服务器:已断开"));
+    tradeDesk_ = std::make_unique<TradeDesk>(TradeDesk::Frame{
+        *this, trade_, groups_, *clientSession_, session_, [this] { return clock_.serverDateTime(); }});
     charts_ = std::make_unique<ChartPanes>(
         ChartPanes::Frame{*this, client_, toolbar_, status_, tabs_,
                           [this](int index) { return page(index); }, groups_, *clientSession_,
@@ -290,6 +292,7 @@ void CQuodeskDlg::layout() {
     if (charts_) charts_->setGeometry(QRect(0, 25, w, upper));
     trade_->setVisible(tradeShown_);
     if (tradeShown_) trade_->setGeometry(0, 25 + upper, w, h - (25 + upper) - 25);
+    if (tradeDesk_) tradeDesk_->setGeometry(QRect(0, 0, trade_->width(), trade_->height()));
     status_->setGeometry(0, h - 25, w, 25);
 }
 
@@ -450,6 +453,7 @@ void CQuodeskDlg::onQuoteBlock(const market::QuoteBlock& block) {
     std::size_t group = 0, row = 0;
     if (!groups_.updateQuote(block.quote, group, row, block.linkDown != 0)) return;
     if (charts_) charts_->feedCharts(block, group, row);
+    if (tradeDesk_) tradeDesk_->quoteMoved(groups_.groups()[group].contracts[row].quote);
     if (static_cast<int>(group) != tabs_->currentIndex())
         return;  // a hidden page refreshes when shown
     CQuoteBoardDlg* p = page(static_cast<int>(group));
@@ -479,8 +483,12 @@ void CQuodeskDlg::onLinkEvent(int link, int state) {
                           account.tradeState == net::kLinkConnected, supportPhone_);
     if (view.pane != 0) status_->setPaneText(view.pane, utf8(view.paneText));
     if (!view.notice.empty()) trade_->setNotice(utf8(view.notice), view.noticeColour);
-    if (view.accountLine)
+    if (!view.notice.empty() && tradeDesk_)
+        tradeDesk_->setNotice(common::gbk(view.notice), view.noticeColour);
+    if (view.accountLine) {
         trade_->setAccountLine(QStringLiteral("账户：") + platform::fromGbk(session_.user()));
+        if (tradeDesk_) tradeDesk_->setNotice({}, 0);
+    }
 }
 
 platform::LResult CQuodeskDlg::onMessage(unsigned message, platform::WParam w, platform::LParam l) {
@@ -506,11 +514,22 @@ platform::LResult CQuodeskDlg::onMessage(unsigned message, platform::WParam w, p
         case CQuoteBoardDlg::kSelectionChanged: {
             CQuoteBoardDlg* p = page(tabs_->currentIndex());
             boardUsed_ = boardUsed_ || (p && p->selectedIndex() >= 0);
+            if (tradeDesk_) {
+                const std::size_t tab = static_cast<std::size_t>(tabs_->currentIndex());
+                const bool chosen = p && p->selectedIndex() >= 0 && tab < groups_.groups().size() &&
+                                    static_cast<std::size_t>(p->selectedIndex()) <
+                                        groups_.groups()[tab].contracts.size();
+                tradeDesk_->follow(
+                    chosen ? &groups_.groups()[tab].contracts[static_cast<std::size_t>(p->selectedIndex())]
+                           : nullptr,
+                    chosen ? &groups_.groups()[tab].header : nullptr);
+            }
             trade_->setContractName(p && p->selectedIndex() >= 0 ? p->selectedName()
                                                                  : QStringLiteral("---"));
             return 0;
         }
         default:
+            if (tradeDesk_ && tradeDesk_->onMessage(message, w, l)) return 0;
             if (charts_) charts_->onMessage(message, w, l);
             return 0;
     }

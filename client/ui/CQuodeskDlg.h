@@ -7,6 +7,7 @@
 #include "client/services/ServerTimeDriver.h"
 #include "client/ui/core/BoardGroups.h"
 #include "client/ui/ChartPanes.h"
+#include "client/ui/TradeDesk.h"
 #include "client/ui/core/ClientSession.h"
 #include "platform/Folders.h"
 #include "platform/ManualResetEvent.h"
@@ -48,6 +49,7 @@ class CQuodeskDlg : public platform::MsgWindow {
     CTradeDlg& tradePanel() { return *trade_; }
     const ui::BoardGroups& board() const { return groups_; }
     ChartPanes& charts() { return *charts_; }
+    TradeDesk& tradeDesk() { return *tradeDesk_; }
     CQuoteBoardDlg* page(int index) const;
     int loginResult() const { return loginResult_; }
     // Stops every worker and link, dispatching meanwhile so that blocked senders finish.
@@ -107,6 +109,7 @@ class CQuodeskDlg : public platform::MsgWindow {
     bool boardUsed_ = false;              // the trader has picked a contract on the board
 
     std::unique_ptr<ChartPanes> charts_;  // chart panes, view switch, fetches, follower
+    std::unique_ptr<TradeDesk> tradeDesk_;  // the desk, orders, positions, queries
     std::unique_ptr<services::ServerTimeDriver> serverTime_;
     std::thread statistics_;
 

@@ -112,8 +112,8 @@ bool ChartPanes::onMessage(unsigned message, platform::WParam w, platform::LPara
         case ui::kFollowDepthMessage:
             refillDepth(*reinterpret_cast<const std::string*>(l));
             return true;
-        case ui::kPositionChosenMessage:
-            if (l != 0) onPositionChosen(*reinterpret_cast<const std::string*>(l));
+        case ui::kPositionChosenMessage:  // from the desk's positions page: wParam the row text
+            if (w != 0) onPositionChosen(*reinterpret_cast<const std::string*>(w));
             return true;
         default:
             return onToolbar(message);

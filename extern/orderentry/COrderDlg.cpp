@@ -103,6 +103,7 @@ void COrderDlg::submit() {
     form_.texts = {platform::toGbk(side_->currentText()), platform::toGbk(priceType_->currentText()),
                    quantity, contract_.name, market ? std::string() : price, contract_.ask,
                    contract_.bid};
+    form_.code = contract_.code;
     // Nothing that could split a command field ever leaves the form.
     for (const std::string& text : form_.texts)
         if (pages::holdsSeparator(text))

@@ -15,7 +15,7 @@ inline constexpr unsigned kPacketLoadedMessage = 1032;  // wParam the period the
 inline constexpr unsigned kLiveTickMessage = 11057;     // lParam const QuoteRecord* (one tick)
 inline constexpr unsigned kLoadOlderBarsMessage = 11109;
 inline constexpr unsigned kHistoryDoneMessage = 11120;  // lParam FetchResult*, from the fetch worker
-inline constexpr unsigned kPositionChosenMessage = 1375;  // lParam const std::string* row text
+inline constexpr unsigned kPositionChosenMessage = 1375;  // wParam const std::string* row text
 
 // The quote board pages.
 inline constexpr unsigned kBoardUpdateRowMessage = 11080;  // wParam row, lParam const BoardRow*

@@ -189,9 +189,8 @@ std::optional<std::string> historyDatesProblem(std::string start, std::string en
 }
 
 std::optional<std::string> passwordProblem(const std::string& current, const std::string& fresh,
-                                           const std::string& again,
-                                           const std::string& sessionPassword) {
-    if (current != sessionPassword) return "当前密码不正确！";
+                                           const std::string& again, bool currentMatches) {
+    if (!currentMatches) return "当前密码不正确！";
     if (fresh.empty()) return "新密码不能为空！";
     if (fresh.size() <= 5) return "新密码长度不能小于 6 位！";
     if (fresh.size() > 20) return "新密码长度不能大于 20 位！";

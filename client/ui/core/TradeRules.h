@@ -49,7 +49,6 @@ std::optional<std::string> historyDatesProblem(std::string start, std::string en
 
 // The password change's checks: nothing when it may be sent, else the notice (UTF-8).
 std::optional<std::string> passwordProblem(const std::string& current, const std::string& fresh,
-                                           const std::string& again,
-                                           const std::string& sessionPassword);
+                                           const std::string& again, bool currentMatches);
 
 }  // namespace ui

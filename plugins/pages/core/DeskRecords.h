@@ -88,7 +88,9 @@ struct OrderEntryContract {
 };
 
 // The order form's action (1275): side, price type, quantity, contract name, entered price, and
-// the ask and bid the form shows.
+// the ask and bid the form shows; then the code of the contract the form follows, so that the
+// host finds the contract by its code and never by a name two contracts may share.
 struct OrderForm {
     std::array<std::string, 7> texts;
+    std::string code;
 };

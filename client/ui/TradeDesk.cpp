@@ -1,0 +1,561 @@
+#include "client/ui/TradeDesk.h"
+
+#include "client/net/LinkRegistry.h"
+#include "client/ui/core/TradeRules.h"
+#include "common/Md5.h"
+#include "common/Numbers.h"
+#include "common/Precision.h"
+#include "common/PriceText.h"
+#include "common/TextCodec.h"
+#include "platform/MessageBox.h"
+#include "plugins/desk/CBusinessPlatformDlg.h"
+#include "plugins/desk/Desktra.h"
+#include "plugins/pages/core/DeskChannel.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+// The window messages of the account links' results (the workers send to the slot set for them).
+enum ResultMessage : unsigned {
+    kFirstOrderList = net::kInitialOrderListMessage,  // 11074
+    kFirstPositions = net::kInitialPositionMessage,   // 11075
+    kFirstSummary = net::kInitialSummaryMessage,      // 11076
+    kOrderReply = 11092,
+    kCancelReply = 11093,
+    kCancelAllReply = 11094,
+    kAllOrders = 11095,
+    kCancellableOrders = 11096,
+    kFundsSummary = 11100,
+    kHistoryOrders = 11101,
+    kPositionPush = net::kPositionPushMessage,  // 11103
+    kSummaryPush = net::kSummaryPushMessage,    // 11104
+    kPasswordResult = net::kEditPasswordMessage,  // 11112
+};
+
+using common::gbk;
+
+std::string fixed(double value, int decimals) {
+    std::string text;
+    common::formatFixed6(value, text);
+    return common::roundPriceText(text, decimals);
+}
+
+std::string today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y%m%d", &tm);
+    return text;
+}
+
+}  // namespace
+
+TradeDesk::TradeDesk(Frame frame)
+    : frame_(std::move(frame)),
+      // The links exist once the session has started: they are looked up at each send.
+      commands_([&session = frame_.session](const std::string& type, const std::string& text) {
+          net::LinkRegistry* links = session.links();
+          net::CNetwork* link =
+              links != nullptr ? links->find(type, type == "3" ? "TRADE" : "QUERY") : nullptr;
+          return link != nullptr && link->send(text);
+      }),
+      busy_(frame_.session.account()) {
+    desk_ = Dll_ShowBusinessPlatformDlg(frame_.panel, &frame_.window);
+    frame_.session.account().orderInfoSlot = kOrderReply;
+    timer_.setInterval(1000);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+    timer_.start();
+    setOrderButtons(false, false, true);
+}
+
+TradeDesk::~TradeDesk() = default;
+
+CBusinessPlatformDlg* TradeDesk::desk() const {
+    return dynamic_cast<CBusinessPlatformDlg*>(desk_.data());
+}
+
+void TradeDesk::setGeometry(const QRect& area) {
+    if (desk_) desk_->setGeometry(area);
+}
+
+void TradeDesk::toDesk(unsigned message, const void* record) {
+    if (CBusinessPlatformDlg* d = desk())
+        d->send(message, reinterpret_cast<platform::WParam>(record), 0);
+}
+
+bool TradeDesk::refuse(const std::string& text) {
+    platform::messageBox(text);
+    return true;
+}
+
+int TradeDesk::precisionOf(const std::string& code) const {
+    std::size_t group = 0, row = 0;
+    return frame_.groups.locate(code, group, row)
+               ? common::precisionOf(frame_.groups.groups()[group].header.productCode)
+               : 2;
+}
+
+std::string TradeDesk::lastPriceOf(const std::string& code) const {
+    std::size_t group = 0, row = 0;
+    return frame_.groups.locate(code, group, row)
+               ? frame_.groups.groups()[group].contracts[row].quote.last
+               : std::string();
+}
+
+void TradeDesk::setNotice(const std::string& text, common::ColorRef colour) {
+    headerNotice_ = text;
+    headerColour_ = colour;
+    sendHeader();
+}
+
+// The header: the notice while there is one, else the account and its funds.
+void TradeDesk::sendHeader() {
+    DeskHeaderInfo header;
+    header.headerColour = common::rgb(202, 224, 255);
+    header.linkOn = 0;
+    if (!headerNotice_.empty()) {
+        header.greeting = headerNotice_;
+        header.greetingColour = headerColour_;
+    } else {
+        header.greeting = gbk("账户：") + frame_.account.user();
+        header.funds = gbk("可用金额:") + fixed(common::leadingNumber(availableFunds_), 2) + " " +
+                       gbk("美元");
+        header.third = gbk("美股T+0次数:") + fixed(common::leadingNumber(dayTrades_), 0);
+    }
+    toDesk(desk::kHeaderInfo, &header);
+}
+
+void TradeDesk::follow(const ui::BoardContract* contract, const net::ContractListHeader* header) {
+    OrderEntryContract record;
+    if (contract != nullptr && header != nullptr) {
+        record = {contract->contract.name, contract->contract.code, header->secondCode,
+                  header->thirdCode,       contract->contract.number, "",
+                  contract->quote.ask,     contract->quote.bid,
+                  common::precisionOf(header->productCode)};
+    }
+    toDesk(desk::kOrderEntry, &record);
+}
+
+void TradeDesk::setOrderButtons(bool cancelEnabled, bool cancelAllEnabled, bool allLit) {
+    const PageButtonState states[] = {{gbk("撤单"), cancelEnabled ? 1 : 0, 1},
+                                      {gbk("全部撤单"), cancelAllEnabled ? 1 : 0, 1},
+                                      {gbk("全部"), 1, allLit ? 1 : 0},
+                                      {gbk("可撤"), 1, allLit ? 0 : 1}};
+    for (const PageButtonState& state : states) toDesk(desk::kOrdersButtons, &state);
+}
+
+// ---- Orders ----
+
+void TradeDesk::submit(const OrderForm& form) {
+    const PageNotice done;
+    std::size_t group = 0, row = 0;
+    const bool known = frame_.groups.locate(form.code, group, row);
+    const std::string name = known ? frame_.groups.groups()[group].contracts[row].contract.name : "";
+    char time[32];
+    const std::string clock = frame_.serverTime();
+    std::snprintf(time, sizeof time, "%s", clock.c_str());
+    const std::string clientId = net::TradeCommands::newClientOrderId();
+    const ui::OrderTicket ticket =
+        ui::makeOrderTicket({form.texts, known ? form.code : std::string()},
+                        frame_.session.account().tradeState, name, lastPriceOf(form.code), time,
+                        clientId);
+    if (ticket.refusal) {
+        toDesk(desk::kOrderEntryDone, &done);
+        refuse(*ticket.refusal);
+        return;
+    }
+    if (!busy_.idle()) {
+        toDesk(desk::kOrderEntryDone, &done);
+        refuse(ui::BusySlot::busyText(busy_.kind()));
+        return;
+    }
+    setOrderButtons(false, false, true);
+    frame_.session.account().orderInfoSlot = kOrderReply;
+    book_.addPending(ticket.kept);
+    const int sent = commands_.newOrder(form.code, ticket.price, form.texts[2], ticket.side,
+                                        ticket.type, clientId);
+    PageNotice notice;
+    if (sent != net::TradeCommands::kSent) {
+        // Not sent: the trader is told, and nothing waits for a reply that will not come.
+        book_.dropPending(clientId);
+        notice = {gbk("委托发送失败！"), common::rgb(216, 0, 15)};
+        toDesk(desk::kOrderEntryDone, &notice);
+        refuse("交易服务器已断开！不能进行下单操作！");
+        return;
+    }
+    notice = {gbk("委托已发送"), common::rgb(0, 0, 255)};
+    toDesk(desk::kOrderEntryDone, &notice);
+}
+
+void TradeDesk::onOrderInfo(unsigned slot, const net::OrderInfoRecord& info) {
+    orderRows(book_.applyOrderInfo(info));
+    if (slot == kCancelReply) {
+        // The single cancel is answered: the slot goes back to order replies and is free.
+        if (busy_.kind() == ui::BusySlot::kCancel) busy_.end();
+        frame_.session.account().orderInfoSlot = kOrderReply;
+    } else if (slot == kCancelAllReply && busy_.kind() == ui::BusySlot::kCancelAll) {
+        busy_.progress();
+        sendNextCancel();
+    }
+}
+
+void TradeDesk::orderRows(const std::vector<ui::RowChange>& changes) {
+    for (const ui::RowChange& change : changes) {
+        const ui::OrderRow& row = book_.rows()[static_cast<std::size_t>(change.row)];
+        if (change.kind == ui::RowChange::Append) {
+            const PageRowUpdate insert{kInsertRow, change.row, 0, {}};
+            toDesk(desk::kOrdersRows, &insert);
+        }
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            const PageRowUpdate set{kSetCell, change.row, static_cast<int>(c), row[c]};
+            toDesk(desk::kOrdersRows, &set);
+        }
+    }
+}
+
+void TradeDesk::rebuildOrderRows() {
+    const PageRowUpdate clear{kDeleteAll, 0, 0, {}};
+    toDesk(desk::kOrdersRows, &clear);
+    std::vector<ui::RowChange> all;
+    for (std::size_t r = 0; r < book_.rows().size(); ++r)
+        all.push_back({ui::RowChange::Append, static_cast<int>(r)});
+    orderRows(all);
+}
+
+void TradeDesk::cancelSelected() {
+    if (frame_.session.account().tradeState != net::kLinkConnected)
+        return void(refuse("交易服务器已断开！不能进行撤单操作！"));
+    if (selectedOrder_.empty()) return;
+    if (!busy_.begin(ui::BusySlot::kCancel))
+        return void(refuse(ui::BusySlot::busyText(busy_.kind())));
+    setOrderButtons(false, false, true);
+    frame_.session.account().orderInfoSlot = kCancelReply;
+    if (commands_.cancelOrder(selectedOrder_) != net::TradeCommands::kSent) {
+        busy_.end();
+        frame_.session.account().orderInfoSlot = kOrderReply;
+        refuse("交易服务器已断开！不能进行撤单操作！");
+    }
+}
+
+void TradeDesk::cancelAll(const std::string& rows) {
+    if (frame_.session.account().tradeState != net::kLinkConnected)
+        return void(refuse("交易服务器已断开！不能进行撤单操作！"));
+    if (!busy_.begin(ui::BusySlot::kCancelAll))
+        return void(refuse(ui::BusySlot::busyText(busy_.kind())));
+    setOrderButtons(false, false, true);
+    // Only the orders still working are cancelled, by the id that ends each row.
+    cancelQueue_ = ui::cancelAllIds(rows, book_);
+    std::reverse(cancelQueue_.begin(), cancelQueue_.end());
+    frame_.session.account().orderInfoSlot = kCancelAllReply;
+    sendNextCancel();
+}
+
+void TradeDesk::sendNextCancel() {
+    if (cancelQueue_.empty()) {
+        cancelQueue_.clear();
+        frame_.session.account().orderInfoSlot = kOrderReply;
+        if (busy_.kind() == ui::BusySlot::kCancelAll) busy_.end();
+        return;
+    }
+    const std::string id = cancelQueue_.back();
+    cancelQueue_.pop_back();
+    if (commands_.cancelOrder(id) != net::TradeCommands::kSent) {
+        cancelQueue_.clear();
+        frame_.session.account().orderInfoSlot = kOrderReply;
+        busy_.end();
+        refuse("交易服务器已断开！不能进行撤单操作！");
+    }
+}
+
+// ---- Queries ----
+
+bool TradeDesk::queryConnected() {
+    if (frame_.session.account().queryState == net::kLinkConnected) return true;
+    refuse("查询服务器已断开！不能进行查询操作！");
+    return false;
+}
+
+void TradeDesk::queryOrders(int busyKind, unsigned slot, int state) {
+    if (!queryConnected()) return;
+    if (!busy_.begin(busyKind)) return void(refuse(ui::BusySlot::busyText(busy_.kind())));
+    setOrderButtons(false, false, busyKind == ui::BusySlot::kAllOrders);
+    book_.clear();
+    rebuildOrderRows();
+    statesLeft_ = busyKind == ui::BusySlot::kAllOrders ? std::vector<int>{3, 1} : std::vector<int>{};
+    orderState_ = state;
+    orderPage_ = 1;
+    frame_.session.account().orderListSlot = slot;
+    commands_.ordersByState(orderState_, orderPage_);
+}
+
+void TradeDesk::onOrderList(unsigned slot, const net::OrderListRecord* rows, std::size_t count) {
+    const std::vector<net::OrderListRecord> page(rows, rows + count);
+    orderRows(book_.applyOrderList(page));
+    if (slot == kFirstOrderList) {
+        if (busy_.kind() == ui::BusySlot::kInitialising) busy_.end();
+        return;
+    }
+    if (busy_.kind() != ui::BusySlot::kAllOrders && busy_.kind() != ui::BusySlot::kCancellable)
+        return;  // a late page after a time-out: shown, asks nothing more
+    if (count > 0) {
+        busy_.progress();
+        if (slot == kCancellableOrders) setOrderButtons(false, true, false);
+        commands_.ordersByState(orderState_, ++orderPage_);
+        return;
+    }
+    if (!statesLeft_.empty()) {
+        orderState_ = statesLeft_.back();
+        statesLeft_.pop_back();
+        orderPage_ = 1;
+        commands_.ordersByState(orderState_, orderPage_);
+        return;
+    }
+    busy_.end();
+}
+
+void TradeDesk::queryPositions() {
+    if (!queryConnected()) return;
+    if (!busy_.begin(ui::BusySlot::kPositions)) return void(refuse(ui::BusySlot::busyText(busy_.kind())));
+    positionQueryOpen_ = true;
+    frame_.session.account().positionSlot = kFirstPositions;
+    commands_.position();
+}
+
+void TradeDesk::onPosition(const net::PositionRecord* position, bool fromQuery) {
+    if (fromQuery && positionQueryOpen_) {
+        positions_.clear();  // a fresh list replaces the positions held
+        positionQueryOpen_ = false;
+    }
+    if (position != nullptr) {
+        if (common::leadingInteger(position->quantity()) == 0)
+            positions_.erase(position->code());
+        else
+            positions_[position->code()] = *position;
+    } else if (busy_.kind() == ui::BusySlot::kPositions) {
+        busy_.end();
+    }
+    positionRows();
+}
+
+void TradeDesk::positionRows() {
+    const PageRowUpdate clear{kDeleteAll, 0, 0, {}};
+    toDesk(desk::kPositionRows, &clear);
+    positionCodes_.clear();
+    int r = 0;
+    for (const auto& [code, position] : positions_) {
+        const auto row = ui::positionRow(position, lastPriceOf(code), precisionOf(code));
+        const PageRowUpdate insert{kInsertRow, r, 0, {}};
+        toDesk(desk::kPositionRows, &insert);
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            const PageRowUpdate set{kSetCell, r, static_cast<int>(c), row[c]};
+            toDesk(desk::kPositionRows, &set);
+        }
+        positionCodes_.push_back(code);
+        ++r;
+    }
+}
+
+void TradeDesk::quoteMoved(const market::QuoteRecord& quote) {
+    const auto held = positions_.find(quote.code);
+    if (held == positions_.end()) return;
+    const auto at = std::find(positionCodes_.begin(), positionCodes_.end(), quote.code);
+    if (at == positionCodes_.end()) return;
+    const auto row = ui::positionRow(held->second, quote.last, precisionOf(quote.code));
+    const PageRowUpdate set{kSetCell, static_cast<int>(at - positionCodes_.begin()), 5, row[5]};
+    toDesk(desk::kPositionRows, &set);
+}
+
+void TradeDesk::onSummary(const net::SummaryRecord& summary, bool funds) {
+    availableFunds_ = summary.texts[3];
+    dayTrades_ = summary.texts[5];
+    if (frame_.session.account().tradeState == net::kLinkConnected && headerNotice_.empty())
+        sendHeader();
+    if (!funds) return;
+    const char* labels[] = {"净清算价值:", "当前初始保证金:", "当前维持保证金:", "当前可用资金:",
+                            "当前剩余流动性资金:"};
+    std::string text;
+    char line[128];
+    std::snprintf(line, sizeof line, "%-25s%12s\n", gbk("币种:").c_str(), gbk("美元").c_str());
+    text += line;
+    for (int i = 0; i < 5; ++i) {
+        std::snprintf(line, sizeof line, "%-25s%12s\n", gbk(labels[i]).c_str(),
+                      fixed(common::leadingNumber(summary.texts[static_cast<std::size_t>(i)]), 2).c_str());
+        text += line;
+    }
+    std::snprintf(line, sizeof line, "%-25s%12s\n", gbk("美股T+0次数:").c_str(),
+                  fixed(common::leadingNumber(summary.texts[5]), 0).c_str());
+    text += line;
+    const RichTextRecord append{kAppendText, text, {}, 0, 0, 0};
+    toDesk(desk::kQueryFundsText, &append);
+    if (busy_.kind() == ui::BusySlot::kFunds) busy_.end();
+}
+
+void TradeDesk::queryFunds() {
+    if (!queryConnected()) return;
+    if (!busy_.begin(ui::BusySlot::kFunds)) return void(refuse(ui::BusySlot::busyText(busy_.kind())));
+    const RichTextRecord clear{kClearText, {}, {}, 0, 0, 0};
+    toDesk(desk::kQueryFundsText, &clear);
+    frame_.session.account().summarySlot = kFundsSummary;
+    commands_.summary();
+}
+
+void TradeDesk::queryHistory(const QueryRequest& request) {
+    if (!queryConnected()) return;
+    if (const auto problem = ui::historyDatesProblem(request.startDate, request.endDate, today())) {
+        const PageNotice notice{gbk(*problem), common::rgb(255, 0, 0)};
+        toDesk(desk::kQueryHistoryNotice, &notice);
+        return;
+    }
+    const PageNotice clearNotice{{}, common::rgb(0, 0, 255)};
+    toDesk(desk::kQueryHistoryNotice, &clearNotice);
+    if (!busy_.begin(ui::BusySlot::kHistory)) return void(refuse(ui::BusySlot::busyText(busy_.kind())));
+    const RichTextRecord clear{kClearText, {}, {}, 0, 0, 0};
+    toDesk(desk::kQueryHistoryText, &clear);
+    const RichTextRecord waiting{kAppendText, gbk("正在查询历史数据，请等待..."), {}, 0, 0, 0};
+    toDesk(desk::kQueryHistoryText, &waiting);
+    frame_.session.account().orderListSlot = kHistoryOrders;
+    const auto dashed = [](const std::string& d) {
+        return d.substr(0, 4) + "-" + d.substr(4, 2) + "-" + d.substr(6, 2);
+    };
+    commands_.ordersByDate(0, dashed(request.startDate), dashed(request.endDate), 1);
+}
+
+// ---- Password ----
+
+void TradeDesk::changePassword(const PasswordChange& change) {
+    if (frame_.account.accountMode() != 1) return void(refuse("请先开通帐户！"));
+    if (frame_.session.account().queryState != net::kLinkConnected)
+        return void(refuse("服务器已断开！"));
+    // The session keeps only the password's digest: the current one is checked against it.
+    const bool matches = common::md5hex(change.current) == frame_.account.passwordDigest();
+    if (const auto problem = ui::passwordProblem(change.current, change.fresh, change.again, matches)) {
+        const PageNotice notice{gbk(*problem), common::rgb(216, 0, 15)};
+        toDesk(desk::kPasswordNotice, &notice);
+        return;
+    }
+    const PageNotice changing{gbk("密码修改中..."), 0};
+    toDesk(desk::kPasswordNotice, &changing);
+    pendingPassword_ = change.fresh;
+    commands_.changePassword(change.current, change.fresh);
+}
+
+void TradeDesk::onPasswordResult(const std::string& result) {
+    PageNotice notice{{}, common::rgb(216, 0, 15)};
+    if (result == "1") {
+        notice = {gbk("密码修改成功！"), common::rgb(0, 0, 255)};
+        frame_.account.setUser(frame_.account.user(), common::md5hex(pendingPassword_));
+    } else if (result == "-1") {
+        notice.text = gbk("密码格式错误，密码修改失败！");
+    } else if (result == "-2") {
+        notice.text = gbk("原密码不正确，密码修改失败！");
+    } else {
+        notice.text = gbk("发生未知错误，密码修改失败！");
+    }
+    pendingPassword_.clear();
+    toDesk(desk::kPasswordNotice, &notice);
+}
+
+// ---- The busy slot's time-out ----
+
+void TradeDesk::tick() {
+    const int timedOut = busy_.tick();
+    if (timedOut == ui::BusySlot::kIdle) return;
+    if (timedOut == ui::BusySlot::kCancelAll || timedOut == ui::BusySlot::kCancel) {
+        cancelQueue_.clear();  // a late reply sends no more cancels
+        frame_.session.account().orderInfoSlot = kOrderReply;
+    }
+    if (timedOut == ui::BusySlot::kHistory) {
+        const RichTextRecord clear{kClearText, {}, {}, 0, 0, 0};
+        toDesk(desk::kQueryHistoryText, &clear);
+    }
+    const std::string text = ui::BusySlot::timeOutText(timedOut);
+    if (!text.empty()) {
+        timer_.stop();
+        platform::messageBox(text);
+        timer_.start();
+    }
+}
+
+// ---- Messages ----
+
+bool TradeDesk::onMessage(unsigned message, platform::WParam w, platform::LParam l) {
+    const auto text = [w] { return *reinterpret_cast<const std::string*>(w); };
+    switch (message) {
+        case desk::kOrderEntryEvent:
+            submit(*reinterpret_cast<const OrderForm*>(w));
+            return true;
+        case desk::kOrdersCommand: {
+            const auto& command = *reinterpret_cast<const desk::OrdersMessageText*>(w);
+            if (command.caption == gbk("全部"))
+                queryOrders(ui::BusySlot::kAllOrders, kAllOrders, 2);
+            else if (command.caption == gbk("可撤"))
+                queryOrders(ui::BusySlot::kCancellable, kCancellableOrders, 2);
+            else if (command.caption == gbk("撤单"))
+                cancelSelected();
+            else if (command.caption == gbk("全部撤单"))
+                cancelAll(command.rows);
+            return true;
+        }
+        case desk::kOrdersSelected: {
+            const std::string row = text();
+            const std::size_t comma = row.rfind(',');
+            selectedOrder_ = comma == std::string::npos ? std::string() : row.substr(comma + 1);
+            setOrderButtons(book_.isWorking(selectedOrder_), false, true);
+            return true;
+        }
+        case desk::kPositionCommand:
+            queryPositions();
+            return true;
+        case desk::kQueryTab:
+        case desk::kNodeSelected:
+        case desk::kTradesCommand:
+        case desk::kDeskCommand:
+            return true;  // the panel's own states and the trade details come with the panel
+        case desk::kQueryCommand: {
+            const auto& request = *reinterpret_cast<const QueryRequest*>(w);
+            if (request.command != gbk("查询")) return true;  // printing: handled by no one
+            if (!request.queryDate.empty()) queryFunds();
+            else queryHistory(request);
+            return true;
+        }
+        case desk::kPasswordChange:
+            changePassword(*reinterpret_cast<const PasswordChange*>(w));
+            return true;
+        case kOrderReply:
+        case kCancelReply:
+        case kCancelAllReply:
+            onOrderInfo(message, *reinterpret_cast<const net::OrderInfoRecord*>(w));
+            return true;
+        case kFirstOrderList:
+        case kAllOrders:
+        case kCancellableOrders:
+            onOrderList(message, reinterpret_cast<const net::OrderListRecord*>(w),
+                        w != 0 ? static_cast<std::size_t>(l) : 0);
+            return true;
+        case kHistoryOrders:
+            if (busy_.kind() == ui::BusySlot::kHistory) busy_.end();
+            return true;
+        case kFirstPositions:
+            onPosition(reinterpret_cast<const net::PositionRecord*>(w), true);
+            return true;
+        case kPositionPush:
+            onPosition(reinterpret_cast<const net::PositionRecord*>(w), false);
+            return true;
+        case kFirstSummary:
+        case kSummaryPush:
+            onSummary(*reinterpret_cast<const net::SummaryRecord*>(w), false);
+            return true;
+        case kFundsSummary:
+            onSummary(*reinterpret_cast<const net::SummaryRecord*>(w), true);
+            return true;
+        case kPasswordResult:
+            onPasswordResult(text());
+            return true;
+        default:
+            return false;
+    }
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "client/net/AccountState.h"
+#include "client/net/SessionInfo.h"
+#include "client/net/TradeCommands.h"
+#include "client/net/TradeGrammar.h"
+#include "client/ui/core/BoardGroups.h"
+#include "client/ui/core/BusySlot.h"
+#include "client/ui/core/ClientSession.h"
+#include "client/ui/core/OrderBook.h"
+#include "plugins/pages/core/DeskRecords.h"
+#include "platform/gui/MsgWindow.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class CBusinessPlatformDlg;
+class QWidget;
+
+// The trading side of the main window: the desk in the trade panel, orders (submission, states,
+// cancel, cancel-all), today's orders, positions with their floating profit, the account line,
+// the queries of the desk's buttons and the password change. It takes the desk's messages and
+// the TRADE and QUERY workers' results; the desk only shows.
+class TradeDesk {
+  public:
+    struct Frame {
+        platform::MsgWindow& window;  // the main window: the desk's host and the workers' sink
+        QWidget* panel;               // the trade panel the desk fills
+        const ui::BoardGroups& groups;
+        ui::ClientSession& session;
+        net::SessionInfo& account;
+        std::function<std::string()> serverTime;  // "yyyy-mm-dd hh:mm:ss"
+    };
+
+    explicit TradeDesk(Frame frame);
+    ~TradeDesk();
+    TradeDesk(const TradeDesk&) = delete;
+    TradeDesk& operator=(const TradeDesk&) = delete;
+
+    // A message of the desk or of the account links' workers; false for any other.
+    bool onMessage(unsigned message, platform::WParam w, platform::LParam l);
+    // The board's selection: the order form follows the contract (with its live ask and bid).
+    void follow(const ui::BoardContract* contract, const net::ContractListHeader* header);
+    // A quote moved: positions of that contract show their new floating profit.
+    void quoteMoved(const market::QuoteRecord& quote);
+    void setGeometry(const QRect& area);
+    void setNotice(const std::string& text, common::ColorRef colour);  // GBK
+
+    // For tests and tools.
+    CBusinessPlatformDlg* desk() const;
+    const ui::OrderBook& orders() const { return book_; }
+    const ui::BusySlot& busy() const { return busy_; }
+    std::size_t positionCount() const { return positions_.size(); }
+
+  private:
+    void submit(const OrderForm& form);
+    void cancelSelected();
+    void cancelAll(const std::string& rows);
+    void sendNextCancel();
+    void onOrderInfo(unsigned slot, const net::OrderInfoRecord& info);
+    void onOrderList(unsigned slot, const net::OrderListRecord* rows, std::size_t count);
+    void onPosition(const net::PositionRecord* position, bool fromQuery);
+    void onSummary(const net::SummaryRecord& summary, bool funds);
+    void queryOrders(int busyKind, unsigned slot, int state);
+    void queryPositions();
+    void queryFunds();
+    void queryHistory(const QueryRequest& request);
+    void changePassword(const PasswordChange& change);
+    void onPasswordResult(const std::string& result);
+    void tick();
+
+    void toDesk(unsigned message, const void* record);
+    void orderRows(const std::vector<ui::RowChange>& changes);
+    void rebuildOrderRows();
+    void positionRows();
+    void setOrderButtons(bool cancelEnabled, bool cancelAllEnabled, bool allLit);
+    void sendHeader();
+    bool refuse(const std::string& text);  // shows the text; true
+    bool queryConnected();
+    int precisionOf(const std::string& code) const;
+    std::string lastPriceOf(const std::string& code) const;
+
+    Frame frame_;
+    net::TradeCommands commands_;
+    QPointer<QWidget> desk_;
+    ui::OrderBook book_;
+    ui::BusySlot busy_;
+    QTimer timer_;
+    std::string selectedOrder_;  // order id of the row chosen on the desk
+    std::vector<std::string> cancelQueue_;
+    std::map<std::string, net::PositionRecord> positions_;  // by code, in code order
+    std::vector<std::string> positionCodes_;                // the desk's rows, in order
+    bool positionQueryOpen_ = false;
+    int orderState_ = 0;         // the state being paged in an order query
+    int orderPage_ = 1;
+    std::vector<int> statesLeft_;
+    std::string availableFunds_ = "0";
+    std::string dayTrades_ = "0";
+    std::string pendingPassword_;
+    std::string headerNotice_;
+    common::ColorRef headerColour_ = 0;
+};
