@@ -1,0 +1,147 @@
+// Trading as a trader does it, against the demo exchange: orders from the desk's order form, their
+// states in today's orders, the position with its floating profit, a cancel, a cancel-all over
+// working and filled orders, and the checks that keep bad orders from the wire.
+#include "client/ui/CQuodeskDlg.h"
+#include "client/ui/CQuoteBoardDlg.h"
+#include "client/ui/TradeDesk.h"
+#include "common/TextCodec.h"
+#include "extern/login/LoginDialog.h"
+#include "extern/orderentry/COrderDlg.h"
+#include "plugins/desk/CBusinessPlatformDlg.h"
+#include "plugins/pages/Ordora/CDayCommissionDlg.h"
+#include "plugins/pages/Holdora/CPositionDlg.h"
+#include "sim/Exchange.h"
+#include "tests/integration/ExchangeHarness.h"
+#include "tests/support/OffscreenGrab.h"
+#include "tests/support/RecordingSink.h"
+#include "widgets/CLayerButton.h"
+#include "widgets/CListCtrlEx.h"
+#include "widgets/CTabCtrlEx.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using common::gbk;
+using testing_support::pumpUntil;
+
+constexpr int kLimitMs = 20000;
+
+class TradingEndToEnd : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        window.onLoginShown = [](LoginDialog& dialog) {
+            QTimer::singleShot(200, &dialog, [&dialog] {
+                auto* user = dialog.findChild<QLineEdit*>(QStringLiteral("user"));
+                auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("password"));
+                user->clear();
+                QTest::keyClicks(user, QStringLiteral("trading"));
+                QTest::keyClicks(password, QStringLiteral("analog123"));
+                QTest::keyClick(password, Qt::Key_Return);
+            });
+        };
+        ASSERT_TRUE(window.start());
+        ASSERT_TRUE(pumpUntil([&] { return window.tabs().count() == 5; }, kLimitMs));
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                return window.tradeDesk().busy().idle() &&
+                       window.tabs().currentIndex() == 0 && window.page(0)->list().rowCount() == 3 &&
+                       window.page(0)->list().itemText(0, 1) != QStringLiteral("---");
+            },
+            kLimitMs));
+        QTest::mouseClick(&window.page(0)->list(), Qt::LeftButton, {}, QPoint(60, 33));
+        code = window.board().groups()[0].contracts[0].contract.code;
+    }
+    void TearDown() override { window.shutDown(); }
+
+    CBusinessPlatformDlg& desk() { return *window.tradeDesk().desk(); }
+    COrderDlg& form() { return *dynamic_cast<COrderDlg*>(desk().page(desk::kEntryPage)); }
+    CDayCommissionDlg& orders() {
+        return *dynamic_cast<CDayCommissionDlg*>(desk().page(desk::kOrdersPage));
+    }
+    CPositionDlg& positions() { return *dynamic_cast<CPositionDlg*>(desk().page(desk::kPositionsPage)); }
+
+    // Fills the form and presses Enter in the quantity field, as a trader does.
+    void order(int priceType, const QString& quantity, const QString& price = {}) {
+        ASSERT_TRUE(pumpUntil([&] { return form().submitButton().isEnabled(); }, kLimitMs));
+        form().priceType().setCurrentIndex(priceType);
+        form().price().setText(price);
+        form().quantity().setText(quantity);
+        QTest::keyClick(&form().quantity(), Qt::Key_Return);
+    }
+    // The states of today's orders, in order.
+    std::vector<std::string> states() {
+        std::vector<std::string> out;
+        for (const ui::OrderRow& row : window.tradeDesk().orders().rows())
+            out.push_back(row[ui::kStateColumn]);
+        return out;
+    }
+    std::size_t countOf(const std::string& state) {
+        const auto all = states();
+        return static_cast<std::size_t>(std::count(all.begin(), all.end(), gbk(state)));
+    }
+
+    testing_support::ExchangeAndInstallation setup;
+    testing_support::MessageBoxRecorder boxes{platform::kIdOk};
+    CQuodeskDlg window{setup.folders};
+    std::string code;
+};
+
+TEST_F(TradingEndToEnd, MarketBuyFillsAndThePositionFollowsThePrice) {
+    order(0, QStringLiteral("2"));
+    ASSERT_TRUE(pumpUntil([&] { return countOf("已成交") == 1; }, kLimitMs));
+    ASSERT_TRUE(pumpUntil([&] { return positions().list().rowCount() == 1; }, kLimitMs));
+    EXPECT_EQ(positions().list().itemText(0, 1).toStdString(), code);
+    EXPECT_EQ(positions().list().itemText(0, 2), QStringLiteral("买"));
+    const QString profit = positions().list().itemText(0, 5);
+    EXPECT_NE(profit, QStringLiteral("---"));
+    EXPECT_TRUE(pumpUntil([&] { return positions().list().itemText(0, 5) != profit; }, kLimitMs));
+    EXPECT_EQ(orders().list().rowCount(), 1);
+    EXPECT_TRUE(boxes.texts().empty());
+}
+
+TEST_F(TradingEndToEnd, LimitOrdersRestAreCancelledAndCancelAllTakesOnlyWorkingOnes) {
+    order(1, QStringLiteral("1"), QStringLiteral("1.00"));  // far below: it rests
+    ASSERT_TRUE(pumpUntil([&] { return countOf("已提交") == 1; }, kLimitMs));
+    // Choose its row on the desk and cancel it.
+    QTest::mouseClick(&orders().list(), Qt::LeftButton, {}, QPoint(60, 24 + 12));
+    ASSERT_TRUE(pumpUntil([&] { return orders().cancelButton().isEnabled(); }, kLimitMs));
+    QTest::mouseClick(&orders().cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return countOf("已取消") == 1; }, kLimitMs));
+    EXPECT_TRUE(pumpUntil([&] { return window.tradeDesk().busy().idle(); }, kLimitMs));
+
+    // Two resting orders and a filled one: cancel-all cancels exactly the two.
+    order(1, QStringLiteral("1"), QStringLiteral("1.00"));
+    ASSERT_TRUE(pumpUntil([&] { return countOf("已提交") == 1; }, kLimitMs));
+    order(1, QStringLiteral("2"), QStringLiteral("2.00"));
+    ASSERT_TRUE(pumpUntil([&] { return countOf("已提交") == 2; }, kLimitMs));
+    order(0, QStringLiteral("1"));
+    ASSERT_TRUE(pumpUntil([&] { return countOf("已成交") == 1; }, kLimitMs));
+    orders().cancelAllButton().setEnabled(true);  // as the "可撤" list leaves it
+    QTest::mouseClick(&orders().cancelAllButton(), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return countOf("已取消") == 3; }, kLimitMs));
+    EXPECT_EQ(countOf("已成交"), 1u);
+    EXPECT_EQ(countOf("已提交"), 0u);
+    EXPECT_TRUE(pumpUntil([&] { return window.tradeDesk().busy().idle(); }, kLimitMs));
+    EXPECT_TRUE(boxes.texts().empty());
+}
+
+TEST_F(TradingEndToEnd, RefusedOrdersSendNothing) {
+    // A stop buy at the last price.
+    const std::string last = window.board().groups()[0].contracts[0].quote.last;
+    order(2, QStringLiteral("1"), QString::fromStdString(last));
+    ASSERT_TRUE(pumpUntil([&] { return !boxes.texts().empty(); }, kLimitMs));
+    EXPECT_EQ(boxes.texts()[0], "买入价 必须大于当前合约的最新价！");
+    // A quantity that is no whole number: the form says so and sends nothing.
+    order(0, QStringLiteral("0"));
+    EXPECT_FALSE(form().problem().isEmpty());
+    QTest::qWait(300);
+    EXPECT_TRUE(window.tradeDesk().orders().rows().empty());
+}
+
+}  // namespace
