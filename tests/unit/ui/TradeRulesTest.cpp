@@ -1,0 +1,154 @@
+#include "client/ui/core/BusySlot.h"
+#include "client/ui/core/OrderBook.h"
+#include "client/ui/core/TradeRules.h"
+
+#include "common/TextCodec.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using common::gbk;
+
+ui::OrderFormValues formOf(const char* side, const char* type, const char* quantity,
+                           const char* price, const char* code = "CL1702") {
+    return {{gbk(side), gbk(type), quantity, gbk("原油1702"), price, "45.12", "45.10"}, code};
+}
+
+TEST(OrderTicket, SidesTypesPricesAndRefusals) {
+    const auto ticket = [](const ui::OrderFormValues& form, int state = 1) {
+        return ui::makeOrderTicket(form, state, gbk("原油1702"), "45.11", "2016-07-05 09:30:00", "77");
+    };
+    const auto buy = ticket(formOf("买入", "市价", "2", ""));
+    ASSERT_FALSE(buy.refusal);
+    EXPECT_EQ(buy.price, "45.12");  // the ask for a buy
+    EXPECT_EQ(buy.type, "M");
+    EXPECT_EQ(buy.kept.price, "0.00");
+    EXPECT_EQ(ticket(formOf("卖出", "市价", "2", "")).price, "45.10");  // the bid for a sell
+    const auto limit = ticket(formOf("卖出", "限价", "1", "46.00"));
+    EXPECT_EQ(limit.type, "L");
+    EXPECT_EQ(limit.side, "S");
+    EXPECT_EQ(limit.kept.orderType, "1");
+    const std::vector<std::pair<ui::OrderTicket, std::string>> refused = {
+        {ticket(formOf("买入", "市价", "2", ""), -2), "未开户，无法进行交易，请开户后操作！"},
+        {ticket(formOf("买入", "市价", "2", ""), -1), "交易服务器已断开！不能进行下单操作！"},
+        {ticket(formOf("买入", "条件止损价", "1", "45.11")), "买入价 必须大于当前合约的最新价！"},
+        {ticket(formOf("卖出", "条件止损价", "1", "45.11")), " 卖出价 必须小于当前合约的最新价！"},
+        {ticket(formOf("买入", "限价", "1", "")), "请输入正确的委托价格！"},
+        {ticket(formOf("买入", "限价", "0", "45")), "委托手数必须为正整数！"},
+        {ticket(formOf("买入", "限价", "1|2", "45")), "委托内容含有非法字符！"},
+        {ticket(formOf("买入", "限价", "1", "45", "")), "请先选择合约！"},
+    };
+    for (const auto& [result, text] : refused) {
+        ASSERT_TRUE(result.refusal) << text;
+        EXPECT_EQ(*result.refusal, text);
+    }
+    EXPECT_FALSE(ticket(formOf("买入", "条件止损价", "1", "45.12")).refusal);
+}
+
+TEST(OrderBook, PushesAndListsNeverDuplicateAndKeepEveryState) {
+    ui::OrderBook book;
+    book.addPending({"2016-07-05 09:30:00", "CL1702", gbk("原油1702"), "1", "0", "45.00", "2", "c1"});
+    net::OrderInfoRecord info{"c1", "0", "101", "Received", "", ""};
+    auto changes = book.applyOrderInfo(info);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].kind, ui::RowChange::Append);
+    EXPECT_TRUE(book.applyOrderInfo(info).empty());  // a second "Received" adds nothing
+    info.st = "Submitted";
+    EXPECT_EQ(book.applyOrderInfo(info)[0].kind, ui::RowChange::Rewrite);
+    EXPECT_TRUE(book.isWorking("101"));
+    info.st = "Filled";
+    info.fnum = "2";
+    info.ps = "45.00";
+    book.applyOrderInfo(info);
+    EXPECT_EQ(book.rows()[0][ui::kStateColumn], gbk("已成交"));
+    EXPECT_EQ(book.rows()[0][7], "2");
+    EXPECT_FALSE(book.isPending("c1"));
+    // A list with the same order rewrites it; another order is appended; nothing is doubled.
+    net::OrderListRecord listed;
+    listed.texts = {"CL1702", gbk("原油1702"), "CL", "101", "0", "45", "2", "20160705", "09:30:00",
+                    "90000", "5", "L", "2", "Filled"};
+    net::OrderListRecord other = listed;
+    other.texts[3] = "102";
+    other.texts[12] = "0";
+    other.texts[13] = "Submitted";
+    other.texts[10] = "0";
+    changes = book.applyOrderList({listed, other});
+    EXPECT_EQ(book.rows().size(), 2u);
+    EXPECT_EQ(book.rows()[1][10], "---");  // nothing filled: no average price
+    EXPECT_EQ(book.rows()[1][9], "---");   // no fee
+    EXPECT_EQ(book.rows()[0][10], "45000.000000");
+    EXPECT_EQ(book.rows()[1][0], "2016-07-05 09:30:00");
+    // A push for an order that is neither known nor pending waits for the next list.
+    EXPECT_TRUE(book.applyOrderInfo({"zz", "0", "999", "Submitted", "", ""}).empty());
+}
+
+TEST(CancelAll, TakesTheLastFieldOfEachCompleteRowThatStillWorks) {
+    ui::OrderBook book;
+    net::OrderListRecord working;
+    working.texts = {"CL1702", "n", "CL", "201", "0", "45", "1", "20160705", "09:30:00", "0", "0",
+                     "L", "0", "Submitted"};
+    net::OrderListRecord filled = working;
+    filled.texts[3] = "202";
+    filled.texts[13] = "Filled";
+    book.applyOrderList({working, filled});
+    const std::string rows = "t,a,CL1702,L,b,45,1,0,s,0,0,201;t,a,CL1702,L,b,45,1,1,f,0,45,202;t,x,201";
+    EXPECT_EQ(ui::cancelAllIds(rows, book), std::vector<std::string>{"201"});
+    EXPECT_TRUE(ui::cancelAllIds("", book).empty());
+}
+
+TEST(PositionRow, FloatingProfitFollowsThePriceAndIsNeverMadeUp) {
+    net::PositionRecord position;
+    position.texts = {"CL1702", gbk("原油1702(主力)"), "CL", "0", "2", "45.5", "1000", "USD"};
+    auto row = ui::positionRow(position, "45.60", 2);
+    EXPECT_EQ(row[0], gbk("原油1702"));
+    EXPECT_EQ(row[2], gbk("买"));
+    EXPECT_EQ(row[4], "45.500");
+    EXPECT_EQ(row[5], "200.00");
+    EXPECT_EQ(row[6], gbk("美元"));
+    position.texts[3] = "1";
+    EXPECT_EQ(ui::positionRow(position, "45.60", 2)[5], "-200.00");  // short loses on a rise
+    EXPECT_EQ(ui::positionRow(position, "", 2)[5], "---");
+}
+
+TEST(HistoryDates, TheQueryChecksItsDates) {
+    const std::vector<std::tuple<const char*, const char*, const char*>> cases = {
+        {"", "20160705", "查询日期不能为空!"},
+        {"2016070", "20160705", "查询日期格式错误!"},
+        {"20160230", "20160705", "输入的日期不存在!"},
+        {"20160706", "20160705", "查询日期错误：起始日期>结束日期!"},
+        {"20160701", "20160709", "只能查询今日以前的日期!"},
+    };
+    for (const auto& [start, end, text] : cases) {
+        const auto problem = ui::historyDatesProblem(start, end, "20160708");
+        ASSERT_TRUE(problem) << start;
+        EXPECT_EQ(*problem, text);
+    }
+    EXPECT_FALSE(ui::historyDatesProblem(" 20160701", "20160708", "20160708"));
+}
+
+TEST(PasswordChange, LengthsAndRepeats) {
+    EXPECT_FALSE(ui::passwordProblem("old", "abcdef", "abcdef", true));
+    EXPECT_EQ(*ui::passwordProblem("old", "abcdef", "abcdef", false), "当前密码不正确！");
+    EXPECT_EQ(*ui::passwordProblem("old", "abcde", "abcde", true), "新密码长度不能小于 6 位！");
+    EXPECT_EQ(*ui::passwordProblem("old", std::string(21, 'a'), std::string(21, 'a'), true),
+              "新密码长度不能大于 20 位！");
+    EXPECT_FALSE(ui::passwordProblem("old", std::string(20, 'a'), std::string(20, 'a'), true));
+    EXPECT_EQ(*ui::passwordProblem("abcdef", "abcdef", "abcdef", true), "新密码与当前密码相同！");
+    EXPECT_EQ(*ui::passwordProblem("old", "abcdef", "abcdeg", true), "两次输入的新密码不一致！");
+}
+
+TEST(BusySlot, OneAtATimeAndATimeOutOnTheSixthTick) {
+    net::AccountState state;
+    ui::BusySlot slot(state);
+    EXPECT_TRUE(slot.begin(ui::BusySlot::kCancel));
+    EXPECT_FALSE(slot.begin(ui::BusySlot::kPositions));
+    EXPECT_EQ(ui::BusySlot::busyText(slot.kind()), "正在进行“撤单”！");
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(slot.tick(), ui::BusySlot::kIdle);
+    EXPECT_EQ(slot.tick(), ui::BusySlot::kCancel);
+    EXPECT_TRUE(slot.idle());
+    EXPECT_EQ(ui::BusySlot::timeOutText(ui::BusySlot::kCancelAll), "“全部撤单”超时！");
+    EXPECT_TRUE(ui::BusySlot::timeOutText(ui::BusySlot::kInitialising).empty());
+}
+
+}  // namespace
