@@ -253,7 +253,8 @@ void CQuodeskDlg::buildFrame() {
     status_ = new CStatusBar(client_);
     status_->setPaneText(2, QStringLiteral("查询服务器:已断开"));
     tradeDesk_ = std::make_unique<TradeDesk>(TradeDesk::Frame{
-        *this, trade_, groups_, *clientSession_, session_, [this] { return clock_.serverDateTime(); }});
+        *this, trade_, groups_, *clientSession_, session_,
+        [this] { return clock_.serverDateTime(); }, [this] { toggleTradePanel(); }});
     charts_ = std::make_unique<ChartPanes>(
         ChartPanes::Frame{*this, client_, toolbar_, status_, tabs_,
                           [this](int index) { return page(index); }, groups_, *clientSession_,

@@ -37,6 +37,9 @@ enum ResultMessage : unsigned {
 
 using common::gbk;
 
+// The trade history lists the filled orders (kind 1 of the orders-by-date query).
+constexpr int kHistoryKind = 1;
+
 std::string fixed(double value, int decimals) {
     std::string text;
     common::formatFixed6(value, text);
@@ -294,14 +297,20 @@ void TradeDesk::queryOrders(int busyKind, unsigned slot, int state) {
 
 void TradeDesk::onOrderList(unsigned slot, const net::OrderListRecord* rows, std::size_t count) {
     const std::vector<net::OrderListRecord> page(rows, rows + count);
-    orderRows(book_.applyOrderList(page));
+    const std::vector<ui::RowChange> changes = book_.applyOrderList(page);
+    orderRows(changes);
+    // A page with no order not seen before ends the state's paging: a server that repeats its
+    // last page cannot keep the query going for ever.
+    const bool fresh = std::any_of(changes.begin(), changes.end(), [](const ui::RowChange& c) {
+        return c.kind == ui::RowChange::Append;
+    });
     if (slot == kFirstOrderList) {
         if (busy_.kind() == ui::BusySlot::kInitialising) busy_.end();
         return;
     }
     if (busy_.kind() != ui::BusySlot::kAllOrders && busy_.kind() != ui::BusySlot::kCancellable)
         return;  // a late page after a time-out: shown, asks nothing more
-    if (count > 0) {
+    if (count > 0 && fresh) {
         busy_.progress();
         if (slot == kCancellableOrders) setOrderButtons(false, true, false);
         commands_.ordersByState(orderState_, ++orderPage_);
@@ -418,10 +427,68 @@ void TradeDesk::queryHistory(const QueryRequest& request) {
     const RichTextRecord waiting{kAppendText, gbk("正在查询历史数据，请等待..."), {}, 0, 0, 0};
     toDesk(desk::kQueryHistoryText, &waiting);
     frame_.session.account().orderListSlot = kHistoryOrders;
-    const auto dashed = [](const std::string& d) {
+    const auto dashed = [](std::string d) {
+        std::erase_if(d, [](char c) { return c == ' ' || c == '\t'; });
         return d.substr(0, 4) + "-" + d.substr(4, 2) + "-" + d.substr(6, 2);
     };
-    commands_.ordersByDate(0, dashed(request.startDate), dashed(request.endDate), 1);
+    historyStart_ = dashed(request.startDate);
+    historyEnd_ = dashed(request.endDate);
+    historyPage_ = 1;
+    historySeen_.clear();
+    historyLines_.clear();
+    commands_.ordersByDate(kHistoryKind, historyStart_, historyEnd_, historyPage_);
+}
+
+// A page of the trade history: each order seen for the first time becomes a report line; the
+// next page is asked until an empty one (or one with nothing new, a server repeating itself)
+// ends the report, which is then shown oldest first.
+void TradeDesk::onHistoryPage(const net::OrderListRecord* rows, std::size_t count) {
+    if (busy_.kind() != ui::BusySlot::kHistory) return;  // late: the query timed out
+    static const char* const kFormat =
+        "%-12s %-12s %-6s %12s %12s %8s %8s    %-12s %-22s %-18s %12s\n";
+    bool fresh = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const net::OrderListRecord& order = rows[i];
+        if (order.orderId().empty() || !historySeen_.insert(order.orderId()).second) continue;
+        fresh = true;
+        const int precision = precisionOf(order.code());
+        const std::int64_t filled = common::leadingInteger(order.filled());
+        const std::string average =
+            filled > 0 ? fixed(common::leadingNumber(order.tradedValue()) / static_cast<double>(filled),
+                               precision)
+                       : "---";
+        std::string name = order.name();
+        const std::string mark = gbk("(主力)");
+        if (const auto at = name.find(mark); at != std::string::npos) name.erase(at, mark.size());
+        const std::string when = order.date() + " " + order.time();
+        char line[512];
+        std::snprintf(line, sizeof line, kFormat, order.code().c_str(), order.orderId().c_str(),
+                      ui::OrderBook::sideLabel(order.side()).c_str(),
+                      fixed(common::leadingNumber(order.price()), precision).c_str(),
+                      average.c_str(), order.quantity().c_str(), order.filled().c_str(),
+                      ui::OrderBook::stateLabelOfLetter(order.state()).c_str(), when.c_str(),
+                      name.c_str(), fixed(common::leadingNumber(order.fee()), 2).c_str());
+        historyLines_.emplace_back(when, line);
+    }
+    if (count > 0 && fresh) {
+        busy_.progress();
+        commands_.ordersByDate(kHistoryKind, historyStart_, historyEnd_, ++historyPage_);
+        return;
+    }
+    char header[512];
+    std::snprintf(header, sizeof header, kFormat, gbk("合约").c_str(), gbk("委托号").c_str(),
+                  gbk("买卖").c_str(), gbk("委托价格").c_str(), gbk("平均价格").c_str(),
+                  gbk("委手").c_str(), gbk("成手").c_str(), gbk("状态").c_str(),
+                  gbk("成交时间").c_str(), gbk("名称").c_str(), gbk("手续费").c_str());
+    std::stable_sort(historyLines_.begin(), historyLines_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string report = header;
+    for (const auto& [when, line] : historyLines_) report += line;
+    const RichTextRecord clear{kClearText, {}, {}, 0, 0, 0};
+    toDesk(desk::kQueryHistoryText, &clear);
+    const RichTextRecord append{kAppendText, report, {}, 0, 0, 0};
+    toDesk(desk::kQueryHistoryText, &append);
+    busy_.end();
 }
 
 // ---- Password ----
@@ -430,6 +497,12 @@ void TradeDesk::changePassword(const PasswordChange& change) {
     if (frame_.account.accountMode() != 1) return void(refuse("请先开通帐户！"));
     if (frame_.session.account().queryState != net::kLinkConnected)
         return void(refuse("服务器已断开！"));
+    // One change at a time: the digest kept is always the one the server confirmed.
+    if (!pendingPassword_.empty()) {
+        const PageNotice changing{gbk("密码修改中..."), 0};
+        toDesk(desk::kPasswordNotice, &changing);
+        return;
+    }
     // The session keeps only the password's digest: the current one is checked against it.
     const bool matches = common::md5hex(change.current) == frame_.account.passwordDigest();
     if (const auto problem = ui::passwordProblem(change.current, change.fresh, change.again, matches)) {
@@ -440,6 +513,7 @@ void TradeDesk::changePassword(const PasswordChange& change) {
     const PageNotice changing{gbk("密码修改中..."), 0};
     toDesk(desk::kPasswordNotice, &changing);
     pendingPassword_ = change.fresh;
+    passwordTicks_ = 0;
     commands_.changePassword(change.current, change.fresh);
 }
 
@@ -462,6 +536,12 @@ void TradeDesk::onPasswordResult(const std::string& result) {
 // ---- The busy slot's time-out ----
 
 void TradeDesk::tick() {
+    // A change that gets no reply within ten seconds is given up, so the next one may go.
+    if (!pendingPassword_.empty() && ++passwordTicks_ > 10) {
+        pendingPassword_.clear();
+        const PageNotice notice{gbk("密码修改超时！"), common::rgb(216, 0, 15)};
+        toDesk(desk::kPasswordNotice, &notice);
+    }
     const int timedOut = busy_.tick();
     if (timedOut == ui::BusySlot::kIdle) return;
     if (timedOut == ui::BusySlot::kCancelAll || timedOut == ui::BusySlot::kCancel) {
@@ -510,11 +590,13 @@ bool TradeDesk::onMessage(unsigned message, platform::WParam w, platform::LParam
         case desk::kPositionCommand:
             queryPositions();
             return true;
+        case desk::kDeskCommand:
+            if (text() == gbk("隐藏") && frame_.hidePanel) frame_.hidePanel();
+            return true;  // "浮动": the panel stays docked (a floating panel is not built)
         case desk::kQueryTab:
         case desk::kNodeSelected:
         case desk::kTradesCommand:
-        case desk::kDeskCommand:
-            return true;  // the panel's own states and the trade details come with the panel
+            return true;  // the tab, the node and the trade details need no answer here
         case desk::kQueryCommand: {
             const auto& request = *reinterpret_cast<const QueryRequest*>(w);
             if (request.command != gbk("查询")) return true;  // printing: handled by no one
@@ -537,7 +619,8 @@ bool TradeDesk::onMessage(unsigned message, platform::WParam w, platform::LParam
                         w != 0 ? static_cast<std::size_t>(l) : 0);
             return true;
         case kHistoryOrders:
-            if (busy_.kind() == ui::BusySlot::kHistory) busy_.end();
+            onHistoryPage(reinterpret_cast<const net::OrderListRecord*>(w),
+                          w != 0 ? static_cast<std::size_t>(l) : 0);
             return true;
         case kFirstPositions:
             onPosition(reinterpret_cast<const net::PositionRecord*>(w), true);

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ class TradeDesk {
         ui::ClientSession& session;
         net::SessionInfo& account;
         std::function<std::string()> serverTime;  // "yyyy-mm-dd hh:mm:ss"
+        std::function<void()> hidePanel;          // the desk's "隐藏"
     };
 
     explicit TradeDesk(Frame frame);
@@ -70,6 +72,7 @@ class TradeDesk {
     void queryPositions();
     void queryFunds();
     void queryHistory(const QueryRequest& request);
+    void onHistoryPage(const net::OrderListRecord* rows, std::size_t count);
     void changePassword(const PasswordChange& change);
     void onPasswordResult(const std::string& result);
     void tick();
@@ -102,6 +105,12 @@ class TradeDesk {
     std::string availableFunds_ = "0";
     std::string dayTrades_ = "0";
     std::string pendingPassword_;
+    int passwordTicks_ = 0;  // seconds the change has waited for its reply
+    // The trade history being paged: its dates, page, the orders seen and their report lines.
+    std::string historyStart_, historyEnd_;
+    int historyPage_ = 1;
+    std::set<std::string> historySeen_;
+    std::vector<std::pair<std::string, std::string>> historyLines_;  // (date time, line)
     std::string headerNotice_;
     common::ColorRef headerColour_ = 0;
 };

@@ -10,6 +10,9 @@
 #include "plugins/desk/CBusinessPlatformDlg.h"
 #include "plugins/pages/Ordora/CDayCommissionDlg.h"
 #include "plugins/pages/Holdora/CPositionDlg.h"
+#include "plugins/pages/Seekra/CFindDlg.h"
+#include "widgets/CRichEditCtrlEx.h"
+#include "widgets/CTreeCtrlEx.h"
 #include "sim/Exchange.h"
 #include "tests/integration/ExchangeHarness.h"
 #include "tests/support/OffscreenGrab.h"
@@ -102,6 +105,21 @@ TEST_F(TradingEndToEnd, MarketBuyFillsAndThePositionFollowsThePrice) {
     EXPECT_NE(profit, QStringLiteral("---"));
     EXPECT_TRUE(pumpUntil([&] { return positions().list().itemText(0, 5) != profit; }, kLimitMs));
     EXPECT_EQ(orders().list().rowCount(), 1);
+    // The trade history of yesterday and today lists the order.
+    desk().tree().setCurrentItem(desk().tree().topLevelItem(4));  // 查询
+    auto& queries = *dynamic_cast<CFindDlg*>(desk().page(desk::kQueriesPage));
+    queries.tabs().setCurrentIndex(1);
+    QTest::mouseClick(&queries.page(CQueryPage::History).queryButton(), Qt::LeftButton);
+    const std::string orderId = window.tradeDesk().orders().rows()[0][ui::kOrderIdColumn];
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            return queries.page(CQueryPage::History).box().toPlainText().contains(
+                QString::fromStdString(orderId));
+        },
+        kLimitMs))
+        << queries.page(CQueryPage::History).box().toPlainText().toStdString() << " / "
+        << (boxes.texts().empty() ? std::string() : boxes.texts()[0]);
+    EXPECT_TRUE(queries.page(CQueryPage::History).box().toPlainText().startsWith(QStringLiteral("合约")));
     EXPECT_TRUE(boxes.texts().empty());
 }
 
