@@ -48,6 +48,9 @@ ui::ClientSession::Settings sessionSettings(const platform::Profile& config) {
     settings.staleAfter = std::chrono::seconds(
         config.readInt("Market", "StaleSeconds",
                        static_cast<int>(market::MarketFeedWorker::kDefaultStaleAfter.count())));
+    // How soon a lost link tries again ([Links] RetryMs; at least 100 ms).
+    settings.timing.retry = std::chrono::milliseconds(std::max(
+        100, config.readInt("Links", "RetryMs", static_cast<int>(settings.timing.retry.count()))));
     return settings;
 }
 
