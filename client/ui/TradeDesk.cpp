@@ -30,6 +30,7 @@ enum ResultMessage : unsigned {
     kCancellableOrders = 11096,
     kFundsSummary = 11100,
     kHistoryOrders = 11101,
+    kTradeDetails = 11115,
     kPositionPush = net::kPositionPushMessage,  // 11103
     kSummaryPush = net::kSummaryPushMessage,    // 11104
     kPasswordResult = net::kEditPasswordMessage,  // 11112
@@ -491,6 +492,60 @@ void TradeDesk::onHistoryPage(const net::OrderListRecord* rows, std::size_t coun
     busy_.end();
 }
 
+// Today's trades (刷新, and the 当日成交 node): today's filled orders page by page, each once.
+void TradeDesk::queryTradeDetails() {
+    if (!queryConnected()) return;
+    if (!busy_.begin(ui::BusySlot::kTradeDetails))
+        return void(refuse(ui::BusySlot::busyText(busy_.kind())));
+    const PageRowUpdate clear{kDeleteAll, 0, 0, {}};
+    toDesk(desk::kTradesRows, &clear);
+    tradesPage_ = 1;
+    tradeRows_ = 0;
+    tradesSeen_.clear();
+    frame_.session.account().orderListSlot = kTradeDetails;
+    const std::string day = today();
+    const std::string dashed = day.substr(0, 4) + "-" + day.substr(4, 2) + "-" + day.substr(6, 2);
+    historyStart_ = historyEnd_ = dashed;
+    commands_.ordersByDate(kHistoryKind, dashed, dashed, tradesPage_);
+}
+
+void TradeDesk::onTradeDetailsPage(const net::OrderListRecord* rows, std::size_t count) {
+    if (busy_.kind() != ui::BusySlot::kTradeDetails) return;
+    bool fresh = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const net::OrderListRecord& order = rows[i];
+        if (order.orderId().empty() || !tradesSeen_.insert(order.orderId()).second) continue;
+        fresh = true;
+        const std::int64_t filled = common::leadingInteger(order.filled());
+        const int precision = precisionOf(order.code());
+        const std::string date = order.date().size() == 8
+                                     ? order.date().substr(0, 4) + "-" + order.date().substr(4, 2) +
+                                           "-" + order.date().substr(6, 2)
+                                     : order.date();
+        const std::array<std::string, 7> cells = {
+            date + " " + order.time(), order.name(), order.code(),
+            ui::OrderBook::sideLabel(order.side()),
+            filled > 0 ? fixed(common::leadingNumber(order.tradedValue()) / static_cast<double>(filled),
+                               precision)
+                       : "---",
+            order.filled(), order.orderId()};
+        const PageRowUpdate insert{kInsertRow, tradeRows_, 0, {}};
+        toDesk(desk::kTradesRows, &insert);
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            const PageRowUpdate set{kSetCell, tradeRows_, static_cast<int>(c), cells[c]};
+            toDesk(desk::kTradesRows, &set);
+        }
+        ++tradeRows_;
+    }
+    if (count > 0 && fresh) {
+        busy_.progress();
+        commands_.ordersByDate(kHistoryKind, historyStart_, historyEnd_, ++tradesPage_);
+        return;
+    }
+    tradesPage_ = 1;
+    busy_.end();
+}
+
 // ---- Password ----
 
 void TradeDesk::changePassword(const PasswordChange& change) {
@@ -593,10 +648,17 @@ bool TradeDesk::onMessage(unsigned message, platform::WParam w, platform::LParam
         case desk::kDeskCommand:
             if (text() == gbk("隐藏") && frame_.hidePanel) frame_.hidePanel();
             return true;  // "浮动": the panel stays docked (a floating panel is not built)
-        case desk::kQueryTab:
-        case desk::kNodeSelected:
         case desk::kTradesCommand:
-            return true;  // the tab, the node and the trade details need no answer here
+            if (text() == gbk("刷新")) queryTradeDetails();
+            return true;  // the other groupings are not offered
+        case desk::kNodeSelected:
+            // Today's trades are shown as soon as their page is, not only after "刷新".
+            if (text() == gbk("当日成交") && busy_.idle() &&
+                frame_.session.account().queryState == net::kLinkConnected)
+                queryTradeDetails();
+            return true;
+        case desk::kQueryTab:
+            return true;  // the tab chosen needs no answer
         case desk::kQueryCommand: {
             const auto& request = *reinterpret_cast<const QueryRequest*>(w);
             if (request.command != gbk("查询")) return true;  // printing: handled by no one
@@ -617,6 +679,10 @@ bool TradeDesk::onMessage(unsigned message, platform::WParam w, platform::LParam
         case kCancellableOrders:
             onOrderList(message, reinterpret_cast<const net::OrderListRecord*>(w),
                         w != 0 ? static_cast<std::size_t>(l) : 0);
+            return true;
+        case kTradeDetails:
+            onTradeDetailsPage(reinterpret_cast<const net::OrderListRecord*>(w),
+                               w != 0 ? static_cast<std::size_t>(l) : 0);
             return true;
         case kHistoryOrders:
             onHistoryPage(reinterpret_cast<const net::OrderListRecord*>(w),

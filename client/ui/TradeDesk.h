@@ -73,6 +73,8 @@ class TradeDesk {
     void queryFunds();
     void queryHistory(const QueryRequest& request);
     void onHistoryPage(const net::OrderListRecord* rows, std::size_t count);
+    void queryTradeDetails();
+    void onTradeDetailsPage(const net::OrderListRecord* rows, std::size_t count);
     void changePassword(const PasswordChange& change);
     void onPasswordResult(const std::string& result);
     void tick();
@@ -111,6 +113,9 @@ class TradeDesk {
     int historyPage_ = 1;
     std::set<std::string> historySeen_;
     std::vector<std::pair<std::string, std::string>> historyLines_;  // (date time, line)
+    int tradesPage_ = 1;
+    int tradeRows_ = 0;
+    std::set<std::string> tradesSeen_;
     std::string headerNotice_;
     common::ColorRef headerColour_ = 0;
 };

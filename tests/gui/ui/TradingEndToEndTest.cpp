@@ -10,6 +10,7 @@
 #include "plugins/desk/CBusinessPlatformDlg.h"
 #include "plugins/pages/Ordora/CDayCommissionDlg.h"
 #include "plugins/pages/Holdora/CPositionDlg.h"
+#include "plugins/pages/Fillora/CDealDlg.h"
 #include "plugins/pages/Seekra/CFindDlg.h"
 #include "widgets/CRichEditCtrlEx.h"
 #include "widgets/CTreeCtrlEx.h"
@@ -105,6 +106,11 @@ TEST_F(TradingEndToEnd, MarketBuyFillsAndThePositionFollowsThePrice) {
     EXPECT_NE(profit, QStringLiteral("---"));
     EXPECT_TRUE(pumpUntil([&] { return positions().list().itemText(0, 5) != profit; }, kLimitMs));
     EXPECT_EQ(orders().list().rowCount(), 1);
+    // Today's trades list the fill when their page is chosen.
+    desk().tree().setCurrentItem(desk().tree().topLevelItem(2));  // 当日成交
+    auto& trades = *dynamic_cast<CDealDlg*>(desk().page(desk::kTradesPage));
+    EXPECT_TRUE(pumpUntil([&] { return trades.list().rowCount() == 1; }, kLimitMs));
+    EXPECT_TRUE(pumpUntil([&] { return window.tradeDesk().busy().idle(); }, kLimitMs));
     // The trade history of yesterday and today lists the order.
     desk().tree().setCurrentItem(desk().tree().topLevelItem(4));  // 查询
     auto& queries = *dynamic_cast<CFindDlg*>(desk().page(desk::kQueriesPage));
@@ -130,7 +136,10 @@ TEST_F(TradingEndToEnd, LimitOrdersRestAreCancelledAndCancelAllTakesOnlyWorkingO
     QTest::mouseClick(&orders().list(), Qt::LeftButton, {}, QPoint(60, 24 + 12));
     ASSERT_TRUE(pumpUntil([&] { return orders().cancelButton().isEnabled(); }, kLimitMs));
     QTest::mouseClick(&orders().cancelButton(), Qt::LeftButton);
-    ASSERT_TRUE(pumpUntil([&] { return countOf("已取消") == 1; }, kLimitMs));
+    ASSERT_TRUE(pumpUntil([&] { return countOf("已取消") == 1; }, kLimitMs))
+        << (boxes.texts().empty() ? std::string("no box") : boxes.texts()[0]) << " rows "
+        << window.tradeDesk().orders().rows().size() << " state "
+        << common::gbkToUtf8(window.tradeDesk().orders().rows()[0][ui::kStateColumn]);
     EXPECT_TRUE(pumpUntil([&] { return window.tradeDesk().busy().idle(); }, kLimitMs));
 
     // Two resting orders and a filled one: cancel-all cancels exactly the two.
