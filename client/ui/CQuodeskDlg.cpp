@@ -257,7 +257,8 @@ void CQuodeskDlg::buildFrame() {
     status_->setPaneText(2, QStringLiteral("查询服务器:已断开"));
     tradeDesk_ = std::make_unique<TradeDesk>(TradeDesk::Frame{
         *this, trade_, groups_, *clientSession_, session_,
-        [this] { return clock_.serverDateTime(); }, [this] { toggleTradePanel(); }});
+        [this] { return clock_.serverDateTime(); }, [this] { toggleTradePanel(); },
+        [this] { floatTradePanel(); }});
     charts_ = std::make_unique<ChartPanes>(
         ChartPanes::Frame{*this, client_, toolbar_, status_, tabs_,
                           [this](int index) { return page(index); }, groups_, *clientSession_,
@@ -290,12 +291,13 @@ void CQuodeskDlg::layout() {
     client_->setGeometry(0, CCaptionBar::kHeight, width(), height() - CCaptionBar::kHeight);
     const int w = client_->width(), h = client_->height();
     if (split_ <= 0) split_ = h - ui::tradePanelHeight(h);
-    const int upper = tradeShown_ ? std::min(split_ - 25, h - 50) : h - 50;
+    const bool docked = tradeShown_ && (trade_ == nullptr || !trade_->floating());
+    const int upper = docked ? std::min(split_ - 25, h - 50) : h - 50;
     toolbar_->setGeometry(0, 0, w, 25);
     tabs_->setGeometry(20, 25, w - 20, upper);
     if (charts_) charts_->setGeometry(QRect(0, 25, w, upper));
     trade_->setVisible(tradeShown_);
-    if (tradeShown_) trade_->setGeometry(0, 25 + upper, w, h - (25 + upper) - 25);
+    if (tradeShown_ && !trade_->floating()) trade_->setGeometry(0, 25 + upper, w, h - (25 + upper) - 25);
     if (tradeDesk_) tradeDesk_->setGeometry(QRect(0, 0, trade_->width(), trade_->height()));
     status_->setGeometry(0, h - 25, w, 25);
 }
@@ -352,7 +354,27 @@ bool CQuodeskDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CQuodeskDlg::toggleTradePanel() {
+    if (trade_ != nullptr && trade_->floating()) floatTradePanel();  // a hidden panel docks
     tradeShown_ = !tradeShown_;
+    layout();
+}
+
+// "浮动": the docked panel becomes a window of its own above the main window's lower edge;
+// again, it docks. A hidden panel stays hidden.
+void CQuodeskDlg::floatTradePanel() {
+    if (trade_ == nullptr || !tradeShown_) return;
+    if (!trade_->floating()) {
+        const QRect area = trade_->geometry();
+        const QPoint corner = client_->mapToGlobal(QPoint(0, client_->height() - 100 - area.height()));
+        trade_->setParent(this, Qt::Tool | Qt::FramelessWindowHint);
+        trade_->setFloating(true);
+        trade_->setGeometry(QRect(corner, area.size()));
+        trade_->show();
+    } else {
+        trade_->setParent(client_, Qt::Widget);
+        trade_->setFloating(false);
+        trade_->show();
+    }
     layout();
 }
 

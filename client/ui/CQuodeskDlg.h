@@ -71,6 +71,7 @@ class CQuodeskDlg : public platform::MsgWindow {
     void startLinks();
     void layout();
     void toggleTradePanel();
+    void floatTradePanel();
     void onContractList(const net::ContractListHeader& header, const net::ContractTable& table);
     void onQuoteBlock(const market::QuoteBlock& block);
     void onLinkEvent(int link, int state);

@@ -2,6 +2,7 @@
 
 #include "platform/gui/Fonts.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 CTradeDlg::CTradeDlg(QWidget* parent) : QWidget(parent) {}
@@ -34,4 +35,17 @@ void CTradeDlg::paintEvent(QPaintEvent*) {
     p.setPen(QColor(231, 231, 231));
     p.drawText(QRect(width() / 2, 0, width() / 2 - 10, 26), Qt::AlignVCenter | Qt::AlignRight,
                QStringLiteral("合约：") + contract_);
+}
+
+void CTradeDlg::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    dragging_ = floating_ && event->button() == Qt::LeftButton && at.y() < 30 &&
+                at.x() < width() - 80;
+    dragFrom_ = event->globalPosition().toPoint();
+}
+
+void CTradeDlg::mouseReleaseEvent(QMouseEvent* event) {
+    if (!dragging_) return;
+    dragging_ = false;
+    move(pos() + (event->globalPosition().toPoint() - dragFrom_));
 }

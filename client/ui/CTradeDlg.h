@@ -13,13 +13,21 @@ class CTradeDlg : public QWidget {
     void setAccountLine(const QString& text);
     void setContractName(const QString& name);
     QString notice() const { return notice_; }
+    // A floating panel is moved by dragging its top strip (30 pixels, not its right 80).
+    void setFloating(bool floating) { floating_ = floating; }
+    bool floating() const { return floating_; }
 
   protected:
     void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
     QString notice_;
     common::ColorRef noticeColour_ = 0x969696;
     QString account_;
     QString contract_ = QStringLiteral("---");
+    bool floating_ = false;
+    bool dragging_ = false;
+    QPoint dragFrom_;
 };

@@ -647,7 +647,8 @@ bool TradeDesk::onMessage(unsigned message, platform::WParam w, platform::LParam
             return true;
         case desk::kDeskCommand:
             if (text() == gbk("隐藏") && frame_.hidePanel) frame_.hidePanel();
-            return true;  // "浮动": the panel stays docked (a floating panel is not built)
+            if (text() == gbk("浮动") && frame_.floatPanel) frame_.floatPanel();
+            return true;
         case desk::kTradesCommand:
             if (text() == gbk("刷新")) queryTradeDetails();
             return true;  // the other groupings are not offered

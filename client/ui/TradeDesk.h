@@ -37,6 +37,7 @@ class TradeDesk {
         net::SessionInfo& account;
         std::function<std::string()> serverTime;  // "yyyy-mm-dd hh:mm:ss"
         std::function<void()> hidePanel;          // the desk's "隐藏"
+        std::function<void()> floatPanel;         // the desk's "浮动" (again: dock)
     };
 
     explicit TradeDesk(Frame frame);

@@ -241,11 +241,12 @@ void CBusinessPlatformDlg::resizeEvent(QResizeEvent*) {
 
 void CBusinessPlatformDlg::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
-    if (event->button() != Qt::LeftButton) return;
+    if (event->button() != Qt::LeftButton) return event->ignore();
     if (hideRect_.contains(at)) return command("隐藏");
     if (floatRect_.contains(at)) return command("浮动");
     if (header_.linkOn != 0 && linkRect_.contains(at))
-        QDesktopServices::openUrl(QUrl(QString::fromLatin1(kLinkAddress)));
+        return void(QDesktopServices::openUrl(QUrl(QString::fromLatin1(kLinkAddress))));
+    event->ignore();  // the rest of the band is the host's (a floating panel is dragged by it)
 }
 
 QWidget* Dll_ShowBusinessPlatformDlg(QWidget* parent, platform::MessageSink* host) {

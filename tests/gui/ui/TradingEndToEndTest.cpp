@@ -3,6 +3,8 @@
 // working and filled orders, and the checks that keep bad orders from the wire.
 #include "client/ui/CQuodeskDlg.h"
 #include "client/ui/CQuoteBoardDlg.h"
+#include "client/ui/CStatusBar.h"
+#include "client/ui/CTradeDlg.h"
 #include "client/ui/TradeDesk.h"
 #include "common/TextCodec.h"
 #include "extern/login/LoginDialog.h"
@@ -54,6 +56,7 @@ class TradingEndToEnd : public ::testing::Test {
         ASSERT_TRUE(pumpUntil(
             [&] {
                 return window.tradeDesk().busy().idle() &&
+                       window.statusBar().paneText(1) == QStringLiteral("交易服务器：连接成功") &&
                        window.tabs().currentIndex() == 0 && window.page(0)->list().rowCount() == 3 &&
                        window.page(0)->list().itemText(0, 1) != QStringLiteral("---");
             },
@@ -98,7 +101,11 @@ class TradingEndToEnd : public ::testing::Test {
 
 TEST_F(TradingEndToEnd, MarketBuyFillsAndThePositionFollowsThePrice) {
     order(0, QStringLiteral("2"));
-    ASSERT_TRUE(pumpUntil([&] { return countOf("已成交") == 1; }, kLimitMs));
+    ASSERT_TRUE(pumpUntil([&] { return countOf("已成交") == 1; }, kLimitMs))
+        << (boxes.texts().empty() ? std::string("no box") : boxes.texts()[0]) << " rows "
+        << window.tradeDesk().orders().rows().size() << " pending "
+        << window.tradeDesk().orders().pendingCount() << " problem "
+        << form().problem().toStdString() << " sent-enabled " << form().submitButton().isEnabled();
     ASSERT_TRUE(pumpUntil([&] { return positions().list().rowCount() == 1; }, kLimitMs));
     EXPECT_EQ(positions().list().itemText(0, 1).toStdString(), code);
     EXPECT_EQ(positions().list().itemText(0, 2), QStringLiteral("买"));
@@ -107,6 +114,7 @@ TEST_F(TradingEndToEnd, MarketBuyFillsAndThePositionFollowsThePrice) {
     EXPECT_TRUE(pumpUntil([&] { return positions().list().itemText(0, 5) != profit; }, kLimitMs));
     EXPECT_EQ(orders().list().rowCount(), 1);
     // Today's trades list the fill when their page is chosen.
+    ASSERT_TRUE(pumpUntil([&] { return window.tradeDesk().busy().idle(); }, kLimitMs));
     desk().tree().setCurrentItem(desk().tree().topLevelItem(2));  // 当日成交
     auto& trades = *dynamic_cast<CDealDlg*>(desk().page(desk::kTradesPage));
     EXPECT_TRUE(pumpUntil([&] { return trades.list().rowCount() == 1; }, kLimitMs));
@@ -169,6 +177,13 @@ TEST_F(TradingEndToEnd, RefusedOrdersSendNothing) {
     EXPECT_FALSE(form().problem().isEmpty());
     QTest::qWait(300);
     EXPECT_TRUE(window.tradeDesk().orders().rows().empty());
+    // The desk's 浮动 floats the panel and docks it again; 隐藏 hides it.
+    QTest::mouseClick(&desk(), Qt::LeftButton, {}, desk().floatButton().center());
+    EXPECT_TRUE(window.tradePanel().isWindow());
+    QTest::mouseClick(&desk(), Qt::LeftButton, {}, desk().floatButton().center());
+    EXPECT_FALSE(window.tradePanel().isWindow());
+    QTest::mouseClick(&desk(), Qt::LeftButton, {}, desk().hideButton().center());
+    EXPECT_FALSE(window.tradePanel().isVisible());
 }
 
 }  // namespace
