@@ -185,9 +185,9 @@ int main(int argc, char** argv) {
     bench::printFigure(
         "candles_paint_1m_vs_1k",
         paint1k > 0 ? time("BM_PaintWhileMouseMoves/1000000/min_time:1.000") / paint1k : 0);
-    bench::printFigure("candles_first_paint_50k_ms",
-                       reporter.value("BM_FirstPaintAtWindowSize/iterations:3/manual_time",
-                                      "first_paint_ms"));
+    bench::printFigure(
+        "candles_first_paint_50k_ms",
+        reporter.value("BM_FirstPaintAtWindowSize/iterations:3/manual_time", "first_paint_ms"));
     bench::printFigure("candles_pan_step_ms", time("BM_PanStep/min_time:1.000"));  // in ms
     bench::printFigure("candles_bytes_per_bar",
                        reporter.value("BM_Load/1000000/iterations:1/manual_time", "bytes_per_bar"));

@@ -38,9 +38,9 @@ void writeRegisters(int fd, const void* context) {
     const struct {
         const char* name;
         int index;
-    } registers[] = {{"rip", REG_RIP}, {"rsp", REG_RSP}, {"rbp", REG_RBP}, {"rax", REG_RAX},
-                     {"rbx", REG_RBX}, {"rcx", REG_RCX}, {"rdx", REG_RDX}, {"rsi", REG_RSI},
-                     {"rdi", REG_RDI}};
+    } registers[] = {{"rip", REG_RIP}, {"rsp", REG_RSP}, {"rbp", REG_RBP},
+                     {"rax", REG_RAX}, {"rbx", REG_RBX}, {"rcx", REG_RCX},
+                     {"rdx", REG_RDX}, {"rsi", REG_RSI}, {"rdi", REG_RDI}};
     writeText(fd, "registers\n");
     for (const auto& r : registers) {
         writeText(fd, r.name);

@@ -140,7 +140,8 @@ struct HttpService::Impl {
             const size_t space = head.find(' ');
             const size_t space2 = head.find(' ', space + 1);
             const std::string target = head.substr(space + 1, space2 - space - 1);
-            if (const std::string prefix = "/Statistic/insertStatistic?"; target.rfind(prefix, 0) == 0) {
+            if (const std::string prefix = "/Statistic/insertStatistic?";
+                target.rfind(prefix, 0) == 0) {
                 const std::lock_guard lock(hitsMutex);
                 hits.push_back(target.substr(prefix.size()));
             }

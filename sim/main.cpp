@@ -15,7 +15,8 @@ volatile std::sig_atomic_t stopRequested = 0;
 
 void usage(const sim::ExchangeOptions& o) {
     std::printf(
-        "usage: demo_exchange [--port-base N] [--db PATH] [--seed N] [--quote-rate N] [--every-day]\n"
+        "usage: demo_exchange [--port-base N] [--db PATH] [--seed N] [--quote-rate N] "
+        "[--every-day]\n"
         "                     [--clock-shift S]\n"
         "  --port-base N   added to every port below (default 0)\n"
         "  --db PATH       SQLite file of accounts, orders, fills, positions (default %s)\n"

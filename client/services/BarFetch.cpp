@@ -23,8 +23,8 @@ FetchResult fetchBars(BarHistorySource& source, FetchJob job) {
         result.bars = parseDaily(text, request.startDate, job.today);
     } else {
         const int period = job.view == kTrendView ? 1 : job.period;
-        const std::string text = source.bars(period, dateNumber(request.startDate),
-                                             dateNumber(request.endDate), type);
+        const std::string text =
+            source.bars(period, dateNumber(request.startDate), dateNumber(request.endDate), type);
         result.bars = parseIntraday(text, request);
     }
     result.state = result.bars.empty() ? kFetchNoBars : kFetchBars;

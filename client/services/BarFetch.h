@@ -5,8 +5,8 @@
 #include "plugins/candles/core/ChartRecords.h"
 #include "plugins/trend/core/TrendRecords.h"
 
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>

@@ -146,17 +146,16 @@ std::vector<StockTradeNode> parseIntraday(std::string_view result,
                                           const market::HistoryRequest& request) {
     std::vector<StockTradeNode> bars;
     if (request.period == market::kTrendPeriod && request.startDate != request.endDate) {
-        parseIntradayPass(result,
-                          {request.startDate, request.startTime, request.startDate, request.endTime},
-                          bars);
-        parseIntradayPass(result,
-                          {request.endDate, request.secondStartTime, request.endDate,
-                           request.secondEndTime},
-                          bars);
+        parseIntradayPass(
+            result, {request.startDate, request.startTime, request.startDate, request.endTime},
+            bars);
+        parseIntradayPass(
+            result,
+            {request.endDate, request.secondStartTime, request.endDate, request.secondEndTime},
+            bars);
     } else {
-        parseIntradayPass(result,
-                          {request.startDate, request.startTime, request.endDate, request.endTime},
-                          bars);
+        parseIntradayPass(
+            result, {request.startDate, request.startTime, request.endDate, request.endTime}, bars);
     }
     return bars;
 }

@@ -41,7 +41,7 @@ std::string adapterMark() {
 void reportUsage(const std::string& host, const std::string& mark) {
     if (mark.empty() || host.empty()) return;
     const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(),
-                                                                    &curl_easy_cleanup);
+                                                                   &curl_easy_cleanup);
     if (!curl) return;
     const std::string url = host + "/Statistic/insertStatistic?mode=p&mark=" + mark;
     curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());

@@ -83,7 +83,7 @@ std::string remoteVersionOf(std::string_view list) {
 std::optional<std::string> downloadList(const UpdateSettings& settings) {
     if (settings.listUrl.empty()) return std::nullopt;
     const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(),
-                                                                    &curl_easy_cleanup);
+                                                                   &curl_easy_cleanup);
     if (!curl) return std::nullopt;
     Download download;
     download.limit = settings.maxListBytes;
@@ -97,8 +97,7 @@ std::optional<std::string> downloadList(const UpdateSettings& settings) {
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &download);
     long status = 0;
     if (curl_easy_perform(curl.get()) != CURLE_OK || download.tooLong ||
-        curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status) != CURLE_OK ||
-        status != 200)
+        curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status != 200)
         return std::nullopt;
     return download.body;
 }

@@ -22,10 +22,10 @@ int compareVersions(std::string_view a, std::string_view b);
 std::string remoteVersionOf(std::string_view list);
 
 struct UpdateSettings {
-    std::string listUrl;           // Config.ini [Update] UpdateListUrl
-    std::string localVersion;      // UpdateList.ini [Update] Version of the program folder
-    std::string downloadPath;      // the program's temp/ folder + "QuodeskUpdate.ini"
-    std::string updaterPath;       // the program folder + "update"
+    std::string listUrl;       // Config.ini [Update] UpdateListUrl
+    std::string localVersion;  // UpdateList.ini [Update] Version of the program folder
+    std::string downloadPath;  // the program's temp/ folder + "QuodeskUpdate.ini"
+    std::string updaterPath;   // the program folder + "update"
     long connectTimeoutMs = 3000;
     long transferTimeoutMs = 10000;
     std::size_t maxListBytes = 64 * 1024;

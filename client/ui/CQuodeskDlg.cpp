@@ -4,13 +4,13 @@
 #include "client/market/ServerLineReader.h"
 #include "client/net/CLoginProcess.h"
 #include "client/net/LoginFlow.h"
+#include "client/services/StatisticsReport.h"
+#include "client/services/UpdateCheck.h"
 #include "client/ui/CCaptionBar.h"
 #include "client/ui/CQuoteBoardDlg.h"
 #include "client/ui/CStatusBar.h"
 #include "client/ui/CTradeDlg.h"
 #include "client/ui/core/MainWindowMessages.h"
-#include "client/services/StatisticsReport.h"
-#include "client/services/UpdateCheck.h"
 #include "client/ui/core/MainWindowRules.h"
 #include "common/Precision.h"
 #include "common/TextCodec.h"
@@ -104,8 +104,8 @@ bool CQuodeskDlg::start() {
 
 // The server-time helper and the usage report start with the main window, beside the login.
 void CQuodeskDlg::startHousekeeping() {
-    serverTime_ = std::make_unique<services::ServerTimeDriver>(folders_.program + "Horalis",
-                                                               *channel());
+    serverTime_ =
+        std::make_unique<services::ServerTimeDriver>(folders_.program + "Horalis", *channel());
     serverTime_->start();
     statistics_ = std::thread([host = servers_.config().readString("Services", "StatisticsHost")] {
         services::reportUsage(host, services::adapterMark());
@@ -255,15 +255,15 @@ void CQuodeskDlg::buildFrame() {
     trade_->setNotice(QStringLiteral("交易服务器已断开！"), common::rgb(150, 150, 150));
     status_ = new CStatusBar(client_);
     status_->setPaneText(2, QStringLiteral("查询服务器:已断开"));
-    tradeDesk_ = std::make_unique<TradeDesk>(TradeDesk::Frame{
-        *this, trade_, groups_, *clientSession_, session_,
-        [this] { return clock_.serverDateTime(); }, [this] { toggleTradePanel(); },
-        [this] { floatTradePanel(); }});
-    charts_ = std::make_unique<ChartPanes>(
-        ChartPanes::Frame{*this, client_, toolbar_, status_, tabs_,
-                          [this](int index) { return page(index); }, groups_, *clientSession_,
-                          clock_},
-        servers_.config());
+    tradeDesk_ = std::make_unique<TradeDesk>(
+        TradeDesk::Frame{*this, trade_, groups_, *clientSession_, session_,
+                         [this] { return clock_.serverDateTime(); }, [this] { toggleTradePanel(); },
+                         [this] { floatTradePanel(); }});
+    charts_ =
+        std::make_unique<ChartPanes>(ChartPanes::Frame{*this, client_, toolbar_, status_, tabs_,
+                                                       [this](int index) { return page(index); },
+                                                       groups_, *clientSession_, clock_},
+                                     servers_.config());
     layout();
 }
 
@@ -297,7 +297,8 @@ void CQuodeskDlg::layout() {
     tabs_->setGeometry(20, 25, w - 20, upper);
     if (charts_) charts_->setGeometry(QRect(0, 25, w, upper));
     trade_->setVisible(tradeShown_);
-    if (tradeShown_ && !trade_->floating()) trade_->setGeometry(0, 25 + upper, w, h - (25 + upper) - 25);
+    if (tradeShown_ && !trade_->floating())
+        trade_->setGeometry(0, 25 + upper, w, h - (25 + upper) - 25);
     if (tradeDesk_) tradeDesk_->setGeometry(QRect(0, 0, trade_->width(), trade_->height()));
     status_->setGeometry(0, h - 25, w, 25);
 }
@@ -311,7 +312,8 @@ void CQuodeskDlg::resizeEvent(QResizeEvent*) {
 bool CQuodeskDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget == nullptr || widget->window() != this || (trade_ && trade_->isAncestorOf(widget)))
+        if (widget == nullptr || widget->window() != this ||
+            (trade_ && trade_->isAncestorOf(widget)))
             return false;
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape &&
@@ -365,7 +367,8 @@ void CQuodeskDlg::floatTradePanel() {
     if (trade_ == nullptr || !tradeShown_) return;
     if (!trade_->floating()) {
         const QRect area = trade_->geometry();
-        const QPoint corner = client_->mapToGlobal(QPoint(0, client_->height() - 100 - area.height()));
+        const QPoint corner =
+            client_->mapToGlobal(QPoint(0, client_->height() - 100 - area.height()));
         trade_->setParent(this, Qt::Tool | Qt::FramelessWindowHint);
         trade_->setFloating(true);
         trade_->setGeometry(QRect(corner, area.size()));
@@ -546,7 +549,8 @@ platform::LResult CQuodeskDlg::onMessage(unsigned message, platform::WParam w, p
                                     static_cast<std::size_t>(p->selectedIndex()) <
                                         groups_.groups()[tab].contracts.size();
                 tradeDesk_->follow(
-                    chosen ? &groups_.groups()[tab].contracts[static_cast<std::size_t>(p->selectedIndex())]
+                    chosen ? &groups_.groups()[tab]
+                                  .contracts[static_cast<std::size_t>(p->selectedIndex())]
                            : nullptr,
                     chosen ? &groups_.groups()[tab].header : nullptr);
             }

@@ -5,9 +5,9 @@
 #include "client/net/SessionInfo.h"
 #include "client/services/MarketCalendarClient.h"
 #include "client/services/ServerTimeDriver.h"
-#include "client/ui/core/BoardGroups.h"
 #include "client/ui/ChartPanes.h"
 #include "client/ui/TradeDesk.h"
+#include "client/ui/core/BoardGroups.h"
 #include "client/ui/core/ClientSession.h"
 #include "platform/Folders.h"
 #include "platform/ManualResetEvent.h"
@@ -81,7 +81,6 @@ class CQuodeskDlg : public platform::MsgWindow {
     void startClockDisplay();
     void onViewKey(int key);
 
-
     platform::Folders folders_;
     market::ServerConfig servers_;
     net::SessionInfo session_;
@@ -109,7 +108,7 @@ class CQuodeskDlg : public platform::MsgWindow {
     std::set<const void*> staleLinks_;    // market links whose prices are not live
     bool boardUsed_ = false;              // the trader has picked a contract on the board
 
-    std::unique_ptr<ChartPanes> charts_;  // chart panes, view switch, fetches, follower
+    std::unique_ptr<ChartPanes> charts_;    // chart panes, view switch, fetches, follower
     std::unique_ptr<TradeDesk> tradeDesk_;  // the desk, orders, positions, queries
     std::unique_ptr<services::ServerTimeDriver> serverTime_;
     std::thread statistics_;

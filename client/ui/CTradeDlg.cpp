@@ -39,8 +39,8 @@ void CTradeDlg::paintEvent(QPaintEvent*) {
 
 void CTradeDlg::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
-    dragging_ = floating_ && event->button() == Qt::LeftButton && at.y() < 30 &&
-                at.x() < width() - 80;
+    dragging_ =
+        floating_ && event->button() == Qt::LeftButton && at.y() < 30 && at.x() < width() - 80;
     dragFrom_ = event->globalPosition().toPoint();
 }
 

@@ -89,7 +89,8 @@ void ChartPaneDlg::setDepthPrecision(int precision) {
     dll_RealDepthSetPrecision(depth_, &precision);
 }
 
-platform::LResult ChartPaneDlg::onMessage(unsigned message, platform::WParam w, platform::LParam l) {
+platform::LResult ChartPaneDlg::onMessage(unsigned message, platform::WParam w,
+                                          platform::LParam l) {
     switch (message) {
         case kToggleDepth:
             depthHidden_ = !depthHidden_;

@@ -25,15 +25,17 @@ ChartPanes::ChartPanes(Frame frame, const platform::Profile& config)
     : frame_(std::move(frame)),
       barHistory_(std::make_unique<services::GetKChartDataInterfaceXX>(
           config.readString("Services", "BarHistoryHost", "127.0.0.1"),
-          std::chrono::seconds(std::max(1, config.readInt("Services", "BarHistoryTimeout",
-                                                          kDefaultBarHistoryTimeout))),
+          std::chrono::seconds(std::max(
+              1, config.readInt("Services", "BarHistoryTimeout", kDefaultBarHistoryTimeout))),
           config.readInt("Services", "BarHistoryPort",
                          services::GetKChartDataInterfaceXX::kPort))) {
     // The fetch worker completes its request window (the calendar may take seconds) and hands
     // its result to the window thread, through the channel that shut-down closes.
     fetch_ = std::make_unique<services::BarFetchWorker>(
         *barHistory_,
-        [&clock = frame_.clock](services::FetchJob& job) { ui::ChartViews::prepareJob(job, clock); },
+        [&clock = frame_.clock](services::FetchJob& job) {
+            ui::ChartViews::prepareJob(job, clock);
+        },
         [channel = frame_.window.channel()](services::FetchResult&& result) {
             channel->send(ui::kHistoryDoneMessage, 0, reinterpret_cast<platform::LParam>(&result));
         });
@@ -120,8 +122,6 @@ bool ChartPanes::onMessage(unsigned message, platform::WParam w, platform::LPara
     }
 }
 
-
-
 std::string ChartPanes::currentDay() {
     frame_.clock.refreshCurrentDay();  // the trading day moves on past midnight
     return frame_.clock.currentDay();
@@ -129,7 +129,8 @@ std::string ChartPanes::currentDay() {
 
 template <typename Each>
 void ChartPanes::forEachPane(Each each) {
-    for (ChartPaneDlg* pane : {static_cast<ChartPaneDlg*>(candles_), static_cast<ChartPaneDlg*>(trend_)})
+    for (ChartPaneDlg* pane :
+         {static_cast<ChartPaneDlg*>(candles_), static_cast<ChartPaneDlg*>(trend_)})
         if (pane != nullptr) each(*pane);
 }
 
@@ -160,8 +161,7 @@ bool ChartPanes::onToolbar(unsigned message) {
     return true;
 }
 
-const ui::BoardContract* ChartPanes::contractOf(const std::string& code,
-                                                 std::size_t* group) const {
+const ui::BoardContract* ChartPanes::contractOf(const std::string& code, std::size_t* group) const {
     std::size_t g = 0, row = 0;
     if (!frame_.groups.locate(code, g, row)) return nullptr;
     if (group != nullptr) *group = g;
@@ -183,7 +183,8 @@ const ui::BoardContract* ChartPanes::selectedBoardContract(std::size_t* group) c
 
 std::string ChartPanes::productOf(const std::string& code) const {
     std::size_t group = 0;
-    return contractOf(code, &group) ? frame_.groups.groups()[group].header.productCode : std::string();
+    return contractOf(code, &group) ? frame_.groups.groups()[group].header.productCode
+                                    : std::string();
 }
 
 int ChartPanes::precisionOfCode(const std::string& code) const {
@@ -195,13 +196,14 @@ int ChartPanes::precisionOfCode(const std::string& code) const {
 void ChartPanes::feedCharts(const market::QuoteBlock& block, std::size_t group, std::size_t row) {
     const ui::BoardContract& contract = frame_.groups.groups()[group].contracts[row];
     if (depthMode_ == 0 && candles_ != nullptr && candles_->code() == contract.contract.code) {
-        const DepthLevels levels =
-            ui::bestLevelsOf(contract.quote, common::precisionOf(frame_.groups.groups()[group].header.productCode));
+        const DepthLevels levels = ui::bestLevelsOf(
+            contract.quote, common::precisionOf(frame_.groups.groups()[group].header.productCode));
         forEachPane([&](ChartPaneDlg& pane) { pane.updateLevels(levels); });
     }
     if (selectedBoardContract() != &contract) return;
     CQuoteBoardDlg* p = frame_.page(static_cast<int>(group));
-    frame_.window.send(CQuoteBoardDlg::kSelectionChanged, 0, reinterpret_cast<platform::LParam>(&p));
+    frame_.window.send(CQuoteBoardDlg::kSelectionChanged, 0,
+                       reinterpret_cast<platform::LParam>(&p));
     if (views_.view() == ui::kBoardView) return;
     for (const market::QuoteRecord& tick : block.ticks)
         frame_.window.send(ui::kLiveTickMessage, 0, reinterpret_cast<platform::LParam>(&tick));
@@ -305,7 +307,8 @@ void ChartPanes::refillDepth(const std::string& code) {
 // 11116: select the contract on the board and show it in the follower's view.
 void ChartPanes::followContract(const std::string& code) {
     std::size_t group = 0, row = 0;
-    if (!frame_.groups.locate(code, group, row) || frame_.page(static_cast<int>(group)) == nullptr) return;
+    if (!frame_.groups.locate(code, group, row) || frame_.page(static_cast<int>(group)) == nullptr)
+        return;
     frame_.tabs->setCurrentIndex(static_cast<int>(group));
     frame_.page(static_cast<int>(group))->chooseRow(static_cast<int>(row));
     ui::ViewRequest request;
@@ -319,9 +322,8 @@ void ChartPanes::onPositionChosen(const std::string& rowText) {
     const std::size_t first = rowText.find(',');
     if (first == std::string::npos) return;
     const std::size_t second = rowText.find(',', first + 1);
-    const std::string code = rowText.substr(first + 1, second == std::string::npos
-                                                           ? std::string::npos
-                                                           : second - first - 1);
+    const std::string code = rowText.substr(
+        first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
     if (code.empty() || contractOf(code) == nullptr) return;
     if (!follower_) {
         ui::ChartFollower::State state;
@@ -343,10 +345,10 @@ std::optional<services::FetchContract> ChartPanes::selectedContract() {
     const ui::BoardContract* contract = selectedBoardContract(&group);
     if (contract == nullptr) return std::nullopt;
     const net::ContractListHeader& header = frame_.groups.groups()[group].header;
-    return services::FetchContract{contract->contract.code, contract->contract.name,
+    return services::FetchContract{contract->contract.code,   contract->contract.name,
                                    contract->quote.prevClose, contract->quote.high,
-                                   contract->quote.low, header.productCode, header.secondCode,
-                                   header.thirdCode};
+                                   contract->quote.low,       header.productCode,
+                                   header.secondCode,         header.thirdCode};
 }
 
 void ChartPanes::showView(int view) {
@@ -378,7 +380,7 @@ void ChartPanes::stopDepth() {
 }
 
 void ChartPanes::clearTrend(const TrendTradePacket& header, const std::string& open,
-                             const std::string& close, int precision) {
+                            const std::string& close, int precision) {
     trend_->setMarketTimes(open, close);
     trend_->setPrecision(precision);
     trend_->addPacket(makeTrendPacket(header, {}));
@@ -408,7 +410,7 @@ void ChartPanes::handCandles(StockTradePacket* packet, int precision) {
 }
 
 void ChartPanes::handTrend(TrendTradePacket* packet, const std::string& open,
-                            const std::string& close, int precision) {
+                           const std::string& close, int precision) {
     trend_->setMarketTimes(open, close);
     trend_->setPrecision(precision);
     trend_->addPacket(packet);

@@ -80,7 +80,8 @@ class ChartPanes : private ui::ChartViewHost {
     void followContract(const std::string& code);
     void onPositionChosen(const std::string& rowText);
     const ui::BoardContract* selectedBoardContract(std::size_t* group = nullptr) const;
-    const ui::BoardContract* contractOf(const std::string& code, std::size_t* group = nullptr) const;
+    const ui::BoardContract* contractOf(const std::string& code,
+                                        std::size_t* group = nullptr) const;
     int precisionOfCode(const std::string& code) const;
     std::string productOf(const std::string& code) const;
     template <typename Each>
@@ -109,9 +110,9 @@ class ChartPanes : private ui::ChartViewHost {
     std::unique_ptr<services::BarFetchWorker> fetch_;
     std::unique_ptr<ui::ChartFollower> follower_;
     std::mutex loadedMutex_;
-    std::string loadedCandles_;      // the code whose packet the candle chart loaded
-    std::atomic<int> depthMode_{0};  // 0 one level, 1 five levels
-    std::uint64_t depthTag_ = 0;     // of the depth link started last
+    std::string loadedCandles_;                    // the code whose packet the candle chart loaded
+    std::atomic<int> depthMode_{0};                // 0 one level, 1 five levels
+    std::uint64_t depthTag_ = 0;                   // of the depth link started last
     std::map<std::string, std::string> dayOpens_;  // today's open by contract code
-    std::string trendReload_;  // the window and day the trend last reloaded for
+    std::string trendReload_;                      // the window and day the trend last reloaded for
 };

@@ -31,8 +31,8 @@ enum ResultMessage : unsigned {
     kFundsSummary = 11100,
     kHistoryOrders = 11101,
     kTradeDetails = 11115,
-    kPositionPush = net::kPositionPushMessage,  // 11103
-    kSummaryPush = net::kSummaryPushMessage,    // 11104
+    kPositionPush = net::kPositionPushMessage,    // 11103
+    kSummaryPush = net::kSummaryPushMessage,      // 11104
     kPasswordResult = net::kEditPasswordMessage,  // 11112
 };
 
@@ -126,8 +126,8 @@ void TradeDesk::sendHeader() {
         header.greetingColour = headerColour_;
     } else {
         header.greeting = gbk("账户：") + frame_.account.user();
-        header.funds = gbk("可用金额:") + fixed(common::leadingNumber(availableFunds_), 2) + " " +
-                       gbk("美元");
+        header.funds =
+            gbk("可用金额:") + fixed(common::leadingNumber(availableFunds_), 2) + " " + gbk("美元");
         header.third = gbk("美股T+0次数:") + fixed(common::leadingNumber(dayTrades_), 0);
     }
     toDesk(desk::kHeaderInfo, &header);
@@ -136,9 +136,14 @@ void TradeDesk::sendHeader() {
 void TradeDesk::follow(const ui::BoardContract* contract, const net::ContractListHeader* header) {
     OrderEntryContract record;
     if (contract != nullptr && header != nullptr) {
-        record = {contract->contract.name, contract->contract.code, header->secondCode,
-                  header->thirdCode,       contract->contract.number, "",
-                  contract->quote.ask,     contract->quote.bid,
+        record = {contract->contract.name,
+                  contract->contract.code,
+                  header->secondCode,
+                  header->thirdCode,
+                  contract->contract.number,
+                  "",
+                  contract->quote.ask,
+                  contract->quote.bid,
                   common::precisionOf(header->productCode)};
     }
     toDesk(desk::kOrderEntry, &record);
@@ -158,15 +163,15 @@ void TradeDesk::submit(const OrderForm& form) {
     const PageNotice done;
     std::size_t group = 0, row = 0;
     const bool known = frame_.groups.locate(form.code, group, row);
-    const std::string name = known ? frame_.groups.groups()[group].contracts[row].contract.name : "";
+    const std::string name =
+        known ? frame_.groups.groups()[group].contracts[row].contract.name : "";
     char time[32];
     const std::string clock = frame_.serverTime();
     std::snprintf(time, sizeof time, "%s", clock.c_str());
     const std::string clientId = net::TradeCommands::newClientOrderId();
-    const ui::OrderTicket ticket =
-        ui::makeOrderTicket({form.texts, known ? form.code : std::string()},
-                        frame_.session.account().tradeState, name, lastPriceOf(form.code), time,
-                        clientId);
+    const ui::OrderTicket ticket = ui::makeOrderTicket(
+        {form.texts, known ? form.code : std::string()}, frame_.session.account().tradeState, name,
+        lastPriceOf(form.code), time, clientId);
     if (ticket.refusal) {
         toDesk(desk::kOrderEntryDone, &done);
         refuse(*ticket.refusal);
@@ -289,7 +294,8 @@ void TradeDesk::queryOrders(int busyKind, unsigned slot, int state) {
     setOrderButtons(false, false, busyKind == ui::BusySlot::kAllOrders);
     book_.clear();
     rebuildOrderRows();
-    statesLeft_ = busyKind == ui::BusySlot::kAllOrders ? std::vector<int>{3, 1} : std::vector<int>{};
+    statesLeft_ =
+        busyKind == ui::BusySlot::kAllOrders ? std::vector<int>{3, 1} : std::vector<int>{};
     orderState_ = state;
     orderPage_ = 1;
     frame_.session.account().orderListSlot = slot;
@@ -329,7 +335,8 @@ void TradeDesk::onOrderList(unsigned slot, const net::OrderListRecord* rows, std
 
 void TradeDesk::queryPositions() {
     if (!queryConnected()) return;
-    if (!busy_.begin(ui::BusySlot::kPositions)) return void(refuse(ui::BusySlot::busyText(busy_.kind())));
+    if (!busy_.begin(ui::BusySlot::kPositions))
+        return void(refuse(ui::BusySlot::busyText(busy_.kind())));
     positionQueryOpen_ = true;
     frame_.session.account().positionSlot = kFirstPositions;
     commands_.position();
@@ -392,8 +399,9 @@ void TradeDesk::onSummary(const net::SummaryRecord& summary, bool funds) {
     std::snprintf(line, sizeof line, "%-25s%12s\n", gbk("币种:").c_str(), gbk("美元").c_str());
     text += line;
     for (int i = 0; i < 5; ++i) {
-        std::snprintf(line, sizeof line, "%-25s%12s\n", gbk(labels[i]).c_str(),
-                      fixed(common::leadingNumber(summary.texts[static_cast<std::size_t>(i)]), 2).c_str());
+        std::snprintf(
+            line, sizeof line, "%-25s%12s\n", gbk(labels[i]).c_str(),
+            fixed(common::leadingNumber(summary.texts[static_cast<std::size_t>(i)]), 2).c_str());
         text += line;
     }
     std::snprintf(line, sizeof line, "%-25s%12s\n", gbk("美股T+0次数:").c_str(),
@@ -406,7 +414,8 @@ void TradeDesk::onSummary(const net::SummaryRecord& summary, bool funds) {
 
 void TradeDesk::queryFunds() {
     if (!queryConnected()) return;
-    if (!busy_.begin(ui::BusySlot::kFunds)) return void(refuse(ui::BusySlot::busyText(busy_.kind())));
+    if (!busy_.begin(ui::BusySlot::kFunds))
+        return void(refuse(ui::BusySlot::busyText(busy_.kind())));
     const RichTextRecord clear{kClearText, {}, {}, 0, 0, 0};
     toDesk(desk::kQueryFundsText, &clear);
     frame_.session.account().summarySlot = kFundsSummary;
@@ -422,7 +431,8 @@ void TradeDesk::queryHistory(const QueryRequest& request) {
     }
     const PageNotice clearNotice{{}, common::rgb(0, 0, 255)};
     toDesk(desk::kQueryHistoryNotice, &clearNotice);
-    if (!busy_.begin(ui::BusySlot::kHistory)) return void(refuse(ui::BusySlot::busyText(busy_.kind())));
+    if (!busy_.begin(ui::BusySlot::kHistory))
+        return void(refuse(ui::BusySlot::busyText(busy_.kind())));
     const RichTextRecord clear{kClearText, {}, {}, 0, 0, 0};
     toDesk(desk::kQueryHistoryText, &clear);
     const RichTextRecord waiting{kAppendText, gbk("正在查询历史数据，请等待..."), {}, 0, 0, 0};
@@ -455,9 +465,10 @@ void TradeDesk::onHistoryPage(const net::OrderListRecord* rows, std::size_t coun
         const int precision = precisionOf(order.code());
         const std::int64_t filled = common::leadingInteger(order.filled());
         const std::string average =
-            filled > 0 ? fixed(common::leadingNumber(order.tradedValue()) / static_cast<double>(filled),
-                               precision)
-                       : "---";
+            filled > 0
+                ? fixed(common::leadingNumber(order.tradedValue()) / static_cast<double>(filled),
+                        precision)
+                : "---";
         std::string name = order.name();
         const std::string mark = gbk("(主力)");
         if (const auto at = name.find(mark); at != std::string::npos) name.erase(at, mark.size());
@@ -523,12 +534,16 @@ void TradeDesk::onTradeDetailsPage(const net::OrderListRecord* rows, std::size_t
                                            "-" + order.date().substr(6, 2)
                                      : order.date();
         const std::array<std::string, 7> cells = {
-            date + " " + order.time(), order.name(), order.code(),
+            date + " " + order.time(),
+            order.name(),
+            order.code(),
             ui::OrderBook::sideLabel(order.side()),
-            filled > 0 ? fixed(common::leadingNumber(order.tradedValue()) / static_cast<double>(filled),
-                               precision)
-                       : "---",
-            order.filled(), order.orderId()};
+            filled > 0
+                ? fixed(common::leadingNumber(order.tradedValue()) / static_cast<double>(filled),
+                        precision)
+                : "---",
+            order.filled(),
+            order.orderId()};
         const PageRowUpdate insert{kInsertRow, tradeRows_, 0, {}};
         toDesk(desk::kTradesRows, &insert);
         for (std::size_t c = 0; c < cells.size(); ++c) {
@@ -560,7 +575,8 @@ void TradeDesk::changePassword(const PasswordChange& change) {
     }
     // The session keeps only the password's digest: the current one is checked against it.
     const bool matches = common::md5hex(change.current) == frame_.account.passwordDigest();
-    if (const auto problem = ui::passwordProblem(change.current, change.fresh, change.again, matches)) {
+    if (const auto problem =
+            ui::passwordProblem(change.current, change.fresh, change.again, matches)) {
         const PageNotice notice{gbk(*problem), common::rgb(216, 0, 15)};
         toDesk(desk::kPasswordNotice, &notice);
         return;
@@ -663,8 +679,10 @@ bool TradeDesk::onMessage(unsigned message, platform::WParam w, platform::LParam
         case desk::kQueryCommand: {
             const auto& request = *reinterpret_cast<const QueryRequest*>(w);
             if (request.command != gbk("查询")) return true;  // printing: handled by no one
-            if (!request.queryDate.empty()) queryFunds();
-            else queryHistory(request);
+            if (!request.queryDate.empty())
+                queryFunds();
+            else
+                queryHistory(request);
             return true;
         }
         case desk::kPasswordChange:

@@ -8,8 +8,8 @@
 #include "client/ui/core/BusySlot.h"
 #include "client/ui/core/ClientSession.h"
 #include "client/ui/core/OrderBook.h"
-#include "plugins/pages/core/DeskRecords.h"
 #include "platform/gui/MsgWindow.h"
+#include "plugins/pages/core/DeskRecords.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -102,7 +102,7 @@ class TradeDesk {
     std::map<std::string, net::PositionRecord> positions_;  // by code, in code order
     std::vector<std::string> positionCodes_;                // the desk's rows, in order
     bool positionQueryOpen_ = false;
-    int orderState_ = 0;         // the state being paged in an order query
+    int orderState_ = 0;  // the state being paged in an order query
     int orderPage_ = 1;
     std::vector<int> statesLeft_;
     std::string availableFunds_ = "0";

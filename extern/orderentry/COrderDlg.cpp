@@ -41,7 +41,8 @@ COrderDlg::COrderDlg(QWidget* parent, platform::MessageSink* desk, platform::Mes
       submit_(pagelook::pageButton(QStringLiteral("下单"), this)),
       fold_(pagelook::pageButton(QStringLiteral("<<"), this)) {
     side_->addItems({QStringLiteral("买入"), QStringLiteral("卖出")});
-    priceType_->addItems({QStringLiteral("市价"), QStringLiteral("限价"), QStringLiteral("条件止损价")});
+    priceType_->addItems(
+        {QStringLiteral("市价"), QStringLiteral("限价"), QStringLiteral("条件止损价")});
     name_->setReadOnly(true);
     name_->setText(QStringLiteral("---"));
     for (QLineEdit* field : {quantity_, price_}) field->setMaxLength(16);
@@ -80,7 +81,8 @@ void COrderDlg::showProblem(const QString& text, QWidget* beside) {
 // The contract followed and its live ask and bid; the fields the trader types stay as they are.
 void COrderDlg::follow(const OrderEntryContract& contract) {
     contract_ = contract;
-    name_->setText(contract.name.empty() ? QStringLiteral("---") : platform::fromGbk(contract.name));
+    name_->setText(contract.name.empty() ? QStringLiteral("---")
+                                         : platform::fromGbk(contract.name));
     ask_->setText(QStringLiteral("卖价: ") + platform::fromGbk(contract.ask));
     bid_->setText(QStringLiteral("买价: ") + platform::fromGbk(contract.bid));
 }
@@ -100,8 +102,12 @@ void COrderDlg::submit() {
     } else if ((side_->currentIndex() == 0 ? contract_.ask : contract_.bid).empty()) {
         return showProblem(QStringLiteral("没有行情价格，无法市价下单"), nullptr);
     }
-    form_.texts = {platform::toGbk(side_->currentText()), platform::toGbk(priceType_->currentText()),
-                   quantity, contract_.name, market ? std::string() : price, contract_.ask,
+    form_.texts = {platform::toGbk(side_->currentText()),
+                   platform::toGbk(priceType_->currentText()),
+                   quantity,
+                   contract_.name,
+                   market ? std::string() : price,
+                   contract_.ask,
                    contract_.bid};
     form_.code = contract_.code;
     // Nothing that could split a command field ever leaves the form.
@@ -125,8 +131,8 @@ platform::LResult COrderDlg::onMessage(unsigned message, platform::WParam w, pla
             if (w != 0) {
                 const auto& notice = *reinterpret_cast<const PageNotice*>(w);
                 notice_->setText(platform::fromGbk(notice.text));
-                notice_->setStyleSheet(QStringLiteral("color: %1")
-                                           .arg(platform::toQColor(notice.colour).name()));
+                notice_->setStyleSheet(
+                    QStringLiteral("color: %1").arg(platform::toQColor(notice.colour).name()));
             }
             return 0;
         }

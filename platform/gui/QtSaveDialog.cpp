@@ -26,10 +26,10 @@ std::string qtFilterOf(const std::string& desktopFilter) {
 
 SaveDialogPresenter qtSaveDialogPresenter() {
     return [](const SaveRequest& request) -> std::optional<std::string> {
-        QString name = QFileDialog::getSaveFileName(
-            QApplication::activeWindow(), QStringLiteral("另存为"),
-            QString::fromStdString(request.defaultName),
-            QString::fromStdString(qtFilterOf(request.filter)));
+        QString name =
+            QFileDialog::getSaveFileName(QApplication::activeWindow(), QStringLiteral("另存为"),
+                                         QString::fromStdString(request.defaultName),
+                                         QString::fromStdString(qtFilterOf(request.filter)));
         if (name.isEmpty()) return std::nullopt;
         if (QFileInfo(name).suffix().isEmpty() && !request.defaultExtension.empty())
             name += QLatin1Char('.') + QString::fromStdString(request.defaultExtension);

@@ -44,8 +44,8 @@ CRealTradeChartDlg::CRealTradeChartDlg(QWidget* parent) : platform::MsgWindow(pa
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     info_.texts.fill(kNone);
-    for (auto* side : {&levels_.sellPrices, &levels_.sellVolumes, &levels_.buyPrices,
-                       &levels_.buyVolumes})
+    for (auto* side :
+         {&levels_.sellPrices, &levels_.sellVolumes, &levels_.buyPrices, &levels_.buyVolumes})
         side->fill(kNone);
     resize(250, 700);
 }
@@ -147,7 +147,8 @@ void CRealTradeChartDlg::paintEvent(QPaintEvent*) {
         p.setFont(platform::desktopFont(QStringLiteral("宋体"), -20));
         p.setPen(kYellow);
         p.drawText(QRect(0, 5, w - 3, 25), Qt::AlignCenter,
-                   text(info_.texts[kInfoName]) + QLatin1Char('(') + text(info_.texts[kInfoCode]) + QLatin1Char(')'));
+                   text(info_.texts[kInfoName]) + QLatin1Char('(') + text(info_.texts[kInfoCode]) +
+                       QLatin1Char(')'));
         paintQuoteBlock(p, layout);
         paintTicks(p, layout);
     }
@@ -199,21 +200,28 @@ void CRealTradeChartDlg::paintQuoteBlock(QPainter& p, const depth::DepthLayout& 
     const auto against = [&](int index) { return priceColour(t[index]); };
     QString percent = text(t[kInfoChangePct]);
     if (t[kInfoChangePct] != kNone && !t[kInfoChangePct].empty())
-        percent = QString::fromStdString(common::roundPriceText(t[kInfoChangePct], 2)) + QLatin1Char('%');
+        percent =
+            QString::fromStdString(common::roundPriceText(t[kInfoChangePct], 2)) + QLatin1Char('%');
     struct Cell {
         QString caption;
         QString value;
         QColor colour;
     };
     const std::pair<Cell, Cell> rows[7] = {
-        {{QStringLiteral("最新"), price(kInfoLast), direction}, {QStringLiteral("昨收"), price(kInfoPrevClose), kGrey}},
-        {{QStringLiteral("涨跌"), price(kInfoChange), direction}, {QStringLiteral("开盘"), price(kInfoOpen), against(kInfoOpen)}},
-        {{QStringLiteral("幅度"), percent, direction}, {QStringLiteral("最高"), price(kInfoHigh), against(kInfoHigh)}},
-        {{QStringLiteral("总手"), text(t[kInfoVolume]), kYellow}, {QStringLiteral("最低"), price(kInfoLow), against(kInfoLow)}},
-        {{QStringLiteral("现手"), text(t[kInfoTickVolume]), kYellow}, {QStringLiteral("跌停"), price(kInfoLimitDown), kDown}},
+        {{QStringLiteral("最新"), price(kInfoLast), direction},
+         {QStringLiteral("昨收"), price(kInfoPrevClose), kGrey}},
+        {{QStringLiteral("涨跌"), price(kInfoChange), direction},
+         {QStringLiteral("开盘"), price(kInfoOpen), against(kInfoOpen)}},
+        {{QStringLiteral("幅度"), percent, direction},
+         {QStringLiteral("最高"), price(kInfoHigh), against(kInfoHigh)}},
+        {{QStringLiteral("总手"), text(t[kInfoVolume]), kYellow},
+         {QStringLiteral("最低"), price(kInfoLow), against(kInfoLow)}},
+        {{QStringLiteral("现手"), text(t[kInfoTickVolume]), kYellow},
+         {QStringLiteral("跌停"), price(kInfoLimitDown), kDown}},
         {{QStringLiteral("涨停"), price(kInfoLimitUp), direction},
          {QStringLiteral("仓差"), text(t[kInfoInterestChange]), kYellow}},
-        {{QStringLiteral("外盘"), text(t[kInfoOutside]), direction}, {QStringLiteral("内盘"), text(t[kInfoInside]), kDown}},
+        {{QStringLiteral("外盘"), text(t[kInfoOutside]), direction},
+         {QStringLiteral("内盘"), text(t[kInfoInside]), kDown}},
     };
     const QFont caption = platform::desktopFont(QStringLiteral("宋体"), 11);
     const QFont value = platform::desktopFont(QStringLiteral("System"), -15, true);
@@ -256,7 +264,8 @@ void CRealTradeChartDlg::paintTicks(QPainter& p, const depth::DepthLayout& layou
         p.setFont(minuteText ? bold : seconds);
         p.setPen(kGrey);
         // Seconds of a minute already shown line up at the right of the time column.
-        p.drawText(QRect(5, y, 45, 20), (minuteText ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
+        p.drawText(QRect(5, y, 45, 20),
+                   (minuteText ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
                    QString::fromStdString(depth::TickList::shownTime(tick, n == 0)).trimmed());
         p.setFont(bold);
         p.setPen(platform::toQColor(tick.priceColour));
@@ -302,14 +311,18 @@ void CRealTradeChartDlg::mousePressEvent(QMouseEvent* event) {
 
 void CRealTradeChartDlg::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
-    cornerHover_ = pos.x() >= width() - 23 && pos.x() <= width() - 5 && pos.y() >= 2 && pos.y() <= 18;
+    cornerHover_ =
+        pos.x() >= width() - 23 && pos.x() <= width() - 5 && pos.y() >= 2 && pos.y() <= 18;
 }
 
 void CRealTradeChartDlg::keyPressEvent(QKeyEvent* event) {
     platform::MessageRecord record;
     record.message = platform::kKeyDownMessage;
-    if (event->key() == Qt::Key_Up) record.wParam = 38;
-    else if (event->key() == Qt::Key_Down) record.wParam = 40;
-    else return platform::MsgWindow::keyPressEvent(event);
+    if (event->key() == Qt::Key_Up)
+        record.wParam = 38;
+    else if (event->key() == Qt::Key_Down)
+        record.wParam = 40;
+    else
+        return platform::MsgWindow::keyPressEvent(event);
     send(kPreTranslate, reinterpret_cast<platform::WParam>(&record), 0);
 }

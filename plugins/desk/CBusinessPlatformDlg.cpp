@@ -150,7 +150,7 @@ void CBusinessPlatformDlg::command(const char* caption) {
 }
 
 platform::LResult CBusinessPlatformDlg::toPage(desk::Page page, unsigned message,
-                                              platform::WParam w, platform::LParam l) {
+                                               platform::WParam w, platform::LParam l) {
     auto* window = dynamic_cast<platform::MsgWindow*>(pages_[page].data());
     return window != nullptr ? window->send(message, w, l) : 0;
 }
@@ -225,8 +225,8 @@ void CBusinessPlatformDlg::paintEvent(QPaintEvent*) {
     }
     // The "隐藏" and "浮动" buttons.
     p.setFont(pagelook::pageFont());
-    for (const auto& [rect, caption] :
-         {std::pair{hideRect_, QStringLiteral("隐")}, std::pair{floatRect_, QStringLiteral("浮")}}) {
+    for (const auto& [rect, caption] : {std::pair{hideRect_, QStringLiteral("隐")},
+                                        std::pair{floatRect_, QStringLiteral("浮")}}) {
         p.setPen(QColor(0x7F, 0x9D, 0xB9));
         p.setBrush(QColor(0xF5, 0xF5, 0xEB));
         p.drawRect(rect.adjusted(2, 2, -3, -3));
@@ -256,6 +256,7 @@ QWidget* Dll_ShowBusinessPlatformDlg(QWidget* parent, platform::MessageSink* hos
 }
 
 void Dll_BusPlaPreTranslateMessage(QWidget* deskWindow, const platform::MessageRecord* message) {
-    if (auto* d = dynamic_cast<CBusinessPlatformDlg*>(deskWindow); d != nullptr && message != nullptr)
+    if (auto* d = dynamic_cast<CBusinessPlatformDlg*>(deskWindow);
+        d != nullptr && message != nullptr)
         d->send(desk::kRelay, reinterpret_cast<platform::WParam>(message), 0);
 }

@@ -40,16 +40,25 @@ QString text(const std::string& gbk) {
 const std::map<QString, CKTrendDlg::Style>& CKTrendDlg::styles() {
     static const QString song = QStringLiteral("宋体");
     static const std::map<QString, Style> table = {
-        {QStringLiteral("trendTitle"), {QColor(252, 252, 252), 12, 400, song, QStringLiteral("分时走势")}},
+        {QStringLiteral("trendTitle"),
+         {QColor(252, 252, 252), 12, 400, song, QStringLiteral("分时走势")}},
         {QStringLiteral("avgTitle"), {QColor(255, 255, 0), 12, 400, song, QStringLiteral("均线")}},
-        {QStringLiteral("tradingTitle"), {QColor(255, 255, 0), 12, 400, song, QStringLiteral("成交量")}},
-        {QStringLiteral("disp_1_normal"), {QColor(127, 191, 255), 12, 400, song, QStringLiteral("显示一档")}},
-        {QStringLiteral("disp_1_hover"), {QColor(255, 150, 63), 12, 400, song, QStringLiteral("显示一档")}},
-        {QStringLiteral("disp_5_normal"), {QColor(127, 191, 255), 12, 400, song, QStringLiteral("显示五档")}},
-        {QStringLiteral("disp_5_hover"), {QColor(255, 150, 63), 12, 400, song, QStringLiteral("显示五档")}},
-        {QStringLiteral("DateTime"), {QColor(231, 231, 231), 12, 400, song, QStringLiteral("DateTime")}},
-        {QStringLiteral("Number"), {QColor(231, 231, 231), 12, 400, song, QStringLiteral("Number")}},
-        {QStringLiteral("Y"), {QColor(231, 231, 231), 15, 700, QStringLiteral("Arial"), QStringLiteral("Y")}},
+        {QStringLiteral("tradingTitle"),
+         {QColor(255, 255, 0), 12, 400, song, QStringLiteral("成交量")}},
+        {QStringLiteral("disp_1_normal"),
+         {QColor(127, 191, 255), 12, 400, song, QStringLiteral("显示一档")}},
+        {QStringLiteral("disp_1_hover"),
+         {QColor(255, 150, 63), 12, 400, song, QStringLiteral("显示一档")}},
+        {QStringLiteral("disp_5_normal"),
+         {QColor(127, 191, 255), 12, 400, song, QStringLiteral("显示五档")}},
+        {QStringLiteral("disp_5_hover"),
+         {QColor(255, 150, 63), 12, 400, song, QStringLiteral("显示五档")}},
+        {QStringLiteral("DateTime"),
+         {QColor(231, 231, 231), 12, 400, song, QStringLiteral("DateTime")}},
+        {QStringLiteral("Number"),
+         {QColor(231, 231, 231), 12, 400, song, QStringLiteral("Number")}},
+        {QStringLiteral("Y"),
+         {QColor(231, 231, 231), 15, 700, QStringLiteral("Arial"), QStringLiteral("Y")}},
     };
     return table;
 }
@@ -64,8 +73,8 @@ CKTrendDlg::CKTrendDlg(QWidget* parent) : platform::MsgWindow(parent) {
 QFont CKTrendDlg::fontOf(const QString& style, int fallbackSize, int fallbackWeight) const {
     const auto found = styles().find(style);
     if (found == styles().end()) {
-        QFont font = platform::desktopFont(QStringLiteral("Arial"), -fallbackSize,
-                                           fallbackWeight >= 700);
+        QFont font =
+            platform::desktopFont(QStringLiteral("Arial"), -fallbackSize, fallbackWeight >= 700);
         return font;
     }
     return platform::desktopFont(found->second.face, -found->second.height,
@@ -117,7 +126,8 @@ platform::LResult CKTrendDlg::onMessage(unsigned message, platform::WParam w, pl
             if (w < notifications_.size()) notifications_[w] = static_cast<unsigned>(l);
             return 0;
         case kAddLive: {
-            if (series_.addLive(*reinterpret_cast<const TrendTradeNode*>(w), localToday(), hours_)) {
+            if (series_.addLive(*reinterpret_cast<const TrendTradeNode*>(w), localToday(),
+                                hours_)) {
                 drawing_ = true;
                 relayout();
                 update();
@@ -233,7 +243,8 @@ void CKTrendDlg::paintPriceLabels(QPainter& p, const trend::Grid& grid) {
         p.setPen(label.colour == 1 ? kUp : (label.colour == 2 ? kDown : kLevel));
         p.drawText(QRect(0, y - 10, 77, 20), Qt::AlignRight | Qt::AlignVCenter,
                    QString::fromStdString(label.left));
-        p.drawText(QRect(w - 57, y - 10, 54, 20), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+        p.drawText(QRect(w - 57, y - 10, 54, 20),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
                    QString::fromStdString(label.right));
     };
     const int half = grid.lines / 2;
@@ -267,10 +278,9 @@ void CKTrendDlg::paintSeries(QPainter& p, const trend::Grid& prices) {
     p.setClipRect(QRect(81, 21, std::max(0, width() - 141), std::max(0, height() - 41)));
     const auto& minutes = series_.minutes();
     const int h = height();
-    const double perUnit =
-        series_.volumeTop() > 0
-            ? static_cast<double>(h - layout_.split - 40) / static_cast<double>(series_.volumeTop())
-            : 0;
+    const double perUnit = series_.volumeTop() > 0 ? static_cast<double>(h - layout_.split - 40) /
+                                                         static_cast<double>(series_.volumeTop())
+                                                   : 0;
     p.setPen(kYellow);
     for (std::size_t i = 0; i < minutes.size(); ++i) {
         const long long volume = common::leadingInteger(minutes[i].volume);
@@ -318,7 +328,8 @@ void CKTrendDlg::paintTitle(QPainter& p) {
         p.setPen(colour);
         p.drawText(QRect(x0, 4, x1 - x0, 16), Qt::AlignLeft | Qt::AlignVCenter, value);
     };
-    left(2, 132, text(header.name) + QLatin1Char('(') + text(header.code) + QLatin1Char(')'), kLevel);
+    left(2, 132, text(header.name) + QLatin1Char('(') + text(header.code) + QLatin1Char(')'),
+         kLevel);
     left(182, 322, QStringLiteral("最新:"), kLevel);
     left(322, 412, QStringLiteral("今开:"), kLevel);
     left(412, 502, QStringLiteral("最高:"), kLevel);
@@ -333,8 +344,10 @@ void CKTrendDlg::paintTitle(QPainter& p) {
             const double change = (last - close) / close * 100;
             std::string fixed;
             common::formatFixed6(change, fixed);
-            const QString shown = QString::fromStdString(common::roundPriceText(fixed, 2)) + QLatin1Char('%');
-            left(272, 322, (change > 0 ? QStringLiteral("+") : QString()) + shown, colourAgainstClose(last));
+            const QString shown =
+                QString::fromStdString(common::roundPriceText(fixed, 2)) + QLatin1Char('%');
+            left(272, 322, (change > 0 ? QStringLiteral("+") : QString()) + shown,
+                 colourAgainstClose(last));
         }
     } else {
         left(217, 262, QStringLiteral("--"), kLevel);
@@ -342,8 +355,8 @@ void CKTrendDlg::paintTitle(QPainter& p) {
     const std::string& open = !title_.texts[4].empty() ? title_.texts[4] : header.open;
     left(357, 412, priceText(open), colourAgainstClose(common::leadingNumber(open)));
     // The day's high and low as the packet gave them, widened by the prices seen since.
-    const double high = std::max(common::leadingNumber(header.high),
-                                 minutes.empty() ? 0.0 : series_.highest());
+    const double high =
+        std::max(common::leadingNumber(header.high), minutes.empty() ? 0.0 : series_.highest());
     const double low = header.low.empty() || minutes.empty()
                            ? common::leadingNumber(header.low)
                            : std::min(common::leadingNumber(header.low), series_.lowest());
@@ -361,7 +374,8 @@ void CKTrendDlg::paintCrossHair(QPainter& p, const trend::Grid&) {
     p.drawLine(80, mouse_.y(), w - 60, mouse_.y());
     const double perMinute = layout_.pixelsPerMinute;
     const int minute =
-        hours_.open + (perMinute > 0 ? static_cast<int>(std::lround((mouse_.x() - 80) / perMinute)) : 0);
+        hours_.open +
+        (perMinute > 0 ? static_cast<int>(std::lround((mouse_.x() - 80) / perMinute)) : 0);
     const QString tag = QString::asprintf("%02d:%02d:00", minute / 60 % 24, minute % 60);
     const int tagX = std::clamp(mouse_.x() - 40, 0, std::max(0, w - 80));
     p.fillRect(tagX, h - 20, 80, 19, QColor(0, 97, 255));
@@ -398,7 +412,8 @@ void CKTrendDlg::paintCrossHair(QPainter& p, const trend::Grid&) {
     const auto& m = minutes[static_cast<std::size_t>(index)];
     const std::size_t blank = m.time.find(' ');
     value(67, QString::fromStdString(m.time.substr(0, blank)), kLevel, Qt::AlignLeft);
-    value(87, QString::fromStdString(blank == std::string::npos ? m.time : m.time.substr(blank + 1)),
+    value(87,
+          QString::fromStdString(blank == std::string::npos ? m.time : m.time.substr(blank + 1)),
           kLevel);
     const double priceValue = common::leadingNumber(m.price), close = series_.prevClose();
     const QColor colour = colourAgainstClose(priceValue);
@@ -407,7 +422,8 @@ void CKTrendDlg::paintCrossHair(QPainter& p, const trend::Grid&) {
     std::string pct;
     common::formatFixed6(close != 0 ? (priceValue - close) / close * 100 : 0, pct);
     value(207, QString::fromStdString(common::roundPriceText(pct, 2)) + QLatin1Char('%'), colour);
-    value(247, price(common::leadingNumber(m.average)), colourAgainstClose(common::leadingNumber(m.average)));
+    value(247, price(common::leadingNumber(m.average)),
+          colourAgainstClose(common::leadingNumber(m.average)));
 }
 
 int CKTrendDlg::buttonAt(const QPoint& pos) const {
@@ -421,7 +437,8 @@ int CKTrendDlg::buttonAt(const QPoint& pos) const {
 void CKTrendDlg::titleButton(int index) {
     if (index <= 1) {
         send(kButtonBase + static_cast<unsigned>(index), 0, 0);
-        if (host_ != nullptr && notifications_[index] != 0) host_->send(notifications_[index], 0, 0);
+        if (host_ != nullptr && notifications_[index] != 0)
+            host_->send(notifications_[index], 0, 0);
         return;
     }
     if (host_ == nullptr) {

@@ -33,7 +33,8 @@ QWidget* dll_ShowKTrendDlg(QWidget* parent) {
 }
 
 void dll_KTrendSetParentWnd(QWidget* chart, platform::MessageSink* host) {
-    if (host != nullptr) forward(chart, CKTrendDlg::kSetHost, reinterpret_cast<platform::WParam>(host));
+    if (host != nullptr)
+        forward(chart, CKTrendDlg::kSetHost, reinterpret_cast<platform::WParam>(host));
 }
 
 void dll_KTrendRegistMsgID(QWidget* chart, int index, unsigned message) {
@@ -62,7 +63,8 @@ void dll_KTrendSetOpeMarketTime(QWidget* chart, const char* open, const char* cl
 }
 
 void dll_KTrendSetTitleInfo(QWidget* chart, const ChartTitleInfo* title) {
-    if (title != nullptr) forward(chart, CKTrendDlg::kSetTitle, reinterpret_cast<platform::WParam>(title));
+    if (title != nullptr)
+        forward(chart, CKTrendDlg::kSetTitle, reinterpret_cast<platform::WParam>(title));
 }
 
 void dll_KTrendSetPrecision(QWidget* chart, const int* precision) {

@@ -38,10 +38,10 @@ inline platform::Folders installClientFor(const TempFolder& folder,
                  "[Services]\r\nBarHistoryHost=127.0.0.1\r\nBarHistoryPort=" +
                      std::to_string(options.barHistoryPort()) +
                      "\r\nBarHistoryTimeout=2\r\nCalendarHost=http://127.0.0.1:" +
-                     std::to_string(options.httpPort()) + "\r\nCalendarKey=" +
-                     options.calendarKey + "\r\nStatisticsHost=http://127.0.0.1:" +
-                     std::to_string(options.httpPort()) + "\r\nTimeHost=127.0.0.1\r\nTimePort=" +
-                     std::to_string(options.timePort()) + "\r\n");
+                     std::to_string(options.httpPort()) + "\r\nCalendarKey=" + options.calendarKey +
+                     "\r\nStatisticsHost=http://127.0.0.1:" + std::to_string(options.httpPort()) +
+                     "\r\nTimeHost=127.0.0.1\r\nTimePort=" + std::to_string(options.timePort()) +
+                     "\r\n");
     const std::string line =
         "1,demo:127.0.0.1:" + std::to_string(options.loginSimulatedPort()) + "\r\n";
     folder.write("bin/ServerList_analog.ini", "[Network]\r\n" + line);

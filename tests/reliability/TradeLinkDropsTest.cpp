@@ -106,8 +106,8 @@ TEST(Reliability, OrdersSurviveTradeLinkDrops) {
     int lost = 0, duplicated = 0;
     double slowest = 0;
     for (int drop = 0; drop < kDrops; ++drop) {
-        ASSERT_TRUE(pumpUntil([&] { return form.submitButton().isEnabled() && trade.busy().idle(); },
-                              kLimitMs));
+        ASSERT_TRUE(pumpUntil(
+            [&] { return form.submitButton().isEnabled() && trade.busy().idle(); }, kLimitMs));
         // Half the orders fill at once, half rest far from the market.
         const bool market = drop % 2 == 0;
         form.priceType().setCurrentIndex(market ? 0 : 1);
@@ -133,8 +133,9 @@ TEST(Reliability, OrdersSurviveTradeLinkDrops) {
         }
         slowest = std::max(slowest, std::chrono::duration<double>(Clock::now() - dropped).count());
     }
-    std::printf("FIGURE orders_lost %d\nFIGURE orders_duplicated %d\nFIGURE seconds_to_consistent %.2f\n",
-                lost, duplicated, slowest);
+    std::printf(
+        "FIGURE orders_lost %d\nFIGURE orders_duplicated %d\nFIGURE seconds_to_consistent %.2f\n",
+        lost, duplicated, slowest);
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(duplicated, 0);
     EXPECT_TRUE(samePositions());

@@ -82,10 +82,9 @@ int main() {
     std::signal(SIGPIPE, SIG_IGN);
     const platform::Folders folders = platform::Folders::ofRunningProgram();
     const platform::Profile config(folders.program + "Config.ini");
-    const std::string endpoint = "http://" +
-                                 config.readString("Services", "TimeHost", "127.0.0.1") + ":" +
-                                 std::to_string(config.readInt("Services", "TimePort", 10700)) +
-                                 "/time.wsdl";
+    const std::string endpoint =
+        "http://" + config.readString("Services", "TimeHost", "127.0.0.1") + ":" +
+        std::to_string(config.readInt("Services", "TimePort", 10700)) + "/time.wsdl";
     Requests requests;
     const std::unique_ptr<platform::LocalEndpoint> window =
         platform::LocalEndpoint::open("GetHoralis", requests);
@@ -98,8 +97,8 @@ int main() {
     const std::optional<timehelper::ServerClock> clock =
         timehelper::serverClockOf(reply, localSecondsOfDay(before), after - before);
     if (!clock) return 0;
-    platform::postLocalMessage(platform::replyEndpointName(*replyWindow),
-                               {kServerClockMessage, static_cast<std::uint64_t>(clock->date),
-                                clock->offset});
+    platform::postLocalMessage(
+        platform::replyEndpointName(*replyWindow),
+        {kServerClockMessage, static_cast<std::uint64_t>(clock->date), clock->offset});
     return 0;
 }

@@ -12,7 +12,7 @@
 
 namespace ui {
 
-inline constexpr unsigned kFollowCodeMessage = 11116;  // wParam const std::string* code
+inline constexpr unsigned kFollowCodeMessage = 11116;   // wParam const std::string* code
 inline constexpr unsigned kFollowDepthMessage = 11117;  // refill the depth panels for the view
 
 // Makes the charts follow a contract chosen elsewhere (a position row of the desk): a thread that
@@ -22,9 +22,9 @@ inline constexpr unsigned kFollowDepthMessage = 11117;  // refill the depth pane
 class ChartFollower {
   public:
     struct State {
-        std::function<bool()> fetching;                    // a history fetch runs
-        std::function<bool(const std::string&)> loaded;    // the candle chart holds the code
-        std::function<bool()> fiveLevels;                  // the depth panels show five levels
+        std::function<bool()> fetching;                  // a history fetch runs
+        std::function<bool(const std::string&)> loaded;  // the candle chart holds the code
+        std::function<bool()> fiveLevels;                // the depth panels show five levels
     };
     static constexpr int kMaxRetries = 3;
     static constexpr std::chrono::milliseconds kPoll{5};

@@ -56,8 +56,8 @@ void ChartViews::switchTo(const ViewRequest& request, const std::string& today) 
     const std::optional<services::FetchContract> contract = host_.selectedContract();
     if (!contract) return;
     const int v = request.view;
-    const bool changed =
-        (contract->code != chartedCode_ && v != kBoardView) || (view_ == kBoardView && v != kBoardView);
+    const bool changed = (contract->code != chartedCode_ && v != kBoardView) ||
+                         (view_ == kBoardView && v != kBoardView);
     if (v == kBoardView) {
         host_.showView(kBoardView);
         host_.stopDepth();
@@ -139,8 +139,9 @@ void ChartViews::prepareJob(services::FetchJob& job, market::MarketClock& clock)
         job.request = clock.fillHistoryRequest(market::kTrendPeriod, product, job.today, "");
     } else if (job.widening) {
         const std::string start = clock.marketDaysBack(job.request.startDate, job.olderDays, "");
-        job.request = market::MarketClock::fillFromDates(
-            start.empty() ? job.request.startDate : start, job.request.endDate, product, job.period);
+        job.request =
+            market::MarketClock::fillFromDates(start.empty() ? job.request.startDate : start,
+                                               job.request.endDate, product, job.period);
     } else if (job.fresh) {
         job.request = clock.fillHistoryRequest(job.period, product, job.today, "");
     }

@@ -9,12 +9,13 @@ inline constexpr unsigned kServerClockMessage = 1912;  // lParam the offset in s
 inline constexpr unsigned kKeyViewMessage = 11073;     // wParam 0 Enter, 1 Esc
 
 // The chart views.
-inline constexpr unsigned kOneLevelMessage = 1029;    // wParam 1: stop the depth link, keep the mode
-inline constexpr unsigned kFiveLevelsMessage = 1030;  // start the depth link, five levels
+inline constexpr unsigned kOneLevelMessage = 1029;  // wParam 1: stop the depth link, keep the mode
+inline constexpr unsigned kFiveLevelsMessage = 1030;    // start the depth link, five levels
 inline constexpr unsigned kPacketLoadedMessage = 1032;  // wParam the period the candles loaded
 inline constexpr unsigned kLiveTickMessage = 11057;     // lParam const QuoteRecord* (one tick)
 inline constexpr unsigned kLoadOlderBarsMessage = 11109;
-inline constexpr unsigned kHistoryDoneMessage = 11120;  // lParam FetchResult*, from the fetch worker
+inline constexpr unsigned kHistoryDoneMessage =
+    11120;  // lParam FetchResult*, from the fetch worker
 inline constexpr unsigned kPositionChosenMessage = 1375;  // wParam const std::string* row text
 
 // The quote board pages.

@@ -25,12 +25,17 @@ std::string averagePrice(const net::OrderListRecord& order) {
 
 std::string OrderBook::stateLabelOfLetter(std::string_view state) {
     switch (state.empty() ? ' ' : state.front()) {
-        case 'C': return common::gbk("已取消");
-        case 'F': return common::gbk("已成交");
-        case 'I': return common::gbk("已作废");
+        case 'C':
+            return common::gbk("已取消");
+        case 'F':
+            return common::gbk("已成交");
+        case 'I':
+            return common::gbk("已作废");
         case 'P':
-        case 'S': return common::gbk("已提交");
-        default: return {};
+        case 'S':
+            return common::gbk("已提交");
+        default:
+            return {};
     }
 }
 
@@ -82,12 +87,18 @@ std::vector<RowChange> OrderBook::applyOrderInfo(const net::OrderInfoRecord& inf
     if (info.oid.empty()) return {};
     const std::string& st = info.st;
     std::string label;
-    if (st == "Received") label = common::gbk("已接收");
-    else if (st == "Filled") label = common::gbk("已成交");
-    else if (st == "Submitted" || st == "PreSubmitted" || st == "PendingSubmit") label = common::gbk("已提交");
-    else if (st == "Inactive") label = common::gbk("已作废");
-    else if (st == "Cancelled") label = common::gbk("已取消");
-    else return {};
+    if (st == "Received")
+        label = common::gbk("已接收");
+    else if (st == "Filled")
+        label = common::gbk("已成交");
+    else if (st == "Submitted" || st == "PreSubmitted" || st == "PendingSubmit")
+        label = common::gbk("已提交");
+    else if (st == "Inactive")
+        label = common::gbk("已作废");
+    else if (st == "Cancelled")
+        label = common::gbk("已取消");
+    else
+        return {};
     OrderRow row;
     if (const OrderRow* known = find(info.oid)) {
         row = *known;
@@ -96,8 +107,18 @@ std::vector<RowChange> OrderBook::applyOrderInfo(const net::OrderInfoRecord& inf
         const auto pending = pending_.find(info.cid);
         if (pending == pending_.end()) return {};  // not ours to show: the next list brings it
         const PendingOrder& p = pending->second;
-        row = {p.time, p.name, p.code, typeLabel(p.orderType), sideLabel(p.side), p.price,
-               p.quantity, "0", "", "---", "---", info.oid};
+        row = {p.time,
+               p.name,
+               p.code,
+               typeLabel(p.orderType),
+               sideLabel(p.side),
+               p.price,
+               p.quantity,
+               "0",
+               "",
+               "---",
+               "---",
+               info.oid};
     }
     row[kStateColumn] = label;
     if (st != "Received") {

@@ -58,7 +58,7 @@ class OrderBook {
 
     static std::string stateLabelOfLetter(std::string_view state);  // GBK
     static std::string sideLabel(std::string_view side);            // GBK 买/卖
-    static std::string typeLabel(std::string_view type);            // GBK 市价/限价/条件止损价
+    static std::string typeLabel(std::string_view type);  // GBK 市价/限价/条件止损价
 
   private:
     RowChange put(OrderRow row);

@@ -28,10 +28,13 @@ bool positivePrice(std::string_view text) {
     if (text.empty() || text.size() > 20) return false;
     int points = 0;
     for (const char c : text) {
-        if (c == '.') ++points;
-        else if (c < '0' || c > '9') return false;
+        if (c == '.')
+            ++points;
+        else if (c < '0' || c > '9')
+            return false;
     }
-    return points <= 1 && text.front() != '.' && text.back() != '.' && common::leadingNumber(text) > 0;
+    return points <= 1 && text.front() != '.' && text.back() != '.' &&
+           common::leadingNumber(text) > 0;
 }
 
 std::string withoutMainMark(std::string name) {
@@ -99,7 +102,8 @@ OrderTicket makeOrderTicket(const OrderFormValues& form, int tradeState,
         }
         ticket.price = ticket.kept.price = t[4];
         if (stop) {
-            const double last = common::leadingNumber(lastPrice), entered = common::leadingNumber(t[4]);
+            const double last = common::leadingNumber(lastPrice),
+                         entered = common::leadingNumber(t[4]);
             if (buy && !(last < entered)) {
                 ticket.refusal = "买入价 必须大于当前合约的最新价！";
                 return ticket;
@@ -135,8 +139,8 @@ std::vector<std::string> cancelAllIds(const std::string& rows, const OrderBook& 
     return ids;
 }
 
-std::array<std::string, 7> positionRow(const net::PositionRecord& position,
-                                       const std::string& last, int precision) {
+std::array<std::string, 7> positionRow(const net::PositionRecord& position, const std::string& last,
+                                       int precision) {
     std::array<std::string, 7> row;
     row[0] = withoutMainMark(position.name());
     row[1] = position.code();
@@ -175,9 +179,10 @@ std::optional<std::string> historyDatesProblem(std::string start, std::string en
         for (const char c : text)
             if (c < '0' || c > '9') return std::nullopt;
         const int number = std::stoi(text);
-        const std::chrono::year_month_day ymd{std::chrono::year{number / 10000},
-                                              std::chrono::month{static_cast<unsigned>(number / 100 % 100)},
-                                              std::chrono::day{static_cast<unsigned>(number % 100)}};
+        const std::chrono::year_month_day ymd{
+            std::chrono::year{number / 10000},
+            std::chrono::month{static_cast<unsigned>(number / 100 % 100)},
+            std::chrono::day{static_cast<unsigned>(number % 100)}};
         if (!ymd.ok()) return std::nullopt;
         return ymd;
     };

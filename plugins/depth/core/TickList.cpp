@@ -47,10 +47,10 @@ void TickList::append(const DepthTick& record, std::string_view prevClose, int p
     tick.number = record.number;
     tick.sequence = next_++;
     tick.priceColour = colourAgainst(record.price, prevClose, precision);
-    tick.volumeColour =
-        !lastPrice_.empty() && common::leadingNumber(lastPrice_) < common::leadingNumber(record.price)
-            ? kUpColour
-            : kDownColour;
+    tick.volumeColour = !lastPrice_.empty() && common::leadingNumber(lastPrice_) <
+                                                   common::leadingNumber(record.price)
+                            ? kUpColour
+                            : kDownColour;
     lastPrice_ = record.price;
     const bool newMinute =
         lastTime_.empty() || lastTime_.substr(0, 5) != std::string_view(record.time).substr(0, 5);
@@ -134,7 +134,8 @@ void TickList::resetView(int rows) {
 }
 
 std::string TickList::shownTime(const Tick& tick, bool topRow) {
-    const std::string_view time = std::string_view(tick.time).substr(std::min<std::size_t>(2, tick.time.size()));
+    const std::string_view time =
+        std::string_view(tick.time).substr(std::min<std::size_t>(2, tick.time.size()));
     const bool minuteStart = tick.time.rfind("P#", 0) == 0;
     if (topRow || minuteStart) return std::string(time.substr(0, 5));
     return "      " + std::string(time.size() >= 3 ? time.substr(time.size() - 3) : time);

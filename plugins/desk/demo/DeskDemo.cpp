@@ -16,7 +16,8 @@ class Host : public platform::MessageSink {
     bool post(unsigned, platform::WParam, platform::LParam) override { return true; }
 };
 
-void rows(QWidget* deskWindow, unsigned message, const std::vector<std::vector<std::string>>& cells) {
+void rows(QWidget* deskWindow, unsigned message,
+          const std::vector<std::vector<std::string>>& cells) {
     auto* sink = dynamic_cast<platform::MessageSink*>(deskWindow);
     for (std::size_t r = 0; r < cells.size(); ++r) {
         PageRowUpdate insert{kInsertRow, static_cast<int>(r), 0, {}};
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
           {"09:31:40", gbk("黄金1702"), "GC1702", gbk("市价"), gbk("卖"), "1280.1", "1", "1",
            gbk("已成交"), "2.5", "1280.1", "10022"}});
     OrderEntryContract contract{gbk("原油1702"), "CL1702", gbk("原油"), "NYMEX", 3, "", "45.12",
-                                "45.10", 2};
+                                "45.10",         2};
     dynamic_cast<platform::MessageSink*>(deskWindow)
         ->send(desk::kOrderEntry, reinterpret_cast<platform::WParam>(&contract), 0);
     window.show();

@@ -42,8 +42,8 @@ class ButtonListPage : public QWidget {
     void resizeEvent(QResizeEvent*) override {
         for (std::size_t i = 0; i < buttons_.size(); ++i)
             widgets_[i]->setGeometry(buttons_[i].x, 5, buttons_[i].width, 18);
-        exportButton_->setGeometry(width() < narrowBelow_ ? exportLeftWhenNarrow_ : width() - 55,
-                                   5, 50, 18);
+        exportButton_->setGeometry(width() < narrowBelow_ ? exportLeftWhenNarrow_ : width() - 55, 5,
+                                   50, 18);
         list_->setGeometry(0, 30, width(), std::max(0, height() - 30));
     }
 
@@ -58,7 +58,8 @@ class ButtonListPage : public QWidget {
 
 }  // namespace
 
-CConditionListDlg::CConditionListDlg(QWidget* parent) : QWidget(parent), tabs_(new CTabCtrlEx(this)) {
+CConditionListDlg::CConditionListDlg(QWidget* parent)
+    : QWidget(parent), tabs_(new CTabCtrlEx(this)) {
     tabs_->setTabFont(pagelook::pageFont());
     tabs_->setPaintLook(2);
     tabs_->setNormalTextColour(0x646464);
@@ -69,20 +70,18 @@ CConditionListDlg::CConditionListDlg(QWidget* parent) : QWidget(parent), tabs_(n
     tabs_->setFrameColour(pagelook::kFrameColour);
     tabs_->setTextFormat(kTextCentredLine);
     const std::vector<std::pair<const char*, int>> waitingColumns = {
-        {"状态", 100},   {"条件", 100},     {"下单价格", 100}, {"下单数量", 100},
-        {"止损/浮动/止盈", 100}, {"自动撤单", 100}, {"重新下单", 100}, {"有效期", 100},
-        {"名称", 100}};
+        {"状态", 100},     {"条件", 100},           {"下单价格", 100},
+        {"下单数量", 100}, {"止损/浮动/止盈", 100}, {"自动撤单", 100},
+        {"重新下单", 100}, {"有效期", 100},         {"名称", 100}};
     const std::vector<std::pair<const char*, int>> triggeredColumns = {
-        {"触发时间", 130}, {"条件", 100},     {"下单价格", 100}, {"下单数量", 100},
-        {"止损/浮动/止盈", 100}, {"自动撤单", 100}, {"重新下单", 100}, {"触发方式", 100},
-        {"名称", 100}};
-    tabs_->insertTab(0, QStringLiteral("条件单"),
-                     new ButtonListPage(tabs_,
-                                        {{"暂停", 0, 50},
-                                         {"修改", 55, 50},
-                                         {"删除", 110, 50},
-                                         {"立即下单", 165, 70}},
-                                        240, 296, waitingColumns));
+        {"触发时间", 130}, {"条件", 100},           {"下单价格", 100},
+        {"下单数量", 100}, {"止损/浮动/止盈", 100}, {"自动撤单", 100},
+        {"重新下单", 100}, {"触发方式", 100},       {"名称", 100}};
+    tabs_->insertTab(
+        0, QStringLiteral("条件单"),
+        new ButtonListPage(
+            tabs_, {{"暂停", 0, 50}, {"修改", 55, 50}, {"删除", 110, 50}, {"立即下单", 165, 70}},
+            240, 296, waitingColumns));
     tabs_->insertTab(1, QStringLiteral("已触发的条件单"),
                      new ButtonListPage(tabs_, {{"全部删除", 0, 70}}, 75, 131, triggeredColumns));
     tabs_->setCurrentIndex(0);

@@ -35,7 +35,8 @@ void CPositionDlg::layoutControls() {
     list().setGeometry(35, 30, std::max(0, w - 35), std::max(0, h - 30));
 }
 
-platform::LResult CPositionDlg::pageMessage(unsigned message, platform::WParam w, platform::LParam) {
+platform::LResult CPositionDlg::pageMessage(unsigned message, platform::WParam w,
+                                            platform::LParam) {
     if (message != desk::kPositionButtons || w == 0) return 0;
     const auto& state = *reinterpret_cast<const PageButtonState*>(w);
     if (platform::fromGbk(state.caption) == tab_.caption) {

@@ -12,7 +12,8 @@ class CPositionDlg : public CListPageDlg {
 
   protected:
     void layoutControls() override;
-    platform::LResult pageMessage(unsigned message, platform::WParam w, platform::LParam l) override;
+    platform::LResult pageMessage(unsigned message, platform::WParam w,
+                                  platform::LParam l) override;
 
   private:
     SideTab tab_;

@@ -19,7 +19,8 @@ class CDayCommissionDlg : public CListPageDlg {
 
   protected:
     void layoutControls() override;
-    platform::LResult pageMessage(unsigned message, platform::WParam w, platform::LParam l) override;
+    platform::LResult pageMessage(unsigned message, platform::WParam w,
+                                  platform::LParam l) override;
 
   private:
     struct Flags {

@@ -164,10 +164,13 @@ CFindDlg::CFindDlg(QWidget* parent, platform::MessageSink* host)
 void CFindDlg::tabChanged(int index) {
     const PageNotice cleared{{}, 0xFF0000};
     if (index == 0) send(desk::kQueryFundsNotice, reinterpret_cast<platform::WParam>(&cleared), 0);
-    if (index == 1) send(desk::kQueryHistoryNotice, reinterpret_cast<platform::WParam>(&cleared), 0);
-    tab_.caption = index >= 0 ? platform::toGbk(tabs_->caption(index)).substr(0, 49) : std::string();
+    if (index == 1)
+        send(desk::kQueryHistoryNotice, reinterpret_cast<platform::WParam>(&cleared), 0);
+    tab_.caption =
+        index >= 0 ? platform::toGbk(tabs_->caption(index)).substr(0, 49) : std::string();
     tab_.spare.clear();
-    if (host_ != nullptr) host_->send(desk::kQueryTab, reinterpret_cast<platform::WParam>(&tab_), 0);
+    if (host_ != nullptr)
+        host_->send(desk::kQueryTab, reinterpret_cast<platform::WParam>(&tab_), 0);
 }
 
 bool CFindDlg::exportText() {

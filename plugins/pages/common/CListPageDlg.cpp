@@ -31,7 +31,8 @@ CListPageDlg::CListPageDlg(QWidget* parent, platform::MessageSink* host, Setup s
 
 void CListPageDlg::tellHost(unsigned message, const std::string& text) {
     messageText_ = text;
-    if (host_ != nullptr) host_->send(message, reinterpret_cast<platform::WParam>(&messageText_), 0);
+    if (host_ != nullptr)
+        host_->send(message, reinterpret_cast<platform::WParam>(&messageText_), 0);
 }
 
 bool CListPageDlg::exportList() {
@@ -70,7 +71,8 @@ void CListPageDlg::applyRow(const PageRowUpdate& update) {
     }
 }
 
-platform::LResult CListPageDlg::onMessage(unsigned message, platform::WParam w, platform::LParam l) {
+platform::LResult CListPageDlg::onMessage(unsigned message, platform::WParam w,
+                                          platform::LParam l) {
     if (message == setup_.rowsMessage) {
         if (w != 0) applyRow(*reinterpret_cast<const PageRowUpdate*>(w));
         return 0;

@@ -36,7 +36,9 @@ class CListPageDlg : public platform::MsgWindow {
     // Places the page's own controls; the list and the export button are placed by the page too.
     virtual void layoutControls() = 0;
     // The page's other messages (button states).
-    virtual platform::LResult pageMessage(unsigned, platform::WParam, platform::LParam) { return 0; }
+    virtual platform::LResult pageMessage(unsigned, platform::WParam, platform::LParam) {
+        return 0;
+    }
     // Sends `text` to the host with `message` (the address of a text that lives in the page).
     void tellHost(unsigned message, const std::string& text);
 

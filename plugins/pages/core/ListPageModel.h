@@ -10,7 +10,7 @@
 
 namespace pages {
 
-inline constexpr common::ColorRef kRed = 0x0000FF;    // as the pages' colour rules name it
+inline constexpr common::ColorRef kRed = 0x0000FF;  // as the pages' colour rules name it
 inline constexpr common::ColorRef kGreen = 0x008000;
 inline constexpr common::ColorRef kBlack = 0x000000;
 

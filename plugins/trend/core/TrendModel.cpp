@@ -43,8 +43,7 @@ MarketHours marketHours(std::string_view openText, std::string_view closeText) {
     hours.close = minuteOfDay(closeText);
     if (hours.open >= hours.close) hours.close += 1440;
     hours.axisTexts.push_back(clockText(hours.open));
-    const int firstHalfHour =
-        hours.open % 30 == 0 ? hours.open + 30 : hours.open / 30 * 30 + 60;
+    const int firstHalfHour = hours.open % 30 == 0 ? hours.open + 30 : hours.open / 30 * 30 + 60;
     for (int m = firstHalfHour; m <= hours.close; m += 30) hours.axisTexts.push_back(clockText(m));
     return hours;
 }

@@ -72,7 +72,8 @@ TEST(Depthix, ASmallPanelHasNoTickRowsAndStillPaints) {
     panel->resize(250, 300);
     dll_RealDepthSetSellBuyInfoMode(panel, 1);
     EXPECT_EQ(panel->layoutNow().tickRows, 0);
-    for (int i = 0; i < 5; ++i) dll_RealDepthAddDepthData(panel, tickAt("10:00:0" + std::to_string(i), "1"));
+    for (int i = 0; i < 5; ++i)
+        dll_RealDepthAddDepthData(panel, tickAt("10:00:0" + std::to_string(i), "1"));
     QTest::mouseDClick(panel, Qt::LeftButton, {}, QPoint(100, 290 - 5));
     EXPECT_FALSE(panel->ticks().selecting());
     EXPECT_FALSE(panel->grab().toImage().isNull());

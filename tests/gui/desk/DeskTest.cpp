@@ -103,16 +103,15 @@ class DeskTest : public ::testing::Test {
             }
         }
     }
-    void chooseNode(int index) {
-        desk->tree().setCurrentItem(desk->tree().topLevelItem(index));
-    }
+    void chooseNode(int index) { desk->tree().setCurrentItem(desk->tree().topLevelItem(index)); }
     QWidget window;
     Host host;
     CBusinessPlatformDlg* desk = nullptr;
 };
 
 TEST_F(DeskTest, StartsOnTheTradeNodeWithEveryPageAndTheOrderEntry) {
-    for (int p = 0; p < desk::kPageCount; ++p) EXPECT_NE(desk->page(static_cast<desk::Page>(p)), nullptr) << p;
+    for (int p = 0; p < desk::kPageCount; ++p)
+        EXPECT_NE(desk->page(static_cast<desk::Page>(p)), nullptr) << p;
     EXPECT_EQ(desk->entryNotice(), QString());
     EXPECT_TRUE(desk->page(desk::kEntryPage)->isVisible());
     EXPECT_TRUE(desk->page(desk::kPositionsPage)->isVisible());
@@ -127,13 +126,17 @@ TEST_F(DeskTest, StartsOnTheTradeNodeWithEveryPageAndTheOrderEntry) {
 }
 
 TEST_F(DeskTest, RowsButtonsAndNoticesReachTheirPages) {
-    rows(desk::kPositionRows, {{gbk("原油1702"), "CL1702", gbk("买"), "2", "45.10", "-0.01", "USD"}});
+    rows(desk::kPositionRows,
+         {{gbk("原油1702"), "CL1702", gbk("买"), "2", "45.10", "-0.01", "USD"}});
     auto& positions = page<CPositionDlg>(desk::kPositionsPage);
     ASSERT_EQ(positions.list().rowCount(), 1);
     EXPECT_EQ(positions.list().rowColours(0)->at(5), pages::kGreen);
-    rows(desk::kOrdersRows, {{"09:30:00", "a", "CL1702", "M", gbk("卖"), "45", "1", "0", gbk("已下单"), "0", "0", "101"},
-                             {"09:31:00", "b", "GC1702", "L", gbk("买"), "1280", "2", "2", gbk("已成交"), "0", "1280", "102"},
-                             {"09:32:00", "c", "SI1702", "L", gbk("买"), "16", "1", "0", gbk("已下单"), "0", "0", "103"}});
+    rows(desk::kOrdersRows, {{"09:30:00", "a", "CL1702", "M", gbk("卖"), "45", "1", "0",
+                              gbk("已下单"), "0", "0", "101"},
+                             {"09:31:00", "b", "GC1702", "L", gbk("买"), "1280", "2", "2",
+                              gbk("已成交"), "0", "1280", "102"},
+                             {"09:32:00", "c", "SI1702", "L", gbk("买"), "16", "1", "0",
+                              gbk("已下单"), "0", "0", "103"}});
     auto& orders = page<CDayCommissionDlg>(desk::kOrdersPage);
     EXPECT_EQ(orders.list().rowCount(), 3);
     rows(desk::kTradesRows, {{"09:31:00", "b", "GC1702", gbk("买"), "1280", "2", "102"}});
@@ -152,7 +155,8 @@ TEST_F(DeskTest, RowsButtonsAndNoticesReachTheirPages) {
     EXPECT_FALSE(positions.sideTab().button->isEnabled());
 
     // Query texts and notices, the password notice.
-    RichTextRecord format{kFormatAndAppend, gbk("资金余额: 1000\n"), gbk("新宋体"), 0x0000FF, 200, 1};
+    RichTextRecord format{
+        kFormatAndAppend, gbk("资金余额: 1000\n"), gbk("新宋体"), 0x0000FF, 200, 1};
     desk->send(desk::kQueryFundsText, reinterpret_cast<platform::WParam>(&format), 0);
     RichTextRecord more{kAppendText, gbk("可用: 900"), {}, 0, 0, 0};
     desk->send(desk::kQueryFundsText, reinterpret_cast<platform::WParam>(&more), 0);
@@ -174,8 +178,9 @@ TEST_F(DeskTest, RowsButtonsAndNoticesReachTheirPages) {
 }
 
 TEST_F(DeskTest, PagesAnswerTheHostWithTheirRecords) {
-    rows(desk::kOrdersRows, {{"t", "a", "CL1702", "M", gbk("卖"), "45", "1", "0", gbk("已下单"), "0", "0", "101"},
-                             {"t", "b", "GC1702", "L", gbk("买"), "1280", "2", "0", gbk("已下单"), "0", "0", "102"}});
+    rows(desk::kOrdersRows,
+         {{"t", "a", "CL1702", "M", gbk("卖"), "45", "1", "0", gbk("已下单"), "0", "0", "101"},
+          {"t", "b", "GC1702", "L", gbk("买"), "1280", "2", "0", gbk("已下单"), "0", "0", "102"}});
     auto& orders = page<CDayCommissionDlg>(desk::kOrdersPage);
     QTest::mouseClick(&orders.cancelAllButton(), Qt::LeftButton);
     ASSERT_EQ(host.of(desk::kOrdersCommand).size(), 1u);
@@ -208,7 +213,8 @@ TEST_F(DeskTest, PagesAnswerTheHostWithTheirRecords) {
     EXPECT_EQ(host.of(desk::kQueryTab).at(0).texts[0], gbk("历史成交"));
     QTest::mouseClick(&queries.page(CQueryPage::History).queryButton(), Qt::LeftButton);
     const auto history = host.of(desk::kQueryCommand).at(1).texts;
-    EXPECT_EQ(history[2], QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyyMMdd")).toStdString());
+    EXPECT_EQ(history[2],
+              QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyyMMdd")).toStdString());
     EXPECT_EQ(history[3], QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString());
 
     chooseNode(5);  // 修改密码
@@ -270,13 +276,14 @@ TEST(Desk, StartsAndLaysOutWithoutTheOrderEntryPage) {
     EXPECT_EQ(deskWindow.page(desk::kPositionsPage)->x(), 532);
     EXPECT_TRUE(deskWindow.page(desk::kPositionsPage)->isVisible());
     OrderEntryContract contract;
-    deskWindow.send(desk::kOrderEntry, reinterpret_cast<platform::WParam>(&contract), 0);  // no page: nothing
+    deskWindow.send(desk::kOrderEntry, reinterpret_cast<platform::WParam>(&contract),
+                    0);  // no page: nothing
 }
 
 TEST_F(DeskTest, ExportsGoWhereTheSaveDialogSaysAndCreateTheFile) {
     testing_support::TempFolder folder;
     std::vector<platform::SaveRequest> asked;
-    const std::string path = (folder / "new" ).string() + "-export.txt";
+    const std::string path = (folder / "new").string() + "-export.txt";
     platform::ScopedSaveDialogPresenter dialog([&](const platform::SaveRequest& request) {
         asked.push_back(request);
         return std::optional<std::string>(path);
@@ -291,9 +298,8 @@ TEST_F(DeskTest, ExportsGoWhereTheSaveDialogSaysAndCreateTheFile) {
     EXPECT_NE(written.find("\r\n\r\n"), std::string::npos);
     EXPECT_NE(written.find("GC1702"), std::string::npos);
     // Cancelled: nothing is written.
-    platform::ScopedSaveDialogPresenter cancel([](const platform::SaveRequest&) {
-        return std::optional<std::string>();
-    });
+    platform::ScopedSaveDialogPresenter cancel(
+        [](const platform::SaveRequest&) { return std::optional<std::string>(); });
     EXPECT_FALSE(page<CPositionDlg>(desk::kPositionsPage).exportList());
 }
 

@@ -22,7 +22,8 @@ class Forms : public platform::MessageSink {
   public:
     std::vector<OrderForm> forms;
     platform::LResult send(unsigned message, platform::WParam w, platform::LParam) override {
-        if (message == desk::kOrderEntryEvent) forms.push_back(*reinterpret_cast<const OrderForm*>(w));
+        if (message == desk::kOrderEntryEvent)
+            forms.push_back(*reinterpret_cast<const OrderForm*>(w));
         return 0;
     }
     bool post(unsigned, platform::WParam, platform::LParam) override { return true; }
@@ -39,7 +40,8 @@ class OrderEntry : public ::testing::Test {
         follow("45.12", "45.10");
     }
     void follow(const std::string& ask, const std::string& bid) {
-        OrderEntryContract contract{gbk("原油1702"), "CL1702", gbk("原油"), "NYMEX", 3, "", ask, bid, 2};
+        OrderEntryContract contract{
+            gbk("原油1702"), "CL1702", gbk("原油"), "NYMEX", 3, "", ask, bid, 2};
         form->send(desk::kOrderEntry, reinterpret_cast<platform::WParam>(&contract), 0);
     }
     QWidget parent;
@@ -58,9 +60,9 @@ TEST_F(OrderEntry, LiveUpdatesKeepWhatIsTypedAndOneEnterSendsOneAction) {
     EXPECT_EQ(form->price().text(), QStringLiteral("45.11"));
     QTest::keyClick(&form->price(), Qt::Key_Return);
     ASSERT_EQ(host.forms.size(), 1u);
-    EXPECT_EQ(host.forms[0].texts, (std::array<std::string, 7>{gbk("买入"), gbk("限价"), "3",
-                                                                gbk("原油1702"), "45.11", "45.13",
-                                                                "45.11"}));
+    EXPECT_EQ(host.forms[0].texts,
+              (std::array<std::string, 7>{gbk("买入"), gbk("限价"), "3", gbk("原油1702"), "45.11",
+                                          "45.13", "45.11"}));
     // Until the host answers, Enter and the button send nothing more.
     EXPECT_FALSE(form->submitButton().isEnabled());
     QTest::keyClick(&form->price(), Qt::Key_Return);
@@ -75,14 +77,18 @@ TEST_F(OrderEntry, LiveUpdatesKeepWhatIsTypedAndOneEnterSendsOneAction) {
 TEST_F(OrderEntry, BadNumbersAreExplainedAndSendNothing) {
     form->priceType().setCurrentIndex(1);
     const std::vector<std::pair<QString, QString>> cases = {
-        {QStringLiteral("0"), QStringLiteral("45.10")},   {QStringLiteral("1.5"), QStringLiteral("45.10")},
-        {QStringLiteral("2"), QStringLiteral("45.101")}, {QStringLiteral("2"), QStringLiteral("-1")},
-        {QStringLiteral("2"), QStringLiteral("4,5")},    {QStringLiteral("2"), QString()}};
+        {QStringLiteral("0"), QStringLiteral("45.10")},
+        {QStringLiteral("1.5"), QStringLiteral("45.10")},
+        {QStringLiteral("2"), QStringLiteral("45.101")},
+        {QStringLiteral("2"), QStringLiteral("-1")},
+        {QStringLiteral("2"), QStringLiteral("4,5")},
+        {QStringLiteral("2"), QString()}};
     for (const auto& [quantity, price] : cases) {
         form->quantity().setText(quantity);
         form->price().setText(price);
         QTest::keyClick(&form->quantity(), Qt::Key_Return);
-        EXPECT_FALSE(form->problem().isEmpty()) << quantity.toStdString() << " " << price.toStdString();
+        EXPECT_FALSE(form->problem().isEmpty())
+            << quantity.toStdString() << " " << price.toStdString();
     }
     EXPECT_TRUE(host.forms.empty());
     EXPECT_TRUE(form->submitButton().isEnabled());

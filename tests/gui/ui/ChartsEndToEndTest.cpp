@@ -3,9 +3,9 @@
 // trend's title button starts five-level depth from the depth link, Esc goes back to the board.
 #include "client/ui/CKLineDlg.h"
 #include "client/ui/CQuodeskDlg.h"
-#include "client/ui/ChartPanes.h"
 #include "client/ui/CQuoteBoardDlg.h"
 #include "client/ui/CStatusBar.h"
+#include "client/ui/ChartPanes.h"
 #include "client/ui/KTrendChartDlg.h"
 #include "extern/login/LoginDialog.h"
 #include "plugins/candles/CKChartDlg.h"
@@ -62,7 +62,8 @@ class ChartsEndToEnd : public ::testing::Test {
             kLimitMs));
         QTest::mouseClick(&page->list(), Qt::LeftButton, {}, QPoint(60, 22 + 22 * row + 11));
         EXPECT_EQ(page->selectedIndex(), row);
-        return window.board().groups()[static_cast<std::size_t>(tab)]
+        return window.board()
+            .groups()[static_cast<std::size_t>(tab)]
             .contracts[static_cast<std::size_t>(row)]
             .contract.code;
     }
@@ -70,15 +71,17 @@ class ChartsEndToEnd : public ::testing::Test {
         const auto buttons = window.findChildren<CToolbarButton*>();
         return buttons.value(index);
     }
-    CKChartDlg& candles() { return *dynamic_cast<CKChartDlg*>(window.charts().candlePane().chart()); }
+    CKChartDlg& candles() {
+        return *dynamic_cast<CKChartDlg*>(window.charts().candlePane().chart());
+    }
     CKTrendDlg& trend() { return *dynamic_cast<CKTrendDlg*>(window.charts().trendPane().chart()); }
     CRealTradeChartDlg& depthOf(ChartPaneDlg& pane) {
         return *dynamic_cast<CRealTradeChartDlg*>(pane.depth());
     }
     bool candlesShow(const std::string& code, const std::string& period) {
         const candles::ChartModel model = candles().modelCopy();
-        return !window.charts().views().fetching() && model.code() == code && model.period() == period &&
-               model.count() > 0 && candles().idle();
+        return !window.charts().views().fetching() && model.code() == code &&
+               model.period() == period && model.count() > 0 && candles().idle();
     }
     QString status() { return window.statusBar().paneText(0); }
 
@@ -100,8 +103,8 @@ TEST_F(ChartsEndToEnd, EnterPeriodsTrendFiveLevelsAndBack) {
     EXPECT_EQ(depthOf(window.charts().candlePane()).code(), crude);
 
     // Every period button reloads its bars; 3 minutes has no button on the toolbar.
-    const std::vector<std::pair<int, std::string>> periods = {
-        {6, "1"}, {8, "5"}, {9, "15"}, {10, "30"}, {11, "60"}, {5, "0"}};
+    const std::vector<std::pair<int, std::string>> periods = {{6, "1"},   {8, "5"},   {9, "15"},
+                                                              {10, "30"}, {11, "60"}, {5, "0"}};
     for (const auto& [button, period] : periods) {
         QAbstractButton* b = toolbarButton(button);
         ASSERT_NE(b, nullptr);
@@ -113,7 +116,10 @@ TEST_F(ChartsEndToEnd, EnterPeriodsTrendFiveLevelsAndBack) {
     QTest::mouseClick(toolbarButton(4), Qt::LeftButton);
     EXPECT_TRUE(window.charts().trendPane().isVisible());
     ASSERT_TRUE(pumpUntil(
-        [&] { return !window.charts().views().fetching() && window.charts().trendPane().loadedCode() == crude; },
+        [&] {
+            return !window.charts().views().fetching() &&
+                   window.charts().trendPane().loadedCode() == crude;
+        },
         kLimitMs));
     const std::size_t minutes = trend().series().minutes().size();
     EXPECT_GT(minutes, 0u);
@@ -123,7 +129,8 @@ TEST_F(ChartsEndToEnd, EnterPeriodsTrendFiveLevelsAndBack) {
     };
     const std::string before = lastMinute();
     EXPECT_TRUE(pumpUntil([&] { return lastMinute() != before; }, kLimitMs));
-    EXPECT_GT(depthOf(window.charts().trendPane()).ticks().size(), 0u);  // the tick list follows too
+    EXPECT_GT(depthOf(window.charts().trendPane()).ticks().size(),
+              0u);  // the tick list follows too
 
     // 显示五档 in the trend's title: five levels from the depth link of this contract.
     const int w = trend().width();
@@ -176,7 +183,8 @@ TEST_F(ChartsEndToEnd, AnotherContractDuringAFetchNeverMixesAndAStallFailsRespon
     beat.start(50);
     QTest::mouseClick(toolbarButton(8), Qt::LeftButton);
     EXPECT_EQ(status(), QStringLiteral("正在请求WebService,稍后再试！"));
-    EXPECT_TRUE(pumpUntil([&] { return status() == QStringLiteral("WebService失败！"); }, kLimitMs));
+    EXPECT_TRUE(
+        pumpUntil([&] { return status() == QStringLiteral("WebService失败！"); }, kLimitMs));
     EXPECT_GT(ticks, 10);  // the window thread ran all along
     EXPECT_FALSE(window.charts().views().fetching());
     ASSERT_TRUE(setup.exchange->soapFaults().command("ok", 0));

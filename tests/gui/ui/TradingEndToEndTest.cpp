@@ -10,19 +10,19 @@
 #include "extern/login/LoginDialog.h"
 #include "extern/orderentry/COrderDlg.h"
 #include "plugins/desk/CBusinessPlatformDlg.h"
-#include "plugins/pages/Ordora/CDayCommissionDlg.h"
-#include "plugins/pages/Holdora/CPositionDlg.h"
 #include "plugins/pages/Fillora/CDealDlg.h"
+#include "plugins/pages/Holdora/CPositionDlg.h"
+#include "plugins/pages/Ordora/CDayCommissionDlg.h"
 #include "plugins/pages/Seekra/CFindDlg.h"
-#include "widgets/CRichEditCtrlEx.h"
-#include "widgets/CTreeCtrlEx.h"
 #include "sim/Exchange.h"
 #include "tests/integration/ExchangeHarness.h"
 #include "tests/support/OffscreenGrab.h"
 #include "tests/support/RecordingSink.h"
 #include "widgets/CLayerButton.h"
 #include "widgets/CListCtrlEx.h"
+#include "widgets/CRichEditCtrlEx.h"
 #include "widgets/CTabCtrlEx.h"
+#include "widgets/CTreeCtrlEx.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,8 @@ class TradingEndToEnd : public ::testing::Test {
             [&] {
                 return window.tradeDesk().busy().idle() &&
                        window.statusBar().paneText(1) == QStringLiteral("交易服务器：连接成功") &&
-                       window.tabs().currentIndex() == 0 && window.page(0)->list().rowCount() == 3 &&
+                       window.tabs().currentIndex() == 0 &&
+                       window.page(0)->list().rowCount() == 3 &&
                        window.page(0)->list().itemText(0, 1) != QStringLiteral("---");
             },
             kLimitMs));
@@ -71,7 +72,9 @@ class TradingEndToEnd : public ::testing::Test {
     CDayCommissionDlg& orders() {
         return *dynamic_cast<CDayCommissionDlg*>(desk().page(desk::kOrdersPage));
     }
-    CPositionDlg& positions() { return *dynamic_cast<CPositionDlg*>(desk().page(desk::kPositionsPage)); }
+    CPositionDlg& positions() {
+        return *dynamic_cast<CPositionDlg*>(desk().page(desk::kPositionsPage));
+    }
 
     // Fills the form and presses Enter in the quantity field, as a trader does.
     void order(int priceType, const QString& quantity, const QString& price = {}) {
@@ -127,13 +130,16 @@ TEST_F(TradingEndToEnd, MarketBuyFillsAndThePositionFollowsThePrice) {
     const std::string orderId = window.tradeDesk().orders().rows()[0][ui::kOrderIdColumn];
     EXPECT_TRUE(pumpUntil(
         [&] {
-            return queries.page(CQueryPage::History).box().toPlainText().contains(
-                QString::fromStdString(orderId));
+            return queries.page(CQueryPage::History)
+                .box()
+                .toPlainText()
+                .contains(QString::fromStdString(orderId));
         },
         kLimitMs))
         << queries.page(CQueryPage::History).box().toPlainText().toStdString() << " / "
         << (boxes.texts().empty() ? std::string() : boxes.texts()[0]);
-    EXPECT_TRUE(queries.page(CQueryPage::History).box().toPlainText().startsWith(QStringLiteral("合约")));
+    EXPECT_TRUE(
+        queries.page(CQueryPage::History).box().toPlainText().startsWith(QStringLiteral("合约")));
     EXPECT_TRUE(boxes.texts().empty());
 }
 

@@ -346,7 +346,8 @@ TEST_F(Links, ARefusedReloginIsFollowedByAFreshAccountLogin) {
 // A connection cut in the middle of a frame, or one that sent a bad length, leaves nothing
 // behind: the login server's reply and the next connection's login reply are read as they come.
 TEST_F(Links, ANewConnectionStartsANewStream) {
-    for (const std::string& poison : {std::string("^^99999~~loginres"), std::string("^^12x4~~ab")}) {
+    for (const std::string& poison :
+         {std::string("^^99999~~loginres"), std::string("^^12x4~~ab")}) {
         testing_support::LoopbackPeer server, loginServer;
         server.setScript([poison](testing_support::LoopbackPeer& p, std::string_view) {
             if (p.connections() == 1) {

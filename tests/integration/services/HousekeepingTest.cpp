@@ -115,7 +115,8 @@ TEST_F(Housekeeping, UpdateCheckStartsTheUpdaterOnlyForANewerVersion) {
 
     settings.localVersion = "1.0.0";  // what the exchange lists
     RecordingWindow same;
-    EXPECT_EQ(services::runUpdateCheck(settings, same, failed, {}), services::UpdateOutcome::Current);
+    EXPECT_EQ(services::runUpdateCheck(settings, same, failed, {}),
+              services::UpdateOutcome::Current);
     EXPECT_EQ(same.events(), (std::vector<std::string>{"status 正在检测更新。。。", "progress 100",
                                                        "status 当前已是最新版本！", "ready"}));
     std::ifstream copy(settings.downloadPath);

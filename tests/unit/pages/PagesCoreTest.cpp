@@ -45,15 +45,15 @@ TEST(ListPage, RowColoursFollowTheColumnsRules) {
     fill(model, 2, {gbk("白银1702"), "SI1702", gbk("平"), "1", "16.2", "", "USD"});
     const auto colours = [&](int row) { return model.rowColours(row); };
     EXPECT_EQ(colours(0)[2], pages::kRed);
-    EXPECT_EQ(colours(0)[5], pages::kRed);    // 0.00 is red
+    EXPECT_EQ(colours(0)[5], pages::kRed);  // 0.00 is red
     EXPECT_EQ(colours(1)[2], pages::kGreen);
     EXPECT_EQ(colours(1)[5], pages::kGreen);  // -0.01 is green
     EXPECT_EQ(colours(2)[2], pages::kBlack);  // neither buy nor sell
     EXPECT_EQ(colours(2)[5], pages::kRed);    // empty reads as 0
     EXPECT_EQ(colours(2)[0], pages::kBlack);
     const std::vector<std::pair<const char*, common::ColorRef>> states = {
-        {"已成交", pages::kRed},   {"已下单", pages::kGreen}, {"未完成", pages::kBlack},
-        {"已作废", pages::kRed},   {"已取消", pages::kBlack}, {"其他", pages::kBlack}};
+        {"已成交", pages::kRed}, {"已下单", pages::kGreen}, {"未完成", pages::kBlack},
+        {"已作废", pages::kRed}, {"已取消", pages::kBlack}, {"其他", pages::kBlack}};
     for (const auto& [state, colour] : states)
         EXPECT_EQ(pages::colourOf(ColourRule::OrderState, gbk(state)), colour) << state;
 }
@@ -79,16 +79,15 @@ TEST(ListPage, ExportIsTheFixtureByteForByte) {
     auto model = positions();
     // An empty list: the header line and the blank line only.
     ASSERT_TRUE(pages::writeExportFile((folder / "empty.txt").string(), model.exportText()));
-    const std::string header =
-        "           " + gbk("名称") + "           " + gbk("代码") + "           " + gbk("方向") +
-        "           " + gbk("持仓") + "       " + gbk("持仓均价") + "       " + gbk("浮动盈亏") +
-        "           " + gbk("货币");
+    const std::string header = "           " + gbk("名称") + "           " + gbk("代码") +
+                               "           " + gbk("方向") + "           " + gbk("持仓") +
+                               "       " + gbk("持仓均价") + "       " + gbk("浮动盈亏") +
+                               "           " + gbk("货币");
     EXPECT_EQ(folder.read("empty.txt"), header + "\r\n\r\n");
     fill(model, 0, {gbk("原油1702"), "CL1702", gbk("买"), "2", "45.10", "12.50", "USD"});
     fill(model, 1, {gbk("黄金1702"), "GC1702", gbk("卖"), "1", "1280.1", "-3.2", "USD"});
     ASSERT_TRUE(pages::writeExportFile((folder / "full.txt").string(), model.exportText()));
-    EXPECT_EQ(folder.read("full.txt"),
-              fixture("positions_export.txt"));
+    EXPECT_EQ(folder.read("full.txt"), fixture("positions_export.txt"));
     std::tm local{};
     local.tm_year = 116;
     local.tm_mon = 6;
@@ -128,7 +127,8 @@ TEST(OrderForm, QuantitiesPricesAndSeparators) {
     EXPECT_FALSE(pages::priceProblem("45", 2));
     for (const char* bad : {"", "0", "0.00", "45.123", "-45", "4a", ".5", "45.", "1,5"})
         EXPECT_TRUE(pages::priceProblem(bad, 2)) << bad;
-    for (const char* bad : {"a|b", "a@b", "a#b", "a;b", "a,b"}) EXPECT_TRUE(pages::holdsSeparator(bad));
+    for (const char* bad : {"a|b", "a@b", "a#b", "a;b", "a,b"})
+        EXPECT_TRUE(pages::holdsSeparator(bad));
     EXPECT_FALSE(pages::holdsSeparator("CL1702"));
 }
 

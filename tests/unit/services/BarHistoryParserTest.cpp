@@ -22,23 +22,22 @@ std::vector<std::string> labels(const std::vector<StockTradeNode>& bars) {
 
 TEST(BarHistoryParser, IntradayLinesOutsideTheGrammarOrTheWindowAreSkipped) {
     const std::string text =
-        "20160705  09:00:00 46.10 46.20 46.30 46.00 120\n"   // kept
-        "20160705  09:01:00 46.2a 46.20 46.30 46.00 120\n"   // a letter
-        "20160705  09:02:00 46.10 46.20 46.30 46.00\n"       // four values
-        "20160705  09:03:00 46.10 46.20 46.30 46.00 7\r\n"   // CR LF line end
-        "20160705  09:03:30 46.10 46.25 46.30 46.00 8\n"     // same minute: kept
-        "20160705  09:02:59 46.10 46.20 46.30 46.00 9\n"     // earlier than the last kept
-        "20160705  05:00:00 46.10 46.20 46.30 46.00 9\n"     // before the window
-        "xx20160705  09:05:00 46.10 46.00 46.30 46.00 3\n"   // cut at the date
-        "2016070  09:06:00 46.10 46.20 46.30 46.00 9\n"      // no date of the window
-        "20160705  9:07:00 46.10 46.20 46.30 46.00 9\n"      // malformed time
-        "20160705  09:08:00 46.10 46.20 46.30 46.00 9";      // after the last newline
+        "20160705  09:00:00 46.10 46.20 46.30 46.00 120\n"  // kept
+        "20160705  09:01:00 46.2a 46.20 46.30 46.00 120\n"  // a letter
+        "20160705  09:02:00 46.10 46.20 46.30 46.00\n"      // four values
+        "20160705  09:03:00 46.10 46.20 46.30 46.00 7\r\n"  // CR LF line end
+        "20160705  09:03:30 46.10 46.25 46.30 46.00 8\n"    // same minute: kept
+        "20160705  09:02:59 46.10 46.20 46.30 46.00 9\n"    // earlier than the last kept
+        "20160705  05:00:00 46.10 46.20 46.30 46.00 9\n"    // before the window
+        "xx20160705  09:05:00 46.10 46.00 46.30 46.00 3\n"  // cut at the date
+        "2016070  09:06:00 46.10 46.20 46.30 46.00 9\n"     // no date of the window
+        "20160705  9:07:00 46.10 46.20 46.30 46.00 9\n"     // malformed time
+        "20160705  09:08:00 46.10 46.20 46.30 46.00 9";     // after the last newline
     std::vector<StockTradeNode> bars;
     services::parseIntradayPass(text, BarPass{"20160705", "06:00:00", "20160705", "24:00:00"},
                                 bars);
-    EXPECT_EQ(labels(bars),
-              (std::vector<std::string>{"20160705 09:00:00", "20160705 09:03:00",
-                                        "20160705 09:03:30", "20160705 09:05:00"}));
+    EXPECT_EQ(labels(bars), (std::vector<std::string>{"20160705 09:00:00", "20160705 09:03:00",
+                                                      "20160705 09:03:30", "20160705 09:05:00"}));
     ASSERT_EQ(bars.size(), 4u);
     // open, close, high, low, volume in that order on the wire; numbered from 0; direction.
     EXPECT_EQ(bars[0].open, "46.10");

@@ -16,8 +16,8 @@ TEST(ServerClock, DateAndOffsetOfTheReply) {
     };
     const int nineThirty = 9 * 3600 + 30 * 60;
     const Case cases[] = {
-        {"2016-07-01 09:30:05", nineThirty, 0, 20160701, 5},   // within the same second
-        {"2016-07-01 09:30:05", nineThirty, 3, 20160701, 4},   // a 3 s trip takes 1 s off
+        {"2016-07-01 09:30:05", nineThirty, 0, 20160701, 5},    // within the same second
+        {"2016-07-01 09:30:05", nineThirty, 3, 20160701, 4},    // a 3 s trip takes 1 s off
         {"2016-07-01 09:29:00", nineThirty, 0, 20160701, -60},  // a server behind
         // Across midnight: the trip is counted in calendar seconds (1 s, not a day) and the
         // offset is the few seconds between the clocks, not a day of them.

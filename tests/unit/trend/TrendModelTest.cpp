@@ -45,9 +45,9 @@ TEST(TrendModel, VolumeScaleAndGrids) {
     EXPECT_EQ(volumeScaleMax(95), 110);
     EXPECT_EQ(volumeScaleMax(0), 10);
     EXPECT_EQ(volumeScaleMax(100), 110);
-    EXPECT_EQ(gridFor(400).lines, 12);      // trunc(360/30) = 12, even
-    EXPECT_EQ(gridFor(370).lines, 10);      // 11 is odd: one less
-    EXPECT_FALSE(gridFor(60).labels);       // too low for labels
+    EXPECT_EQ(gridFor(400).lines, 12);  // trunc(360/30) = 12, even
+    EXPECT_EQ(gridFor(370).lines, 10);  // 11 is odd: one less
+    EXPECT_FALSE(gridFor(60).labels);   // too low for labels
     EXPECT_EQ(volumePercentLabel(0, 4), "+100%");
     EXPECT_EQ(volumePercentLabel(2, 4), "+50%");
     EXPECT_EQ(volumePercentLabel(1, 4), "+75%");

@@ -30,8 +30,7 @@ class RecordingHost : public ChartViewHost {
     void checkToolbarButton(int button) override { checked = button; }
     void setStatus(const std::string& text) override { status = text; }
     void stopDepth() override { ++depthStops; }
-    void clearTrend(const TrendTradePacket&, const std::string&, const std::string&,
-                    int) override {
+    void clearTrend(const TrendTradePacket&, const std::string&, const std::string&, int) override {
         ++trendClears;
     }
     void contractChanged(const std::string& code) override { changes.push_back(code); }
@@ -41,8 +40,7 @@ class RecordingHost : public ChartViewHost {
         candles.push_back(packet->code + " " + std::to_string(packet->count));
         freePacket(packet);
     }
-    void handTrend(TrendTradePacket* packet, const std::string&, const std::string&,
-                   int) override {
+    void handTrend(TrendTradePacket* packet, const std::string&, const std::string&, int) override {
         ++trendPackets;
         freeTrendPacket(packet);
     }
@@ -236,7 +234,7 @@ TEST(PacketHandOff, OnePacketOnItsWayNewestWinsRefusedOnesGoAgain) {
     handOff.offer({"CL1612", "a", "0", {}, 2});
     ASSERT_TRUE(handOff.due(t0));
     EXPECT_FALSE(handOff.due(t0 + std::chrono::milliseconds(100)));  // on its way
-    handOff.offer({"GC1612", "b", "0", {}, 1});                       // the trader moved on
+    handOff.offer({"GC1612", "b", "0", {}, 1});                      // the trader moved on
     EXPECT_FALSE(handOff.due(t0 + std::chrono::milliseconds(200)));
     EXPECT_EQ(handOff.loaded(), "CL1612");  // the first one arrived
     const auto next = handOff.due(t0 + std::chrono::milliseconds(300));
@@ -278,12 +276,16 @@ TEST(ChartFollower, ShowsTheCodeStopsFiveLevelDepthMeanwhileAndGivesUpOnAChartTh
     const auto messages = window.messages();
     std::vector<unsigned> order;
     for (const auto& m : messages) order.push_back(m.message);
-    const std::vector<unsigned> expected = {
-        ui::kFollowDepthMessage, 1029, ui::kFollowCodeMessage, ui::kFollowCodeMessage,
-        ui::kFollowCodeMessage, ui::kFollowCodeMessage, 1030};
+    const std::vector<unsigned> expected = {ui::kFollowDepthMessage,
+                                            1029,
+                                            ui::kFollowCodeMessage,
+                                            ui::kFollowCodeMessage,
+                                            ui::kFollowCodeMessage,
+                                            ui::kFollowCodeMessage,
+                                            1030};
     EXPECT_EQ(order, expected);
     EXPECT_EQ(window.messagesOf(1029)[0].wParam, 1u);  // the panels keep their mode
-    follower.stop();  // ends at once
+    follower.stop();                                   // ends at once
 }
 
 TEST(ChartFollower, WaitsForTheFetchAndFollowsEachNewCodeOnce) {

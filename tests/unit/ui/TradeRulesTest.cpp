@@ -17,7 +17,8 @@ ui::OrderFormValues formOf(const char* side, const char* type, const char* quant
 
 TEST(OrderTicket, SidesTypesPricesAndRefusals) {
     const auto ticket = [](const ui::OrderFormValues& form, int state = 1) {
-        return ui::makeOrderTicket(form, state, gbk("原油1702"), "45.11", "2016-07-05 09:30:00", "77");
+        return ui::makeOrderTicket(form, state, gbk("原油1702"), "45.11", "2016-07-05 09:30:00",
+                                   "77");
     };
     const auto buy = ticket(formOf("买入", "市价", "2", ""));
     ASSERT_FALSE(buy.refusal);
@@ -48,7 +49,8 @@ TEST(OrderTicket, SidesTypesPricesAndRefusals) {
 
 TEST(OrderBook, PushesAndListsNeverDuplicateAndKeepEveryState) {
     ui::OrderBook book;
-    book.addPending({"2016-07-05 09:30:00", "CL1702", gbk("原油1702"), "1", "0", "45.00", "2", "c1"});
+    book.addPending(
+        {"2016-07-05 09:30:00", "CL1702", gbk("原油1702"), "1", "0", "45.00", "2", "c1"});
     net::OrderInfoRecord info{"c1", "0", "101", "Received", "", ""};
     auto changes = book.applyOrderInfo(info);
     ASSERT_EQ(changes.size(), 1u);
@@ -66,8 +68,8 @@ TEST(OrderBook, PushesAndListsNeverDuplicateAndKeepEveryState) {
     EXPECT_FALSE(book.isPending("c1"));
     // A list with the same order rewrites it; another order is appended; nothing is doubled.
     net::OrderListRecord listed;
-    listed.texts = {"CL1702", gbk("原油1702"), "CL", "101", "0", "45", "2", "20160705", "09:30:00",
-                    "90000", "5", "L", "2", "Filled"};
+    listed.texts = {"CL1702",   gbk("原油1702"), "CL",    "101", "0", "45", "2",
+                    "20160705", "09:30:00",      "90000", "5",   "L", "2",  "Filled"};
     net::OrderListRecord other = listed;
     other.texts[3] = "102";
     other.texts[12] = "0";
@@ -86,13 +88,14 @@ TEST(OrderBook, PushesAndListsNeverDuplicateAndKeepEveryState) {
 TEST(CancelAll, TakesTheLastFieldOfEachCompleteRowThatStillWorks) {
     ui::OrderBook book;
     net::OrderListRecord working;
-    working.texts = {"CL1702", "n", "CL", "201", "0", "45", "1", "20160705", "09:30:00", "0", "0",
-                     "L", "0", "Submitted"};
+    working.texts = {"CL1702",   "n",        "CL", "201", "0", "45", "1",
+                     "20160705", "09:30:00", "0",  "0",   "L", "0",  "Submitted"};
     net::OrderListRecord filled = working;
     filled.texts[3] = "202";
     filled.texts[13] = "Filled";
     book.applyOrderList({working, filled});
-    const std::string rows = "t,a,CL1702,L,b,45,1,0,s,0,0,201;t,a,CL1702,L,b,45,1,1,f,0,45,202;t,x,201";
+    const std::string rows =
+        "t,a,CL1702,L,b,45,1,0,s,0,0,201;t,a,CL1702,L,b,45,1,1,f,0,45,202;t,x,201";
     EXPECT_EQ(ui::cancelAllIds(rows, book), std::vector<std::string>{"201"});
     EXPECT_TRUE(ui::cancelAllIds("", book).empty());
 }
