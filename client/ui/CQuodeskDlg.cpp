@@ -506,6 +506,7 @@ void CQuodeskDlg::noteStaleLink(const void* link, bool stale) {
 }
 
 void CQuodeskDlg::onLinkEvent(int link, int state) {
+    if (tradeDesk_) tradeDesk_->linkChanged(link, state);
     const net::AccountState& account = clientSession_->account();
     const ui::LinkEventView view =
         ui::linkEventView(link, state, account.queryState == net::kLinkConnected,

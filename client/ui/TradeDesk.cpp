@@ -283,9 +283,20 @@ void TradeDesk::sendNextCancel() {
 // ---- Queries ----
 
 bool TradeDesk::queryConnected() {
-    if (frame_.session.account().queryState == net::kLinkConnected) return true;
-    refuse("查询服务器已断开！不能进行查询操作！");
-    return false;
+    if (frame_.session.account().queryState != net::kLinkConnected) {
+        refuse("查询服务器已断开！不能进行查询操作！");
+        return false;
+    }
+    // The link's first queries set the result slots themselves: nothing else may ask meanwhile.
+    if (!ready_) {
+        refuse(ui::BusySlot::busyText(ui::BusySlot::kInitialising));
+        return false;
+    }
+    return true;
+}
+
+void TradeDesk::linkChanged(int link, int state) {
+    if (link == net::kQueryLink && state == net::kLinkConnected) ready_ = false;
 }
 
 void TradeDesk::queryOrders(int busyKind, unsigned slot, int state) {
@@ -312,6 +323,7 @@ void TradeDesk::onOrderList(unsigned slot, const net::OrderListRecord* rows, std
         return c.kind == ui::RowChange::Append;
     });
     if (slot == kFirstOrderList) {
+        ready_ = true;
         if (busy_.kind() == ui::BusySlot::kInitialising) busy_.end();
         return;
     }
@@ -670,7 +682,7 @@ bool TradeDesk::onMessage(unsigned message, platform::WParam w, platform::LParam
             return true;  // the other groupings are not offered
         case desk::kNodeSelected:
             // Today's trades are shown as soon as their page is, not only after "刷新".
-            if (text() == gbk("当日成交") && busy_.idle() &&
+            if (text() == gbk("当日成交") && busy_.idle() && ready_ &&
                 frame_.session.account().queryState == net::kLinkConnected)
                 queryTradeDetails();
             return true;

@@ -53,6 +53,10 @@ class TradeDesk {
     void quoteMoved(const market::QuoteRecord& quote);
     void setGeometry(const QRect& area);
     void setNotice(const std::string& text, common::ColorRef colour);  // GBK
+    // A link's state changed: a QUERY link that connects again runs its first queries again.
+    void linkChanged(int link, int state);
+    // The first order list after the QUERY link connected has arrived: queries may run.
+    bool ready() const { return ready_; }
 
     // For tests and tools.
     CBusinessPlatformDlg* desk() const;
@@ -117,6 +121,7 @@ class TradeDesk {
     int tradesPage_ = 1;
     int tradeRows_ = 0;
     std::set<std::string> tradesSeen_;
+    bool ready_ = false;
     std::string headerNotice_;
     common::ColorRef headerColour_ = 0;
 };

@@ -55,7 +55,7 @@ class TradingEndToEnd : public ::testing::Test {
         ASSERT_TRUE(pumpUntil([&] { return window.tabs().count() == 5; }, kLimitMs));
         ASSERT_TRUE(pumpUntil(
             [&] {
-                return window.tradeDesk().busy().idle() &&
+                return window.tradeDesk().busy().idle() && window.tradeDesk().ready() &&
                        window.statusBar().paneText(1) == QStringLiteral("交易服务器：连接成功") &&
                        window.tabs().currentIndex() == 0 &&
                        window.page(0)->list().rowCount() == 3 &&
