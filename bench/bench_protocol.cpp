@@ -164,6 +164,8 @@ int main(int argc, char** argv) {
                        reporter.value("BM_FullPath/min_time:1.000", "updates_per_s"));
     bench::printFigure("protocol_frames_per_s",
                        reporter.value("BM_FullPath/min_time:1.000", "frames_per_s"));
+    const double framesPerSecond = reporter.value("BM_FullPath/min_time:1.000", "frames_per_s");
+    bench::printFigure("protocol_ns_per_frame", framesPerSecond > 0 ? 1e9 / framesPerSecond : 0);
     bench::printFigure("protocol_mb_per_s", fullBytes / 1e6);
     bench::printFigure("memchr_mb_per_s", scanBytes / 1e6);
     bench::printFigure("protocol_vs_memchr", scanBytes > 0 ? fullBytes / scanBytes : 0);

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# bench/measure_idle.sh [SECONDS] [RATE]: the client's CPU while it shows a live board.
+# Lays out a program folder under a temporary base, starts the demo exchange on loopback at RATE
+# quote updates a second (default 2000), logs Quodesk in under the off-screen platform, lets it
+# settle, then reads its CPU time (user + system, /proc) over SECONDS (default 60). Prints
+# "FIGURE quodesk_cpu_pct_<RATE>qps <percent of one core>". Loopback only.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+seconds="${1:-60}"
+rate="${2:-2000}"
+bin="${BUILD_DIR:-$root/build}/bin"
+base="$(mktemp -d)"
+trap 'kill "${client:-}" "${exchange:-}" 2>/dev/null || true; rm -rf "$base"' EXIT
+mkdir -p "$base"/{bin,test,usr,data,db,log,update,temp}
+for f in "$bin"/*; do
+  case "$(basename "$f")" in *_tests|bench_*|fuzz_*) continue ;; esac
+  cp -f "$f" "$base/bin/"
+done
+for f in Config.ini ServerList_real.ini ServerList_analog.ini UpdateList.ini; do
+  cp "$root/client/market/shipped/$f" "$base/bin/$f"
+done
+# No speed test: the measure is of the quote path alone.
+sed -i 's/_needtest=1/_needtest=0/' "$base/bin/Config.ini"
+cp "$base/bin/ServerList_analog.ini" "$base/test/ArrangeServerList_analog.ini"
+sed -i 's/\[Network\]/[ArrangeNetwork]/' "$base/test/ArrangeServerList_analog.ini"
+port_base=$((20000 + RANDOM % 20000))
+"$base/bin/demo_exchange" --db "$base/db/exchange.sqlite" --quote-rate "$rate" --port-base "$port_base" \
+  >"$base/exchange.log" 2>&1 &
+exchange=$!
+# The server lists point at the exchange's ports.
+python3 - "$base" "$port_base" <<'PY'
+import re, sys
+base, offset = sys.argv[1], int(sys.argv[2])
+for name in ("bin/ServerList_analog.ini", "test/ArrangeServerList_analog.ini"):
+    path = f"{base}/{name}"
+    text = open(path, encoding="latin-1").read()
+    text = re.sub(r"127\.0\.0\.1:(\d+)", lambda m: f"127.0.0.1:{int(m.group(1)) + offset}", text)
+    open(path, "w", encoding="latin-1").write(text)
+PY
+sleep 1
+QT_QPA_PLATFORM=offscreen VELMORA_LOGIN_USER=idle VELMORA_LOGIN_PASSWORD=analog123 \
+  "$base/bin/Quodesk" >"$base/client.log" 2>&1 &
+client=$!
+sleep 10  # logged in, lists in, board live
+ticks() { awk '{print $14 + $15}' "/proc/$client/stat"; }
+hz=$(getconf CLK_TCK)
+before=$(ticks)
+sleep "$seconds"
+after=$(ticks)
+awk -v a="$after" -v b="$before" -v hz="$hz" -v s="$seconds" -v r="$rate" \
+  'BEGIN { printf "FIGURE quodesk_cpu_pct_%sqps %.2f\n", r, (a - b) / hz / s * 100 }'
