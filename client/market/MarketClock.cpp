@@ -98,9 +98,21 @@ std::string MarketClock::serverDateTime() const {
     return formatTm(tm, "20%y-%m-%d") + " " + serverTimeOfDay(formatTm(tm, "%H:%M:%S"));
 }
 
+// Every read of every link is stamped: the text is made once a second and reused.
 std::string MarketClock::stamp() const {
-    const std::tm tm = localNow();
-    return formatTm(tm, "20%y%m%d") + " " + serverTimeOfDay(formatTm(tm, "%H:%M:%S"));
+    const std::time_t second = std::chrono::system_clock::to_time_t(now_());
+    const std::int32_t shift = offset();
+    {
+        const std::lock_guard lock(stampMutex_);
+        if (second == stampSecond_ && shift == stampOffset_ && !stamp_.empty()) return stamp_;
+    }
+    const std::tm tm = toLocal(std::chrono::system_clock::from_time_t(second));
+    std::string text = formatTm(tm, "20%y%m%d") + " " + serverTimeOfDay(formatTm(tm, "%H:%M:%S"));
+    const std::lock_guard lock(stampMutex_);
+    stampSecond_ = second;
+    stampOffset_ = shift;
+    stamp_ = text;
+    return text;
 }
 
 std::string MarketClock::currentDay() {

@@ -3,6 +3,7 @@
 #include "client/market/MarketCalendar.h"
 
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -87,6 +88,10 @@ class MarketClock {
     Now now_;
     mutable std::mutex offsetMutex_;
     std::int32_t offset_ = 0;
+    mutable std::mutex stampMutex_;  // the stamp of the last second asked for
+    mutable std::time_t stampSecond_ = 0;
+    mutable std::int32_t stampOffset_ = 0;
+    mutable std::string stamp_;
     std::string currentDay_;
 };
 
