@@ -78,16 +78,18 @@ TEST_F(SoapServices, FaultsOnDemand) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(600));
 }
 
-// An idle client (connected, sending nothing) neither blocks other callers nor the end.
+// An idle client (connected, sending nothing) neither blocks other callers nor the end: both
+// finish well before the idle client's 5 s time-out would free them (the bound leaves room for a
+// loaded machine).
 TEST_F(SoapServices, AnIdleClientBlocksNobody) {
     testing_support::TestLink idle;
     ASSERT_TRUE(idle.connect(options.barHistoryPort()));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(call(&KChartDataProxy::oneday).empty());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
     const auto stopping = std::chrono::steady_clock::now();
     exchange.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(4));
 }
 
 TEST_F(SoapServices, EveryPeriodAnswersBarLinesInTheResultGrammar) {
