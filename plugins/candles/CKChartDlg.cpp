@@ -94,7 +94,7 @@ candles::ChartModel CKChartDlg::modelCopy() const {
 }
 
 bool CKChartDlg::idle() const {
-    return !busy() && !anyRendering();
+    return !busy() && !anyRendering() && queued_ == 0;
 }
 
 bool CKChartDlg::anyRendering() const {
@@ -138,6 +138,7 @@ void CKChartDlg::addPacket(StockTradePacket* packet) {
         return;
     }
     loading_ = true;
+    ++queued_;
     markPanesPending();
     loader_.post([this, packet] {
         ChartModel::LoadResult result;
@@ -146,6 +147,7 @@ void CKChartDlg::addPacket(StockTradePacket* packet) {
             result = model_.load(*packet);
             if (!result.complete) {
                 lock.unlock();  // never a message box under the chart lock
+                --queued_;
                 platform::messageBox("Error:AddStockTradePacket 传入数据错误！溢出!");
                 // The old bars stay; drawing them again ends the load as any completed paint does.
                 this->send(kUpdateDraw, 0, 0);
@@ -162,6 +164,7 @@ void CKChartDlg::addPacket(StockTradePacket* packet) {
             title_.texts[1] = packet->period;
         }
         freePacket(packet);
+        --queued_;
         notify(7, false, static_cast<platform::WParam>(result.period));
         this->send(kUpdateDraw, 0, 0);
     });
@@ -181,6 +184,7 @@ void CKChartDlg::addData(StockTradeNode* node) {
         return;
     }
     folding_ = true;
+    ++queued_;
     markPanesPending();
     folder_.post([this, node] {
         {
@@ -189,6 +193,7 @@ void CKChartDlg::addData(StockTradeNode* node) {
             markPanesPending();
         }
         delete node;
+        --queued_;
         this->send(kUpdateDraw, 0, 0);
     });
 }
@@ -956,7 +961,9 @@ void CKChartDlg::paintEvent(QPaintEvent*) {
     for (int pane = 0; pane < 3; ++pane)
         anyPending = anyPending || (paneShown(static_cast<Pane>(pane)) &&
                                     paneStates_[static_cast<std::size_t>(pane)].pending);
-    if (!anyPending) loading_ = folding_ = false;  // the last load or fold is on the screen
+    // The last load or fold is on the screen: none is queued and no pane waits for its image (an
+    // image rendered before a queued job must not end the job's busy state).
+    if (!anyPending && queued_ == 0) loading_ = folding_ = false;
     {
         std::lock_guard lock(chart_);
         if (model_.count() > 0) {

@@ -89,6 +89,7 @@ class CKChartDlg : public platform::MsgWindow {
     mutable std::mutex chart_;  // the series and the window
     candles::ChartModel model_;
     std::atomic<bool> loading_{false}, folding_{false};
+    std::atomic<int> queued_{0};  // loads and folds posted to their workers and not yet applied
     std::array<unsigned, 8> notifications_{};
     platform::MessageSink* host_ = nullptr;
     int precision_ = 5;
