@@ -60,15 +60,7 @@ class ButtonListPage : public QWidget {
 
 CConditionListDlg::CConditionListDlg(QWidget* parent)
     : QWidget(parent), tabs_(new CTabCtrlEx(this)) {
-    tabs_->setTabFont(pagelook::pageFont());
-    tabs_->setPaintLook(2);
-    tabs_->setNormalTextColour(0x646464);
-    tabs_->setSelectedTextColour(0x000000);
-    tabs_->setNormalFill(0xE6E6E6);
-    tabs_->setSelectedFill(0x3CC7FF);
-    tabs_->setBackground(0xFFFFFF);
-    tabs_->setFrameColour(pagelook::kFrameColour);
-    tabs_->setTextFormat(kTextCentredLine);
+    pagelook::setUpTabs(*tabs_);
     const std::vector<std::pair<const char*, int>> waitingColumns = {
         {"状态", 100},     {"条件", 100},           {"下单价格", 100},
         {"下单数量", 100}, {"止损/浮动/止盈", 100}, {"自动撤单", 100},

@@ -141,15 +141,7 @@ CFindDlg::CFindDlg(QWidget* parent, platform::MessageSink* host)
       host_(host),
       tabs_(new CTabCtrlEx(this)),
       export_(pagelook::pageButton(QStringLiteral("导出"), this)) {
-    tabs_->setTabFont(pagelook::pageFont());
-    tabs_->setPaintLook(2);
-    tabs_->setNormalTextColour(0x646464);
-    tabs_->setSelectedTextColour(0x000000);
-    tabs_->setNormalFill(0xE6E6E6);
-    tabs_->setSelectedFill(0x3CC7FF);
-    tabs_->setBackground(0xFFFFFF);
-    tabs_->setFrameColour(pagelook::kFrameColour);
-    tabs_->setTextFormat(kTextCentredLine);
+    pagelook::setUpTabs(*tabs_);
     pages_[CQueryPage::Funds] = new CQueryPage(tabs_, CQueryPage::Funds, host);
     pages_[CQueryPage::History] = new CQueryPage(tabs_, CQueryPage::History, host);
     pages_[CQueryPage::Detail] = new CQueryPage(tabs_, CQueryPage::Detail, host);

@@ -3,6 +3,7 @@
 #include "platform/gui/Fonts.h"
 #include "widgets/CLayerButton.h"
 #include "widgets/CListCtrlEx.h"
+#include "widgets/CTabCtrlEx.h"
 
 namespace pagelook {
 
@@ -44,6 +45,18 @@ void setUpList(CListCtrlEx& list) {
     list.header().setCustomHeight(true, 24);
     list.header().setTextFormat(kTextCentredLine);
     list.header().setHeaderFont(pageFont());
+}
+
+void setUpTabs(CTabCtrlEx& tabs) {
+    tabs.setTabFont(pagelook::pageFont());
+    tabs.setPaintLook(2);
+    tabs.setNormalTextColour(0x646464);
+    tabs.setSelectedTextColour(0x000000);
+    tabs.setNormalFill(0xE6E6E6);
+    tabs.setSelectedFill(0x3CC7FF);
+    tabs.setBackground(0xFFFFFF);
+    tabs.setFrameColour(pagelook::kFrameColour);
+    tabs.setTextFormat(kTextCentredLine);
 }
 
 }  // namespace pagelook

@@ -7,6 +7,7 @@
 
 class CLayerButton;
 class CListCtrlEx;
+class CTabCtrlEx;
 class QWidget;
 
 // The look the desk's pages share: the 9-point "宋体" font, the page buttons, the side tab buttons
@@ -21,5 +22,7 @@ QFont pageFont();
 CLayerButton* pageButton(const QString& caption, QWidget* parent);
 CLayerButton* sideTabButton(const QString& caption, QWidget* parent);
 void setUpList(CListCtrlEx& list);
+// The tab strip of the pages that hold tabs (conditional orders, queries).
+void setUpTabs(CTabCtrlEx& tabs);
 
 }  // namespace pagelook
