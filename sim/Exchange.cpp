@@ -338,7 +338,7 @@ struct Exchange::Impl {
         for (std::size_t i = 0; i < market.contracts().size(); ++i)
             session->entries.push_back({market.contracts()[i].code, DepthLink, randomHex(8),
                                         market.contracts()[i].group, i});
-        session->entries.push_back({"TRADE", TradeLink, randomHex(8)});
+        if (options.tradeServer) session->entries.push_back({"TRADE", TradeLink, randomHex(8)});
         session->entries.push_back({"QUERY", QueryLink, randomHex(8)});
         sessionsByMark[session->mark] = session;
         return session;

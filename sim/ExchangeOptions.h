@@ -18,6 +18,8 @@ struct ExchangeOptions {
     // The time service's clock runs this many seconds ahead of the machine's (behind when
     // negative).
     int clockShiftSeconds = 0;
+    // Sessions name a TRADE server; without one the accounts have no trading account.
+    bool tradeServer = true;
 
     // The seeded real account, and the password that opens a new simulated account on first
     // login (any user name). Only their md5 digests are kept.

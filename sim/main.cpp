@@ -17,13 +17,14 @@ void usage(const sim::ExchangeOptions& o) {
     std::printf(
         "usage: demo_exchange [--port-base N] [--db PATH] [--seed N] [--quote-rate N] "
         "[--every-day]\n"
-        "                     [--clock-shift S]\n"
+        "                     [--clock-shift S] [--no-trade-server]\n"
         "  --port-base N   added to every port below (default 0)\n"
         "  --db PATH       SQLite file of accounts, orders, fills, positions (default %s)\n"
         "  --seed N        seed of the simulated market (default %llu)\n"
         "  --quote-rate N  quote updates per second, all contracts together (default %.0f)\n"
         "  --every-day     every day is a market day, with bar history up to the present\n"
         "  --clock-shift S the time service's clock runs S seconds ahead (behind when negative)\n"
+        "  --no-trade-server  sessions name no TRADE server: the accounts cannot trade\n"
         "ports on %s: login %u (simulated accounts), %u (real accounts); market %u; depth %u;\n"
         "  TRADE %u; QUERY %u; HTTP calendar, statistics and update list %u; control %u\n"
         "control commands: drop K, garbage K, oversize K, links K (K link kind 1..4), refuse MS,\n"
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
             options.portBase = std::atoi(argv[++i]);
         } else if (flag == "--clock-shift" && hasValue) {
             options.clockShiftSeconds = std::atoi(argv[++i]);
+        } else if (flag == "--no-trade-server") {
+            options.tradeServer = false;
         } else if (flag == "--every-day") {
             options.everyDayTrades = true;
         } else if (flag == "--db" && hasValue) {

@@ -26,16 +26,18 @@ inline std::unique_ptr<sim::Exchange> startExchange(sim::ExchangeOptions& option
     }
 }
 
-// An installation of the client in `folder` whose simulated server list points at the exchange
-// and needs no speed test; returns its folders.
+// An installation of the client in `folder` whose server list of the simulated market (or of the
+// real one) points at the exchange and needs no speed test; returns its folders.
 inline platform::Folders installClientFor(const TempFolder& folder,
-                                          const sim::ExchangeOptions& options) {
+                                          const sim::ExchangeOptions& options,
+                                          bool realMarket = false) {
     for (const char* sub : {"bin", "test", "usr"})
         std::filesystem::create_directories(folder.path() / sub);
     // The web services of this exchange; a stalled bar history gives up after two seconds.
     folder.write("bin/Config.ini",
-                 "[trade]\r\nmarket=analog\r\n[testnet]\r\nanalog_needtest=0\r\ntrue_needtest=0\r\n"
-                 "[Services]\r\nBarHistoryHost=127.0.0.1\r\nBarHistoryPort=" +
+                 "[trade]\r\nmarket=" + std::string(realMarket ? "real" : "analog") +
+                     "\r\n[testnet]\r\nanalog_needtest=0\r\ntrue_needtest=0\r\n"
+                     "[Services]\r\nBarHistoryHost=127.0.0.1\r\nBarHistoryPort=" +
                      std::to_string(options.barHistoryPort()) +
                      "\r\nBarHistoryTimeout=2\r\nCalendarHost=http://127.0.0.1:" +
                      std::to_string(options.httpPort()) + "\r\nCalendarKey=" + options.calendarKey +
@@ -43,9 +45,12 @@ inline platform::Folders installClientFor(const TempFolder& folder,
                      "\r\nTimeHost=127.0.0.1\r\nTimePort=" + std::to_string(options.timePort()) +
                      "\r\n");
     const std::string line =
-        "1,demo:127.0.0.1:" + std::to_string(options.loginSimulatedPort()) + "\r\n";
-    folder.write("bin/ServerList_analog.ini", "[Network]\r\n" + line);
-    folder.write("test/ArrangeServerList_analog.ini", "[ArrangeNetwork]\r\n" + line);
+        "1,demo:127.0.0.1:" +
+        std::to_string(realMarket ? options.loginRealPort() : options.loginSimulatedPort()) +
+        "\r\n";
+    const std::string suffix = realMarket ? "real" : "analog";
+    folder.write("bin/ServerList_" + suffix + ".ini", "[Network]\r\n" + line);
+    folder.write("test/ArrangeServerList_" + suffix + ".ini", "[ArrangeNetwork]\r\n" + line);
     return platform::Folders::fromProgramFolder((folder.path() / "bin").string());
 }
 
@@ -59,12 +64,21 @@ struct ExchangeAndInstallation {
 
     explicit ExchangeAndInstallation(double quoteRate = 400, bool everyDayTrades = false,
                                      int clockShiftSeconds = 0) {
-        options.database = (folder / "exchange.sqlite").string();
         options.quoteRate = quoteRate;
         options.everyDayTrades = everyDayTrades;
         options.clockShiftSeconds = clockShiftSeconds;
+        start(false);
+    }
+    // An exchange with these options, installed for its real or its simulated market.
+    ExchangeAndInstallation(const sim::ExchangeOptions& given, bool realMarket) : options(given) {
+        start(realMarket);
+    }
+
+  private:
+    void start(bool realMarket) {
+        options.database = (folder / "exchange.sqlite").string();
         exchange = startExchange(options);
-        folders = installClientFor(folder, options);
+        folders = installClientFor(folder, options, realMarket);
     }
 };
 

@@ -12,12 +12,14 @@
 #include "plugins/desk/CBusinessPlatformDlg.h"
 #include "plugins/pages/Fillora/CDealDlg.h"
 #include "plugins/pages/Holdora/CPositionDlg.h"
+#include "plugins/pages/Keyora/CPassWordDlg.h"
 #include "plugins/pages/Ordora/CDayCommissionDlg.h"
 #include "plugins/pages/Seekra/CFindDlg.h"
 #include "sim/Exchange.h"
 #include "tests/integration/ExchangeHarness.h"
 #include "tests/support/OffscreenGrab.h"
 #include "tests/support/RecordingSink.h"
+#include "widgets/CEditEx.h"
 #include "widgets/CLayerButton.h"
 #include "widgets/CListCtrlEx.h"
 #include "widgets/CRichEditCtrlEx.h"
@@ -27,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDate>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -38,25 +41,47 @@ using testing_support::pumpUntil;
 
 constexpr int kLimitMs = 20000;
 
+// The account the trader logs in with: a simulated one, the exchange's real one, or an account
+// whose sessions name no TRADE server.
+struct Account {
+    bool realMarket = false;
+    bool tradeServer = true;
+};
+
+sim::ExchangeOptions exchangeFor(const Account& account) {
+    sim::ExchangeOptions options;
+    options.quoteRate = 400;
+    options.tradeServer = account.tradeServer;
+    return options;
+}
+
 class TradingEndToEnd : public ::testing::Test {
   protected:
+    explicit TradingEndToEnd(Account account = {})
+        : account_(account), setup(exchangeFor(account), account.realMarket) {}
+
     void SetUp() override {
-        window.onLoginShown = [](LoginDialog& dialog) {
-            QTimer::singleShot(200, &dialog, [&dialog] {
+        const bool real = account_.realMarket;
+        window.onLoginShown = [real](LoginDialog& dialog) {
+            QTimer::singleShot(200, &dialog, [&dialog, real] {
                 auto* user = dialog.findChild<QLineEdit*>(QStringLiteral("user"));
                 auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("password"));
                 user->clear();
-                QTest::keyClicks(user, QStringLiteral("trading"));
-                QTest::keyClicks(password, QStringLiteral("analog123"));
+                QTest::keyClicks(user, real ? QStringLiteral("demo") : QStringLiteral("trading"));
+                QTest::keyClicks(password,
+                                 real ? QStringLiteral("demo123") : QStringLiteral("analog123"));
                 QTest::keyClick(password, Qt::Key_Return);
             });
         };
         ASSERT_TRUE(window.start());
         ASSERT_TRUE(pumpUntil([&] { return window.tabs().count() == 5; }, kLimitMs));
+        const QString tradePane = account_.tradeServer ? QStringLiteral("交易服务器：连接成功")
+                                                       : QStringLiteral("未开户");
         ASSERT_TRUE(pumpUntil(
             [&] {
-                return window.tradeDesk().busy().idle() && window.tradeDesk().ready() &&
-                       window.statusBar().paneText(1) == QStringLiteral("交易服务器：连接成功") &&
+                return window.tradeDesk().busy().idle() &&
+                       (window.tradeDesk().ready() || !account_.tradeServer) &&
+                       window.statusBar().paneText(1) == tradePane &&
                        window.tabs().currentIndex() == 0 &&
                        window.page(0)->list().rowCount() == 3 &&
                        window.page(0)->list().itemText(0, 1) != QStringLiteral("---");
@@ -74,6 +99,17 @@ class TradingEndToEnd : public ::testing::Test {
     }
     CPositionDlg& positions() {
         return *dynamic_cast<CPositionDlg*>(desk().page(desk::kPositionsPage));
+    }
+    CQueryPage& history() {
+        return dynamic_cast<CFindDlg*>(desk().page(desk::kQueriesPage))->page(CQueryPage::History);
+    }
+    CPassWordDlg& password() {
+        return *dynamic_cast<CPassWordDlg*>(desk().page(desk::kPasswordPage));
+    }
+    void chooseNode(int index) { desk().tree().setCurrentItem(desk().tree().topLevelItem(index)); }
+    bool boxSaid(const std::string& text) {
+        const auto all = boxes.texts();
+        return std::find(all.begin(), all.end(), text) != all.end();
     }
 
     // Fills the form and presses Enter in the quantity field, as a trader does.
@@ -96,6 +132,7 @@ class TradingEndToEnd : public ::testing::Test {
         return static_cast<std::size_t>(std::count(all.begin(), all.end(), gbk(state)));
     }
 
+    const Account account_;
     testing_support::ExchangeAndInstallation setup;
     testing_support::MessageBoxRecorder boxes{platform::kIdOk};
     CQuodeskDlg window{setup.folders};
@@ -190,6 +227,103 @@ TEST_F(TradingEndToEnd, RefusedOrdersSendNothing) {
     EXPECT_FALSE(window.tradePanel().isWindow());
     QTest::mouseClick(&desk(), Qt::LeftButton, {}, desk().hideButton().center());
     EXPECT_FALSE(window.tradePanel().isVisible());
+}
+
+TEST_F(TradingEndToEnd, BusyQueriesSayWhatRunsAndTimeOutOnTheSixthTick) {
+    setup.exchange->stallReplies(std::chrono::seconds(9));
+    QTest::mouseClick(positions().sideTab().button, Qt::LeftButton);  // 持仓
+    ASSERT_EQ(window.tradeDesk().busy().kind(), ui::BusySlot::kPositions);
+    // A second query while the first runs says which one runs and sends nothing.
+    QTest::mouseClick(positions().sideTab().button, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return boxSaid("正在查询“持仓”！"); }, kLimitMs));
+    EXPECT_EQ(window.tradeDesk().busy().kind(), ui::BusySlot::kPositions);
+    // No reply: the query times out on the sixth tick of the 1 s timer, well before the stall ends.
+    ASSERT_TRUE(pumpUntil([&] { return boxSaid("查询“持仓”超时！"); }, kLimitMs));
+    EXPECT_TRUE(window.tradeDesk().busy().idle());
+    // Once the exchange answers again, the next query runs and ends.
+    QTest::qWait(4000);
+    QTest::mouseClick(positions().sideTab().button, Qt::LeftButton);
+    EXPECT_TRUE(pumpUntil([&] { return window.tradeDesk().busy().idle(); }, kLimitMs));
+    EXPECT_EQ(boxes.texts().size(), 2u);
+}
+
+TEST_F(TradingEndToEnd, HistoryDatesThatCannotBeQueriedAreRefusedOnThePage) {
+    chooseNode(4);  // 查询
+    const std::string today =
+        QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString();
+    const std::string tomorrow =
+        QDate::currentDate().addDays(1).toString(QStringLiteral("yyyyMMdd")).toStdString();
+    const struct {
+        std::string start, end, notice;
+    } cases[] = {
+        {"20260230", today, "输入的日期不存在!"},
+        {today, tomorrow, "只能查询今日以前的日期!"},
+        {"2026121", today, "查询日期格式错误!"},
+        {today, "", "查询日期不能为空!"},
+    };
+    for (const auto& c : cases) {
+        // The date fields cannot hold these dates: the request is sent as the page would.
+        const QueryRequest request{gbk("查询"), {}, c.start, c.end};
+        window.send(desk::kQueryCommand, reinterpret_cast<platform::WParam>(&request), 0);
+        EXPECT_EQ(history().notice().text, gbk(c.notice)) << c.start << ".." << c.end;
+        EXPECT_EQ(history().notice().colour, common::rgb(255, 0, 0));
+        EXPECT_TRUE(window.tradeDesk().busy().idle());
+    }
+    // Yesterday to today is queried.
+    const QueryRequest good{
+        gbk("查询"),
+        {},
+        QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyyMMdd")).toStdString(),
+        today};
+    window.send(desk::kQueryCommand, reinterpret_cast<platform::WParam>(&good), 0);
+    EXPECT_TRUE(history().notice().text.empty());
+    EXPECT_TRUE(pumpUntil([&] { return window.tradeDesk().busy().idle(); }, kLimitMs));
+    EXPECT_TRUE(boxes.texts().empty());
+}
+
+class RealAccountTrading : public TradingEndToEnd {
+  protected:
+    RealAccountTrading() : TradingEndToEnd(Account{true, true}) {}
+};
+
+TEST_F(RealAccountTrading, OrdersFillAndThePasswordChangesWithinItsLengths) {
+    order(0, QStringLiteral("1"));
+    ASSERT_TRUE(pumpUntil([&] { return countOf("已成交") == 1; }, kLimitMs));
+    ASSERT_TRUE(pumpUntil([&] { return window.tradeDesk().busy().idle(); }, kLimitMs));
+
+    chooseNode(5);  // 修改密码
+    const auto change = [&](const QString& current, const QString& fresh) {
+        for (int i = 0; i < 3; ++i) password().field(i).clear();
+        QTest::keyClicks(&password().field(0), current);
+        QTest::keyClicks(&password().field(1), fresh);
+        QTest::keyClicks(&password().field(2), fresh);
+        QTest::mouseClick(&password().changeButton(), Qt::LeftButton);
+    };
+    change(QStringLiteral("demo123"), QString(21, QLatin1Char('a')));
+    EXPECT_EQ(password().notice().text, gbk("新密码长度不能大于 20 位！"));
+    EXPECT_EQ(password().notice().colour, common::rgb(216, 0, 15));
+    change(QStringLiteral("demo123"), QStringLiteral("abc456"));
+    ASSERT_TRUE(
+        pumpUntil([&] { return password().notice().text == gbk("密码修改成功！"); }, kLimitMs))
+        << common::gbkToUtf8(password().notice().text);
+    EXPECT_EQ(password().notice().colour, common::rgb(0, 0, 255));
+    // The session now holds the new password: the old one is no longer the current one.
+    change(QStringLiteral("demo123"), QStringLiteral("abc789"));
+    EXPECT_EQ(password().notice().text, gbk("当前密码不正确！"));
+    EXPECT_TRUE(boxes.texts().empty());
+}
+
+class AccountWithoutTradeServer : public TradingEndToEnd {
+  protected:
+    AccountWithoutTradeServer() : TradingEndToEnd(Account{false, false}) {}
+};
+
+TEST_F(AccountWithoutTradeServer, SaysNoAccountAndSendsNoOrder) {
+    EXPECT_EQ(window.statusBar().paneText(1), QStringLiteral("未开户"));
+    order(0, QStringLiteral("1"));
+    ASSERT_TRUE(pumpUntil([&] { return !boxes.texts().empty(); }, kLimitMs));
+    EXPECT_EQ(boxes.texts()[0], "未开户，无法进行交易，请开户后操作！");
+    EXPECT_TRUE(window.tradeDesk().orders().rows().empty());
 }
 
 }  // namespace
