@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <cmath>
+
 CListCtrlEx::CListCtrlEx(QWidget* parent)
     : QWidget(parent),
       header_(new CHeaderCtrlEx(this)),
@@ -38,8 +40,7 @@ void CListCtrlEx::setWidenColumnsToText(bool on) {
 }
 
 int CListCtrlEx::columnWidth(int column) const {
-    return column >= 0 && column < columnCount() ? columns_[static_cast<size_t>(column)].width
-                                                 : 0;
+    return column >= 0 && column < columnCount() ? columns_[static_cast<size_t>(column)].width : 0;
 }
 
 const QFont& CListCtrlEx::fontOfColumn(int column) const {
@@ -57,8 +58,10 @@ void CListCtrlEx::widenToText(int column, const QString& text) {
     longest = static_cast<int>(text.size());
     const QFontMetrics cell(fontOfColumn(column));
     const QFontMetrics caption(header_->headerFont());
-    const int needed = std::max(cell.horizontalAdvance(text) + cell.horizontalAdvance(QLatin1Char('8')),
-                                caption.horizontalAdvance(columns_[static_cast<size_t>(column)].caption) + 8) + 4;
+    const int needed =
+        std::max(cell.horizontalAdvance(text) + cell.horizontalAdvance(QLatin1Char('8')),
+                 caption.horizontalAdvance(columns_[static_cast<size_t>(column)].caption) + 8) +
+        4;
     auto& width = columns_[static_cast<size_t>(column)].width;
     if (needed <= width) return;
     width = needed;
@@ -94,12 +97,14 @@ void CListCtrlEx::setRowHeight(int height) {
 
 void CListCtrlEx::insertColumn(int index, const QString& caption, int width) {
     index = std::clamp(index, 0, columnCount());
-    for (auto& [row, list] : colours_)
-        list.insert(list.begin() + std::min<int>(index, static_cast<int>(list.size())),
-                    defaultText_);
+    for (auto& list : colours_)
+        if (list)
+            list->insert(list->begin() + std::min<int>(index, static_cast<int>(list->size())),
+                         defaultText_);
     columns_.insert(columns_.begin() + index, {caption, width});
     longestMeasured_.insert(longestMeasured_.begin() + index, 0);
     for (auto& row : rows_) row.insert(row.begin() + index, Cell{});
+    layouts_.clear();
     widenToText(index, caption);
     layoutChildren();
     header_->update();
@@ -108,10 +113,9 @@ void CListCtrlEx::insertColumn(int index, const QString& caption, int width) {
 
 void CListCtrlEx::insertRow(int index) {
     index = std::clamp(index, 0, rowCount());
-    std::map<int, std::vector<common::ColorRef>> moved;
-    for (auto& [row, list] : colours_) moved[row >= index ? row + 1 : row] = std::move(list);
-    colours_ = std::move(moved);
+    colours_.insert(colours_.begin() + index, std::nullopt);
     rows_.insert(rows_.begin() + index, std::vector<Cell>(columns_.size()));
+    layouts_.clear();
     if (selected_ >= index) ++selected_;
     layoutChildren();
     update();
@@ -120,11 +124,9 @@ void CListCtrlEx::insertRow(int index) {
 void CListCtrlEx::deleteRow(int index) {
     if (rows_.empty()) return;
     index = std::clamp(index, 0, rowCount() - 1);
-    colours_.erase(index);
-    std::map<int, std::vector<common::ColorRef>> moved;
-    for (auto& [row, list] : colours_) moved[row > index ? row - 1 : row] = std::move(list);
-    colours_ = std::move(moved);
+    colours_.erase(colours_.begin() + index);
     rows_.erase(rows_.begin() + index);
+    layouts_.clear();
     if (selected_ == index)
         selected_ = -1;
     else if (selected_ > index)
@@ -136,6 +138,7 @@ void CListCtrlEx::deleteRow(int index) {
 void CListCtrlEx::deleteAllRows() {
     colours_.clear();
     rows_.clear();
+    layouts_.clear();
     selected_ = -1;
     layoutChildren();
     update();
@@ -147,6 +150,7 @@ void CListCtrlEx::setItemText(int row, int column, const QString& text) {
     cell.fromGbk = false;
     if (cell.text == text) return;
     cell.text = text;
+    ++cell.version;
     widenToText(column, text);
     repaintRow(row);
 }
@@ -154,7 +158,7 @@ void CListCtrlEx::setItemText(int row, int column, const QString& text) {
 void CListCtrlEx::setRowColours(int row, const std::vector<common::ColorRef>& colours) {
     if (rows_.empty() || columns_.empty() || row < 0) return;
     row = std::min(row, rowCount() - 1);
-    auto& entry = colours_[row];
+    auto& entry = colours_[static_cast<size_t>(row)];
     if (entry == colours) return;
     entry = colours;
     repaintRow(row);
@@ -164,24 +168,33 @@ void CListCtrlEx::setRow(int row, std::span<const std::string> texts,
                          std::span<const common::ColorRef> colours) {
     if (row < 0 || row >= rowCount()) return;
     auto& cells = rows_[static_cast<size_t>(row)];
-    bool changed = false;
+    int first = columnCount(), last = -1;
+    const auto changed = [&](size_t c) {
+        first = std::min(first, static_cast<int>(c));
+        last = std::max(last, static_cast<int>(c));
+    };
     for (size_t c = 0; c < cells.size() && c < texts.size(); ++c) {
         // Unchanged bytes need no conversion: names stay, prices move.
         Cell& cell = cells[c];
         if (cell.fromGbk && cell.gbk == texts[c]) continue;
         if (platform::assignFromGbk(cell.text, texts[c])) {
-            changed = true;
+            changed(c);
+            ++cell.version;
             widenToText(static_cast<int>(c), cell.text);
         }
         cell.gbk = texts[c];
         cell.fromGbk = true;
     }
-    auto& entry = colours_[row];
+    auto& kept = colours_[static_cast<size_t>(row)];
+    if (!kept) kept.emplace();
+    auto& entry = *kept;
     if (!std::equal(entry.begin(), entry.end(), colours.begin(), colours.end())) {
+        for (size_t c = 0; c < colours.size(); ++c)
+            if (c >= entry.size() || entry[c] != colours[c]) changed(c);
+        if (entry.size() > colours.size()) changed(entry.size() - 1);  // back to the default
         entry.assign(colours.begin(), colours.end());
-        changed = true;
     }
-    if (changed) repaintRow(row);
+    if (last >= 0) repaintColumns(row, first, last);
 }
 
 QString CListCtrlEx::itemText(int row, int column) const {
@@ -190,9 +203,8 @@ QString CListCtrlEx::itemText(int row, int column) const {
 }
 
 std::optional<std::vector<common::ColorRef>> CListCtrlEx::rowColours(int row) const {
-    const auto found = colours_.find(row);
-    if (found == colours_.end()) return std::nullopt;
-    return found->second;
+    if (row < 0 || row >= rowCount()) return std::nullopt;
+    return colours_[static_cast<size_t>(row)];
 }
 
 void CListCtrlEx::selectRow(int row) {
@@ -247,6 +259,17 @@ void CListCtrlEx::repaintRow(int row) {
     if (rect.bottom() >= header_->headerHeight() && rect.top() < height()) update(rect);
 }
 
+void CListCtrlEx::repaintColumns(int row, int first, int last) {
+    QRect rect = rowRect(row);
+    if (rect.bottom() < header_->headerHeight() || rect.top() >= height()) return;
+    int left = rect.x();
+    for (int c = 0; c < first; ++c) left += columns_[static_cast<size_t>(c)].width;
+    int right = left;
+    for (int c = first; c <= last && c < columnCount(); ++c)
+        right += columns_[static_cast<size_t>(c)].width;
+    update(QRect(left, rect.y(), right - left, rect.height()));
+}
+
 void CListCtrlEx::layoutChildren() {
     constexpr int kBar = 16;
     header_->setGeometry(0, 0, width(), header_->headerHeight());
@@ -275,64 +298,129 @@ void CListCtrlEx::resizeEvent(QResizeEvent*) {
     layoutChildren();
 }
 
-void CListCtrlEx::drawRow(int row) {
-    const int total = std::max(1, totalWidth());
-    if (rowImage_.width() != total || rowImage_.height() != rowHeight_)
-        rowImage_ =
-            QImage(total, rowHeight_, QImage::Format_RGB32);  // re-made only when the width changes
-    QPainter p(&rowImage_);
+namespace {
+
+QPointF alignedTopLeft(const QRect& area, const QSizeF& size, Qt::Alignment alignment) {
+    qreal x = area.x(), y = area.y();
+    if (alignment & Qt::AlignRight)
+        x = area.x() + area.width() - size.width();
+    else if (alignment & Qt::AlignHCenter)
+        x = area.x() + (area.width() - size.width()) / 2;
+    if (alignment & Qt::AlignBottom)
+        y = area.y() + area.height() - size.height();
+    else if (alignment & Qt::AlignVCenter)
+        y = area.y() + (area.height() - size.height()) / 2;
+    return {std::round(x), std::round(y)};
+}
+
+}  // namespace
+
+// Only the cells in the dirty region are filled and drawn; a framed selected row is drawn whole.
+void CListCtrlEx::drawRow(QPainter& painter, int row, const QRegion& dirty,
+                          const std::vector<const GlyphTable*>& tables) {
+    const QRect rect = rowRect(row);
     const bool selected = row == selected_;
-    if (!selected || selectionLook_ == -1) {
-        p.fillRect(rowImage_.rect(), platform::toQColor(background_));
-    } else if (selectionLook_ == 0) {
-        p.fillRect(rowImage_.rect(),
-                   platform::toQColor(blend(background_, selection_, blendPercent_)));
-    } else {
-        p.fillRect(rowImage_.rect(), platform::toQColor(selection_));
-        p.fillRect(rowImage_.rect().adjusted(1, 1, -1, -1), platform::toQColor(background_));
+    common::ColorRef back = background_;
+    if (selected && selectionLook_ == 0) back = blend(background_, selection_, blendPercent_);
+    const bool framed = selected && selectionLook_ == 1;
+    if (framed) {
+        painter.fillRect(rect, platform::toQColor(selection_));
+        painter.fillRect(rect.adjusted(1, 1, -1, -1), platform::toQColor(background_));
     }
-    const auto entry = colours_.find(row);
-    int x = 0;
+    const auto& entry = colours_[static_cast<size_t>(row)];
+    const auto& cells = rows_[static_cast<size_t>(row)];
+    if (layouts_.size() != rows_.size()) layouts_.resize(rows_.size());
+    auto& layouts = layouts_[static_cast<size_t>(row)];
+    layouts.resize(cells.size());
+    // The cells the dirty region touches, filled in one step.
+    int x = rect.x(), from = -1, to = -1, left = 0, right = 0;
     for (int c = 0; c < columnCount(); ++c) {
         const int width = columns_[static_cast<size_t>(c)].width;
-        const common::ColorRef colour =
-            entry != colours_.end() && c < static_cast<int>(entry->second.size())
-                ? entry->second[static_cast<size_t>(c)]
-                : defaultText_;
-        p.setPen(platform::toQColor(colour));
-        if (c == specialColumn_ && specialFont_)
-            p.setFont(*specialFont_);
-        else if (cellFont_)
-            p.setFont(*cellFont_);
-        const QRect cell(x + 1, 1, width - 2, rowHeight_ - 2);
-        p.drawText(cell, static_cast<int>(alignmentOf(cellFormat_)) | Qt::TextSingleLine,
-                   rows_[static_cast<size_t>(row)][static_cast<size_t>(c)].text);
+        if (framed || dirty.intersects(QRect(x, rect.y(), width, rect.height()))) {
+            if (from < 0) from = c, left = x;
+            to = c, right = x + width;
+        }
         x += width;
     }
+    if (from < 0) return;
+    if (!framed)
+        painter.fillRect(QRect(left, rect.y(), right - left, rect.height()),
+                         platform::toQColor(back));
+    x = left;
+    for (int c = from; c <= to; ++c) {
+        const int width = columns_[static_cast<size_t>(c)].width;
+        const QRect area(x + 1, rect.y() + 1, width - 2, rect.height() - 2);
+        x += width;
+        const common::ColorRef colour = entry && c < static_cast<int>(entry->size())
+                                            ? (*entry)[static_cast<size_t>(c)]
+                                            : defaultText_;
+        drawCell(painter, cells[static_cast<size_t>(c)], layouts[static_cast<size_t>(c)], area,
+                 *tables[static_cast<size_t>(c)], colour);
+    }
+}
+
+void CListCtrlEx::drawCell(QPainter& painter, const Cell& cell, CellLayout& layout,
+                           const QRect& area, const GlyphTable& table, common::ColorRef colour) {
+    if (cell.text.isEmpty()) return;
+    if (layout.version != cell.version || layout.tableSerial != table.serial()) {
+        layout.version = cell.version;
+        layout.tableSerial = table.serial();
+        layout.shaped.reset();
+        if (!table.layOut(cell.text, layout.run, layout.runWidth)) {
+            layout.shaped.emplace(cell.text);
+            layout.shaped->setTextFormat(Qt::PlainText);
+            layout.shaped->prepare(QTransform(), table.font());
+        }
+    }
+    const QSizeF size =
+        layout.shaped ? layout.shaped->size() : QSizeF(layout.runWidth, table.lineHeight());
+    const QPointF at = alignedTopLeft(area, size, alignmentOf(cellFormat_));
+    const bool cut = size.width() > area.width();
+    if (cut) {
+        painter.save();  // a text wider than its cell is cut at the cell's edges
+        painter.setClipRect(area, Qt::IntersectClip);
+    }
+    painter.setPen(platform::toQColor(colour));
+    if (layout.shaped) {
+        if (painter.font() != table.font()) painter.setFont(table.font());
+        painter.drawStaticText(at, *layout.shaped);
+    } else {
+        painter.drawGlyphRun(at, layout.run);
+    }
+    if (cut) painter.restore();
+}
+
+const GlyphTable& CListCtrlEx::glyphTableFor(const QFont& font) {
+    for (const auto& table : glyphTables_)
+        if (table->font() == font) return *table;
+    if (glyphTables_.size() >= 8) glyphTables_.clear();  // fonts set again and again
+    glyphTables_.push_back(std::make_unique<GlyphTable>(font, ++glyphTableSerial_));
+    return *glyphTables_.back();
 }
 
 void CListCtrlEx::paintEvent(QPaintEvent* event) {
     QPainter screen(this);
-    const QRect dirty = event->rect();
+    const QRegion& dirty = event->region();
+    const QRect bounds = dirty.boundingRect();
     const int total = totalWidth();
     const int top = header_->headerHeight();
     const int first = scroll_->value();
     const int lastVisible = std::min(rowCount(), first + visibleRows() + 1);
+    std::vector<const GlyphTable*> tables;
+    for (int c = 0; c < columnCount(); ++c) tables.push_back(&glyphTableFor(fontOfColumn(c)));
     for (int row = first; row < lastVisible; ++row) {
         const QRect rect = rowRect(row);
-        if (!rect.intersects(dirty)) continue;
-        drawRow(row);
-        screen.drawImage(rect.topLeft(), rowImage_);
+        if (rect.intersects(bounds) && dirty.intersects(rect)) drawRow(screen, row, dirty, tables);
     }
     // Only what no row covers is erased: below the last row and right of the last column.
     const int rowsBottom = top + (lastVisible - first) * rowHeight_;
     const QColor back = platform::toQColor(background_);
     if (rowsBottom < height())
-        screen.fillRect(QRect(0, rowsBottom, width(), height() - rowsBottom).intersected(dirty),
+        screen.fillRect(QRect(0, rowsBottom, width(), height() - rowsBottom).intersected(bounds),
                         back);
     const int right = total - hscroll_->value();
     if (right < width())
-        screen.fillRect(QRect(right, top, width() - right, rowsBottom - top).intersected(dirty),
+        screen.fillRect(QRect(right, top, width() - right, rowsBottom - top).intersected(bounds),
                         back);
 }
 

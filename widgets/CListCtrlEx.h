@@ -2,23 +2,27 @@
 
 #include "common/ColorRef.h"
 #include "widgets/CHeaderCtrlEx.h"
+#include "widgets/GlyphTable.h"
 
 #include <QFont>
-#include <QImage>
+#include <QStaticText>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
-#include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+class QPainter;
+class QRegion;
 class QScrollBar;
 
 // An owner-drawn report list: a flat header, rows of a fixed height, per-cell text colours, a
-// blended, framed or no selection. Each row is drawn into one reused row image and copied in one
-// step; changing a cell repaints only its row.
+// blended, framed or no selection. Each cell keeps its text laid out (glyphs and positions) until
+// the text changes, and a change repaints only the cells that changed.
 class CListCtrlEx : public QWidget {
   public:
     explicit CListCtrlEx(QWidget* parent = nullptr);
@@ -62,8 +66,8 @@ class CListCtrlEx : public QWidget {
     void deleteAllRows();
     void setItemText(int row, int column, const QString& text);
     void setRowColours(int row, const std::vector<common::ColorRef>& colours);
-    // Texts (GBK bytes) and colours of a row at once: one repaint, of that row only, and only
-    // when it changed.
+    // Texts (GBK bytes) and colours of a row at once: one repaint, of the changed cells of that
+    // row only.
     void setRow(int row, std::span<const std::string> texts,
                 std::span<const common::ColorRef> colours);
     int rowCount() const { return static_cast<int>(rows_.size()); }
@@ -95,9 +99,16 @@ class CListCtrlEx : public QWidget {
     int rowAt(int y) const;
     QRect rowRect(int row) const;
     int totalWidth() const;
-    void drawRow(int row);
+    struct Cell;
+    struct CellLayout;
+    void drawRow(QPainter& painter, int row, const QRegion& dirty,
+                 const std::vector<const GlyphTable*>& tables);
+    void drawCell(QPainter& painter, const Cell& cell, CellLayout& layout, const QRect& area,
+                  const GlyphTable& table, common::ColorRef colour);
+    const GlyphTable& glyphTableFor(const QFont& font);
     void layoutChildren();
     void repaintRow(int row);
+    void repaintColumns(int row, int first, int last);
     int visibleRows() const;
     void widenToText(int column, const QString& text);
     const QFont& fontOfColumn(int column) const;
@@ -108,14 +119,27 @@ class CListCtrlEx : public QWidget {
     bool widenToText_ = false;
     std::vector<int> longestMeasured_;  // per column, the longest text (in characters) measured
     std::vector<CHeaderCtrlEx::Item> columns_;
+    // A cell's text, kept small: every row's cells are compared on every update.
     struct Cell {
         QString text;
         std::string gbk;  // the bytes `text` was made from, when set from bytes
         bool fromGbk = false;
+        std::uint32_t version = 1;  // counts the changes of `text`
+    };
+    // A cell's text as last drawn, laid out once and drawn again until the text or the font
+    // changes: ASCII by the font's glyph table, anything else shaped. Only drawn rows have them.
+    struct CellLayout {
+        std::uint32_t version = 0;  // of the cell's text
+        int tableSerial = -1;       // of the glyph table (the font) it was laid out with
+        QGlyphRun run;
+        qreal runWidth = 0;
+        std::optional<QStaticText> shaped;
     };
     std::vector<std::vector<Cell>> rows_;
-    std::map<int, std::vector<common::ColorRef>> colours_;
-    QImage rowImage_;
+    std::vector<std::vector<CellLayout>> layouts_;  // by row; dropped when rows or columns move
+    std::vector<std::optional<std::vector<common::ColorRef>>> colours_;  // by row, when set
+    std::vector<std::unique_ptr<GlyphTable>> glyphTables_;               // one per font drawn
+    int glyphTableSerial_ = 0;
 
     int cellFormat_ = kTextCentredLine;
     int selectionLook_ = 0;

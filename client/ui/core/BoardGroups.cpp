@@ -148,17 +148,15 @@ BoardRow makeBoardRow(const BoardContract& c, int decimals, const BoardRow& show
     againstCloseAt(9, q.high);
     againstCloseAt(10, q.low);
     againstCloseAt(11, std::string());
-    againstCloseAt(2, q.last);
+    colours[2] = q.last.empty() ? previous(2) : colours[1];
     colours[12] = colours[2];
-    for (const int column : {3, 6, 7, 8}) {
-        const std::string& value = texts[static_cast<size_t>(column)];
-        if (value.empty()) {
-            colours[static_cast<size_t>(column)] = previous(column);
-            continue;
-        }
-        const double before = common::leadingNumber(shown.texts[static_cast<size_t>(column)]);
-        colours[static_cast<size_t>(column)] =
-            common::leadingNumber(value) > before ? kYellow : common::kFallColor;
+    for (std::size_t i = 0; i < kCountColumns.size(); ++i) {
+        const auto column = static_cast<size_t>(kCountColumns[i]);
+        const std::string& value = texts[column];
+        row.counts[i] = common::leadingNumber(value);
+        colours[column] = value.empty()                     ? previous(kCountColumns[i])
+                          : row.counts[i] > shown.counts[i] ? kYellow
+                                                            : common::kFallColor;
     }
     colours[13] = kNeutral;
     // Prices that are not live never look live: every value but the name is dimmed.

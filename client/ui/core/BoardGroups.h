@@ -52,10 +52,14 @@ class BoardGroups {
 inline constexpr int kBoardColumns = 14;
 
 // What a page row shows for one contract: fourteen texts and their colours.
+// The columns of sizes and volumes, which are coloured by how they moved.
+inline constexpr std::array<int, 4> kCountColumns{3, 6, 7, 8};
+
 struct BoardRow {
     int state = -1;  // 1 with a previous close above zero, -1 without a quote
     std::array<std::string, kBoardColumns> texts;
     std::array<common::ColorRef, kBoardColumns> colours{};
+    std::array<double, kCountColumns.size()> counts{};  // the count columns' values
 };
 
 // The row for a quote, coloured against the previous close; `shown` is what the row shows now
