@@ -43,6 +43,46 @@ TEST(CListCtrlEx, BlendedSelectionAndErasedBackground) {
     EXPECT_EQ(pixel(image, 250, rowTop + 10), QColor(255, 255, 255));  // right of the last column
 }
 
+// Lit pixels of a cell's area in a grab of a list on black.
+int litPixels(const QImage& image, const QRect& area) {
+    int lit = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixelColor(x, y) != QColor(0, 0, 0)) ++lit;
+    return lit;
+}
+
+TEST(CListCtrlEx, ChangedTextsAreDrawnAgainAndStayInTheirCells) {
+    CListCtrlEx list;
+    list.resize(300, 120);
+    list.setBackground(0x000000);
+    list.insertColumn(0, QStringLiteral("a"), 60);
+    list.insertColumn(1, QStringLiteral("b"), 60);
+    list.insertColumn(2, QStringLiteral("c"), 60);
+    list.insertRow(0);
+    const int top = list.header().headerHeight();
+    const QRect first(1, top + 1, 58, 18), second(61, top + 1, 58, 18), third(121, top + 1, 58, 18);
+    const std::vector<common::ColorRef> white(3, 0xFFFFFF);
+    const auto show = [&](std::vector<std::string> texts) {
+        list.setRow(0, texts, white);
+        return testing_support::grabWidget(list);
+    };
+    const QImage before = show({"11", common::gbk("原油"), ""});
+    EXPECT_GT(litPixels(before, first), 0);
+    EXPECT_GT(litPixels(before, second), 0);  // not ASCII: shaped, drawn all the same
+    const QImage after = show({"8888", common::gbk("原油"), ""});
+    EXPECT_GT(litPixels(after, first), litPixels(before, first));
+    EXPECT_EQ(before.copy(second), after.copy(second));
+    // A text wider than its cell is cut at the cell's edge.
+    const QImage wide = show({"", "", std::string(40, '8')});
+    EXPECT_EQ(litPixels(wide, first) + litPixels(wide, second), 0);
+    EXPECT_GT(litPixels(wide, third), 0);
+    EXPECT_EQ(litPixels(wide, QRect(181, top + 1, 100, 18)), 0);
+    // Another font lays the same text out again.
+    list.setCellFont(platform::desktopFont(QStringLiteral("System"), 24));
+    EXPECT_GT(litPixels(testing_support::grabWidget(list), third), litPixels(wide, third));
+}
+
 TEST(CListCtrlEx, ColourEntriesFollowRows) {
     CListCtrlEx list;
     list.insertColumn(0, QStringLiteral("a"), 50);
