@@ -44,8 +44,21 @@ client=$!
 sleep 10  # logged in, lists in, board live
 ticks() { awk '{print $14 + $15}' "/proc/$client/stat"; }
 hz=$(getconf CLK_TCK)
+# Per thread: name, CPU ticks and context switches, to tell where the time goes (THREADS=1).
+threads() {
+  for t in /proc/$client/task/*; do
+    printf '%s %s %s %s\n' "$(basename "$t")" "$(cat "$t/comm" | tr ' ' _)" \
+      "$(awk '{print $14 + $15}' "$t/stat")" \
+      "$(awk '/^(non)?voluntary_ctxt_switches/ {s += $2} END {print s}' "$t/status")"
+  done
+}
+[ -n "${THREADS:-}" ] && threads >"$base/threads.before"
 before=$(ticks)
-sleep "$seconds"
+if [ -n "${PERF_OUT:-}" ]; then perf record -g -o "$PERF_OUT" -p "$client" -- sleep "$seconds" >/dev/null 2>&1; else sleep "$seconds"; fi
 after=$(ticks)
+if [ -n "${THREADS:-}" ]; then
+  threads | join "$base/threads.before" - |
+    awk -v s="$seconds" '{printf "thread %-16s cpu_ticks %4d switches_per_s %7.1f\n", $2, $6 - $3, ($7 - $4) / s}'
+fi
 awk -v a="$after" -v b="$before" -v hz="$hz" -v s="$seconds" -v r="$rate" \
   'BEGIN { printf "FIGURE quodesk_cpu_pct_%sqps %.2f\n", r, (a - b) / hz / s * 100 }'

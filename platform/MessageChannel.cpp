@@ -36,12 +36,35 @@ LResult MessageChannel::send(unsigned message, WParam wParam, LParam lParam) {
         if (!isOpen()) return 0;
         return handler_(message, wParam, lParam);
     }
-    auto pending = std::make_shared<Pending>(Pending{message, wParam, lParam, true});
+    return waitFor(std::make_shared<Pending>(Pending{message, wParam, lParam, true}));
+}
+
+void MessageChannel::sendAll(std::span<const Message> messages) {
+    if (messages.empty()) return;
+    if (onOwnerThread()) {
+        for (const Message& m : messages)
+            if (isOpen()) handler_(m.message, m.wParam, m.lParam);
+        return;
+    }
+    waitFor(std::make_shared<Pending>(Pending{0, 0, 0, true, false, 0, messages}));
+}
+
+LResult MessageChannel::waitFor(const std::shared_ptr<Pending>& pending) {
     std::unique_lock lock(mutex_);
     if (!open_) return 0;
     enqueue(pending);
     answered_.wait(lock, [&] { return pending->done || !open_; });
     return pending->done ? pending->result : 0;
+}
+
+// Owner thread: a batch stops at a handler that closed the window.
+LResult MessageChannel::run(const Pending& pending) {
+    if (pending.batch.empty()) return handler_(pending.message, pending.wParam, pending.lParam);
+    for (const Message& m : pending.batch) {
+        if (!isOpen()) break;
+        handler_(m.message, m.wParam, m.lParam);
+    }
+    return 0;
 }
 
 bool MessageChannel::post(unsigned message, WParam wParam, LParam lParam) {
@@ -61,7 +84,7 @@ void MessageChannel::dispatch() {
     }
     for (const auto& pending : batch) {
         if (!isOpen()) return;  // a handler closed the window; close() released the senders
-        const LResult result = handler_(pending->message, pending->wParam, pending->lParam);
+        const LResult result = run(*pending);
         if (!pending->synchronous) continue;
         std::lock_guard lock(mutex_);
         pending->result = result;

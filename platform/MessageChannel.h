@@ -29,6 +29,7 @@ class MessageChannel final : public MessageSink,
 
     LResult send(unsigned message, WParam wParam, LParam lParam) override;
     bool post(unsigned message, WParam wParam, LParam lParam) override;
+    void sendAll(std::span<const Message> messages) override;
 
     // Owner thread: runs every queued message in arrival order.
     void dispatch();
@@ -47,10 +48,13 @@ class MessageChannel final : public MessageSink,
         bool synchronous;
         bool done = false;
         LResult result = 0;
+        std::span<const Message> batch;  // a sendAll: these messages instead of the one above
     };
 
     MessageChannel(Handler handler, Wake wake);
     void enqueue(const std::shared_ptr<Pending>& pending);
+    LResult waitFor(const std::shared_ptr<Pending>& pending);
+    LResult run(const Pending& pending);
 
     const std::thread::id owner_;
     Handler handler_;

@@ -59,7 +59,9 @@ struct TcpClient::Impl : std::enable_shared_from_this<Impl> {
     NetworkThread& network = NetworkThread::instance();
     asio::ip::tcp::socket socket{network.io()};     // network thread only
     asio::steady_timer connectTimer{network.io()};  // network thread only
-    std::deque<std::string> outbox;                 // network thread only
+    asio::steady_timer readTimer{network.io()};     // network thread only
+    std::atomic<std::chrono::milliseconds::rep> readPauseMs{0};
+    std::deque<std::string> outbox;  // network thread only
     std::array<char, kReadChunk> readBuffer{};
 
     mutable std::mutex mutex;
@@ -91,6 +93,7 @@ struct TcpClient::Impl : std::enable_shared_from_this<Impl> {
     void closeSocket() {
         asio::error_code ignored;
         connectTimer.cancel();
+        readTimer.cancel();
         socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
         socket.close(ignored);
         outbox.clear();
@@ -267,7 +270,14 @@ struct TcpClient::Impl : std::enable_shared_from_this<Impl> {
             return;
         }
         report(expected, false, [&] { listener.onReceive(owner, readBuffer.data(), n); });
-        readNext(expected);
+        // A read that emptied the socket waits the pause before the next: what arrives meanwhile
+        // comes in one read, and the thread wakes once for it.
+        const std::chrono::milliseconds pause{readPauseMs.load()};
+        if (pause.count() <= 0 || n == readBuffer.size()) return readNext(expected);
+        readTimer.expires_after(pause);
+        readTimer.async_wait([self = shared_from_this(), expected](const asio::error_code& error) {
+            if (!error) self->readNext(expected);
+        });
     }
 
     // On the network thread: queues the bytes and starts writing when nothing is in flight.
@@ -298,6 +308,10 @@ struct TcpClient::Impl : std::enable_shared_from_this<Impl> {
 
 TcpClient::TcpClient(TcpClientListener& listener)
     : impl_(std::make_shared<Impl>(*this, listener)) {}
+
+void TcpClient::setReadPause(std::chrono::milliseconds pause) {
+    impl_->readPauseMs = pause.count();
+}
 
 TcpClient::~TcpClient() {
     impl_->detachOwner();

@@ -50,6 +50,9 @@ class TcpClient {
     State state() const;
     // How long a connection attempt may take (5000 ms unless set).
     void setConnectTimeout(std::chrono::milliseconds timeout) { connectTimeout_ = timeout; }
+    // After a read that emptied the socket, the next read waits this long (none unless set):
+    // for streams read in cycles anyway, fewer and larger reads.
+    void setReadPause(std::chrono::milliseconds pause);
 
   private:
     struct Impl;

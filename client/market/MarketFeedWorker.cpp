@@ -70,8 +70,16 @@ void MarketFeedWorker::reportLinkDown() {
         entry.block.link = &link_;
         entry.block.quote = entry.quote;
         entry.block.ticks.clear();
-        window_.send(kQuoteBlockMessage, reinterpret_cast<platform::WParam>(&entry.block), 0);
+        outgoing_.push_back(
+            {kQuoteBlockMessage, reinterpret_cast<platform::WParam>(&entry.block), 0});
     }
+    deliver();
+}
+
+// The cycle's quote blocks go to the window in one hand-over, each still its own message.
+void MarketFeedWorker::deliver() {
+    window_.sendAll(outgoing_);
+    outgoing_.clear();
 }
 
 void MarketFeedWorker::applyContractList(std::string_view body) {
@@ -147,8 +155,10 @@ void MarketFeedWorker::publish() {
             std::lock_guard lock(publishedMutex_);
             entry.published = entry.quote;
         }
-        window_.send(kQuoteBlockMessage, reinterpret_cast<platform::WParam>(&entry.block), 0);
+        outgoing_.push_back(
+            {kQuoteBlockMessage, reinterpret_cast<platform::WParam>(&entry.block), 0});
     }
+    deliver();
 }
 
 QuoteRecord MarketFeedWorker::lastPublished(std::string_view code) const {

@@ -68,6 +68,7 @@ class MarketFeedWorker {
     void applyContractList(std::string_view body);
     void applyQuoteUpdate(const net::Stamp& stamp, std::string_view body);
     void publish();
+    void deliver();
 
     platform::MessageSink& window_;
     net::LinkFeed& link_;
@@ -82,6 +83,7 @@ class MarketFeedWorker {
     std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> index_;
     std::vector<std::size_t> tableOrder_;  // entries in code order
     std::vector<std::size_t> withTicks_;
+    std::vector<platform::Message> outgoing_;  // the cycle's messages to the window
 
     mutable std::mutex publishedMutex_;
     platform::CycleThread cycles_;

@@ -13,7 +13,10 @@ CNetwork::CNetwork(ServerEntry entry, LinkCredentials credentials, StampSource s
       credentials_(std::move(credentials)),
       stamp_(std::move(stamp)),
       timing_(timing),
-      transport_(*this) {}
+      transport_(*this) {
+    if (entry_.type() == "1" || entry_.type() == "2")
+        transport_.setReadPause(timing_.quoteReadPause);
+}
 
 CNetwork::~CNetwork() {
     stop();

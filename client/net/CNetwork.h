@@ -37,6 +37,9 @@ struct LinkTiming {
     // Attempts through the login server are spaced, doubling from the first pause to the most.
     std::chrono::milliseconds fallbackFirst{1000};
     std::chrono::milliseconds fallbackMost{30000};
+    // Market and depth links read at most this often: their workers take the quotes every
+    // 100 ms anyway, and fewer, larger reads wake the network thread less.
+    std::chrono::milliseconds quoteReadPause{50};
 };
 
 // One typed link (market, depth, TRADE or QUERY): a TCP transport whose reads are deframed into

@@ -17,6 +17,7 @@ class MsgWindow : public QWidget, public MessageSink {
 
     LResult send(unsigned message, WParam wParam, LParam lParam) override;
     bool post(unsigned message, WParam wParam, LParam lParam) override;
+    void sendAll(std::span<const Message> messages) override { channel_->sendAll(messages); }
     const std::shared_ptr<MessageChannel>& channel() const { return channel_; }
 
   protected:

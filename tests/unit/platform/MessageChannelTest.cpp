@@ -88,6 +88,38 @@ TEST(MessageChannel, ClosingReleasesAWaitingSenderWithZero) {
     EXPECT_FALSE(window.channel->post(3, 0, 0));
 }
 
+TEST(MessageChannel, ABatchRunsInOrderOnTheOwnerWithOneWake) {
+    WindowThread window;
+    std::vector<platform::Message> batch;
+    for (unsigned m = 1; m <= 20; ++m) batch.push_back({m, 0, 0});
+    auto sent = std::async(std::launch::async, [&] { window.channel->sendAll(batch); });
+    ASSERT_TRUE(window.pumpUntil([&] { return sent.wait_for(0s) == std::future_status::ready; }));
+    EXPECT_EQ(window.wakes, 1);
+    ASSERT_EQ(window.handled.size(), 20u);
+    for (unsigned m = 1; m <= 20; ++m) EXPECT_EQ(window.handled[m - 1], m);
+    EXPECT_EQ(window.handlerThread, std::this_thread::get_id());
+}
+
+TEST(MessageChannel, AWindowClosedByAHandlerEndsTheBatchAndReleasesTheSender) {
+    std::vector<unsigned> handled;
+    std::shared_ptr<MessageChannel> channel;
+    channel = MessageChannel::create(
+        [&](unsigned m, WParam, LParam) -> LResult {
+            handled.push_back(m);
+            if (m == 2) channel->close();  // the window goes while handling the second
+            return 0;
+        },
+        [] {});
+    const std::vector<platform::Message> batch{{1, 0, 0}, {2, 0, 0}, {3, 0, 0}};
+    auto sent = std::async(std::launch::async, [&] { channel->sendAll(batch); });
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (sent.wait_for(1ms) != std::future_status::ready &&
+           std::chrono::steady_clock::now() < deadline)
+        channel->dispatch();
+    ASSERT_EQ(sent.wait_for(0s), std::future_status::ready);
+    EXPECT_EQ(handled, (std::vector<unsigned>{1, 2}));
+}
+
 TEST(MessageChannel, ManySendersAllGetTheirOwnAnswers) {
     WindowThread window;
     std::vector<std::future<LResult>> results;

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -24,6 +25,7 @@ class Recorder : public platform::TcpClientListener {
     void onConnect(TcpClient& client) override { note("connect", client); }
     void onReceive(TcpClient&, const char* data, std::size_t length) override {
         std::lock_guard lock(mutex_);
+        ++reads;
         received_.append(data, length);
         changed_.notify_all();
     }
@@ -33,6 +35,7 @@ class Recorder : public platform::TcpClientListener {
     }
 
     std::function<void(TcpClient&, const std::string&)> reaction;
+    int reads = 0;
 
     bool waitForEvent(const std::string& event, std::chrono::milliseconds timeout = 5s) {
         std::unique_lock lock(mutex_);
@@ -103,6 +106,26 @@ TEST(TcpClient, ConnectsSendsReceivesAndSeesTheServerClose) {
     // The same client connects again after a close.
     ASSERT_TRUE(client.start("127.0.0.1", echo.port(), false));
     EXPECT_TRUE(echo.waitForConnections(2, 5s));
+}
+
+TEST(TcpClient, AReadPauseGathersSmallWritesIntoFewReadsAndStillSeesTheClose) {
+    LoopbackPeer peer;
+    Recorder recorder;
+    TcpClient client(recorder);
+    client.setReadPause(300ms);
+    ASSERT_TRUE(client.start("127.0.0.1", peer.port(), false));
+    ASSERT_TRUE(peer.waitForConnections(1, 5s));
+    std::string all;
+    for (int i = 0; i < 20; ++i) {
+        const std::string piece = "piece" + std::to_string(i) + ";";
+        all += piece;
+        peer.sendToClient(piece);
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_TRUE(recorder.waitForReceived(all));
+    EXPECT_LE(recorder.reads, 3);  // the first read, then what the pauses gathered
+    peer.closeClient();            // during a pause: seen by the read after it
+    EXPECT_TRUE(recorder.waitForEvent("close"));
 }
 
 TEST(TcpClient, RefusedPortFailsASynchronousStartAndReportsAnAsynchronousOne) {
