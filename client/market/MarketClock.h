@@ -3,8 +3,8 @@
 #include "client/market/MarketCalendar.h"
 
 #include <chrono>
-#include <ctime>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <mutex>
 #include <string>

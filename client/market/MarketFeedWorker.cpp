@@ -37,8 +37,9 @@ void MarketFeedWorker::runCycle() {
     const bool silent = staleAfter_.count() > 0 && now - lastHeard_ >= staleAfter_;
     if ((!link_.isConnected() || silent) && linkDown_ == 0) reportLinkDown();
 
-    for (const std::size_t i : withTicks_) entries_[i].block.ticks.clear();
+    for (const std::size_t i : withTicks_) entries_[i].block.clearTicks();
     withTicks_.clear();
+    stepValues_.clear();
 
     for (const net::InboundMessage& message : messages) {
         const std::string_view body = message.body;
@@ -69,7 +70,7 @@ void MarketFeedWorker::reportLinkDown() {
         entry.block.linkDown = 1;
         entry.block.link = &link_;
         entry.block.quote = entry.quote;
-        entry.block.ticks.clear();
+        entry.block.clearTicks();
         outgoing_.push_back(
             {kQuoteBlockMessage, reinterpret_cast<platform::WParam>(&entry.block), 0});
     }
@@ -112,8 +113,10 @@ void MarketFeedWorker::applyContractList(std::string_view body) {
         entry.quote = QuoteRecord{};
         entry.quote.code = entry.contract.code;
         entry.quote.name = entry.contract.name;
-        entry.block = QuoteBlock{linkDown_, &link_, QuoteRecord{}, {}};
-        entry.hasTicks = false;
+        entry.block = QuoteBlock{};
+        entry.block.linkDown = linkDown_;
+        entry.block.link = &link_;
+        entry.block.values = &stepValues_;
     }
     lock.unlock();
     window_.send(kContractListMessage, reinterpret_cast<platform::WParam>(&header_),
@@ -121,29 +124,34 @@ void MarketFeedWorker::applyContractList(std::string_view body) {
 }
 
 void MarketFeedWorker::applyQuoteUpdate(const net::Stamp& stamp, std::string_view body) {
-    net::forEachQuoteAssignment(
-        body, [&](std::string_view code, net::QuoteKey key, std::string_view value) {
-            const auto found = index_.find(code);
-            if (found == index_.end()) return;
-            Entry& entry = entries_[found->second];
-            QuoteRecord& quote = entry.quote;
-            quote.stamp = stamp;
-            if (quote.code != entry.contract.code) quote.code = entry.contract.code;
-            if (quote.name != entry.contract.name) quote.name = entry.contract.name;
-            quote.updated = 1;
-            quote.changeBits = 0;
-            quote.apply(key, value);
-            if (quote.changeBits == 0) return;
-            entry.block.ticks.push_back(quote);
-            if (!entry.hasTicks) {
-                entry.hasTicks = true;
-                withTicks_.push_back(found->second);
-            }
-        });
+    net::forEachQuoteAssignment(body, [&](std::string_view code, net::QuoteKey key,
+                                          std::string_view value) {
+        const auto found = index_.find(code);
+        if (found == index_.end()) return;
+        Entry& entry = entries_[found->second];
+        QuoteRecord& quote = entry.quote;
+        quote.stamp = stamp;
+        if (quote.code != entry.contract.code) quote.code = entry.contract.code;
+        if (quote.name != entry.contract.name) quote.name = entry.contract.name;
+        quote.updated = 1;
+        quote.changeBits = 0;
+        quote.apply(key, value);
+        QuoteBlock& block = entry.block;
+        if (block.hasTicks) {
+            // After the first tick every update is kept: the later ticks are made from them.
+            block.laterSteps.push_back({stamp, key, static_cast<std::uint32_t>(stepValues_.size()),
+                                        static_cast<std::uint32_t>(value.size())});
+            stepValues_.append(value);
+            return;
+        }
+        if (quote.changeBits == 0) return;
+        block.hasTicks = true;
+        block.firstTick = quote;
+        withTicks_.push_back(found->second);
+    });
 }
 
 void MarketFeedWorker::publish() {
-    for (const std::size_t i : withTicks_) entries_[i].hasTicks = false;
     for (const std::size_t i : tableOrder_) {
         Entry& entry = entries_[i];
         if (entry.quote.updated == 0) continue;

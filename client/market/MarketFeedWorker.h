@@ -54,7 +54,6 @@ class MarketFeedWorker {
         QuoteRecord quote;
         QuoteBlock block;
         QuoteRecord published;  // guarded by publishedMutex_
-        bool hasTicks = false;
     };
     struct Hash {
         using is_transparent = void;
@@ -83,6 +82,7 @@ class MarketFeedWorker {
     std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> index_;
     std::vector<std::size_t> tableOrder_;  // entries in code order
     std::vector<std::size_t> withTicks_;
+    std::string stepValues_;  // the values of this cycle's quote steps, one after the other
     std::vector<platform::Message> outgoing_;  // the cycle's messages to the window
 
     mutable std::mutex publishedMutex_;

@@ -104,4 +104,21 @@ void QuoteRecord::deriveChange() {
         common::formatFixed6(difference * 100 / close, changePct);
 }
 
+// The updates after the first tick are applied again, as the worker applied them, to a copy of
+// it; every one that set a change bit was a tick.
+std::vector<QuoteRecord> QuoteBlock::ticks() const {
+    std::vector<QuoteRecord> out;
+    if (!hasTicks) return out;
+    out.push_back(firstTick);
+    QuoteRecord quote = firstTick;
+    for (const QuoteStep& step : laterSteps) {
+        quote.stamp = step.stamp;
+        quote.updated = 1;
+        quote.changeBits = 0;
+        quote.apply(step.key, std::string_view(*values).substr(step.valueAt, step.valueSize));
+        if (quote.changeBits != 0) out.push_back(quote);
+    }
+    return out;
+}
+
 }  // namespace market

@@ -46,13 +46,34 @@ struct QuoteRecord {
     bool derived = false;  // the change fields are current
 };
 
+// An update that followed a cycle's first tick: its stamp, key and value (bytes in the cycle's
+// value store). Trivially copyable, so keeping one costs a few bytes and no allocation.
+struct QuoteStep {
+    net::Stamp stamp;
+    net::QuoteKey key = net::QuoteKey::Unknown;
+    std::uint32_t valueAt = 0;
+    std::uint32_t valueSize = 0;
+};
+
 // What the window gets for a contract with message 11110: the link state, the quote, and this
-// cycle's ticks (copies made by updates that set a change bit), in arrival order.
+// cycle's ticks (the records of the updates that set a change bit), in arrival order. The ticks
+// are kept as the first one and the updates after it; ticks() makes their records, so only a
+// contract whose ticks are used pays for them.
 struct QuoteBlock {
     std::int32_t linkDown = 0;
     const void* link = nullptr;
     QuoteRecord quote;
-    std::vector<QuoteRecord> ticks;
+
+    bool hasTicks = false;
+    QuoteRecord firstTick;
+    std::vector<QuoteStep> laterSteps;
+    const std::string* values = nullptr;  // the value store of `laterSteps`
+
+    std::vector<QuoteRecord> ticks() const;
+    void clearTicks() {
+        hasTicks = false;
+        laterSteps.clear();
+    }
 };
 
 }  // namespace market

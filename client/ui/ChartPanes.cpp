@@ -205,7 +205,7 @@ void ChartPanes::feedCharts(const market::QuoteBlock& block, std::size_t group, 
     frame_.window.send(CQuoteBoardDlg::kSelectionChanged, 0,
                        reinterpret_cast<platform::LParam>(&p));
     if (views_.view() == ui::kBoardView) return;
-    for (const market::QuoteRecord& tick : block.ticks)
+    for (const market::QuoteRecord& tick : block.ticks())
         frame_.window.send(ui::kLiveTickMessage, 0, reinterpret_cast<platform::LParam>(&tick));
 }
 

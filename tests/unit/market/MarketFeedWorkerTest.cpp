@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+
 namespace {
 
 using market::QuoteBlock;
@@ -15,11 +18,14 @@ using testing_support::RecordedMessage;
 // Copies what the worker hands over during each send, as the window must.
 struct Window {
     std::vector<QuoteBlock> blocks;
+    std::vector<std::vector<market::QuoteRecord>> ticks;  // of each block, made during the send
     std::vector<net::ContractListHeader> headers;
     std::vector<std::vector<std::string>> tables;
     testing_support::RecordingSink sink{[this](const RecordedMessage& m) -> platform::LResult {
-        if (m.message == market::kQuoteBlockMessage)
+        if (m.message == market::kQuoteBlockMessage) {
             blocks.push_back(*reinterpret_cast<const QuoteBlock*>(m.wParam));
+            ticks.push_back(blocks.back().ticks());
+        }
         if (m.message == market::kContractListMessage) {
             headers.push_back(*reinterpret_cast<const net::ContractListHeader*>(m.wParam));
             std::vector<std::string> codes;
@@ -40,6 +46,7 @@ class MarketFeed : public ::testing::Test {
         link.push(kList);
         worker.runCycle();
         window.blocks.clear();
+        window.ticks.clear();
     }
     FakeLink link;
     Window window;
@@ -64,9 +71,11 @@ TEST_F(MarketFeed, TwoQuotesInOneCycleGiveOneBlockWithTwoTicks) {
     EXPECT_EQ(block.quote.code, "CL1612");
     EXPECT_EQ(block.quote.name, "Crude(主力)");
     EXPECT_EQ(block.quote.stamp, "20161201 09:30:01");
-    ASSERT_EQ(block.ticks.size(), 2u);
-    EXPECT_EQ(block.ticks[0].last, "10");
-    EXPECT_EQ(block.ticks[1].last, "11");
+    ASSERT_EQ(window.ticks[0].size(), 2u);
+    EXPECT_EQ(window.ticks[0][0].last, "10");
+    EXPECT_EQ(window.ticks[0][0].stamp, "20161201 09:30:00");
+    EXPECT_EQ(window.ticks[0][1].last, "11");
+    EXPECT_EQ(window.ticks[0][1].stamp, "20161201 09:30:01");
     EXPECT_EQ(block.linkDown, 0);
     EXPECT_EQ(worker.lastPublished("CL1612").last, "11");
 
@@ -80,14 +89,14 @@ TEST_F(MarketFeed, VolumeTicksAndUntouchedValues) {
     link.push("[CL1701][volume=130]@[CL1612][openPrice=5]@");
     worker.runCycle();
     ASSERT_EQ(window.blocks.size(), 3u);
-    EXPECT_TRUE(window.blocks[0].ticks.empty());     // 0 → 100 is no trade
+    EXPECT_TRUE(window.ticks[0].empty());            // 0 → 100 is no trade
     const QuoteBlock& crude1612 = window.blocks[1];  // table order: CL1612 first
     EXPECT_EQ(crude1612.quote.code, "CL1612");
-    EXPECT_TRUE(crude1612.ticks.empty());
+    EXPECT_TRUE(window.ticks[1].empty());
     EXPECT_EQ(crude1612.quote.last, "");
     const QuoteBlock& crude1701 = window.blocks[2];
     EXPECT_EQ(crude1701.quote.tickVolume, "30");
-    ASSERT_EQ(crude1701.ticks.size(), 1u);
+    ASSERT_EQ(window.ticks[2].size(), 1u);
 }
 
 TEST_F(MarketFeed, ANewContractListStartsEveryQuoteAgain) {
@@ -110,6 +119,7 @@ TEST_F(MarketFeed, ALostLinkIsReportedOncePerLoss) {
     link.push("[CL1612][lP=10]@");
     worker.runCycle();
     window.blocks.clear();
+    window.ticks.clear();
     link.setConnected(false);
     worker.runCycle();
     worker.runCycle();
@@ -142,6 +152,7 @@ TEST(MarketFeedStale, ASilentLinkGoesStaleAndAQuietContractDoesNot) {
     link.push("[CL1612][lP=10]@");
     worker.runCycle();
     window.blocks.clear();
+    window.ticks.clear();
     // CL1701 never trades, but the link keeps speaking: nothing is stale.
     for (int s = 0; s < 40; ++s) {
         now += std::chrono::seconds(1);
@@ -150,6 +161,7 @@ TEST(MarketFeedStale, ASilentLinkGoesStaleAndAQuietContractDoesNot) {
     }
     for (const auto& block : window.blocks) EXPECT_EQ(block.linkDown, 0);
     window.blocks.clear();
+    window.ticks.clear();
     // Then the link falls silent while still connected.
     now += std::chrono::seconds(29);
     worker.runCycle();
@@ -160,6 +172,7 @@ TEST(MarketFeedStale, ASilentLinkGoesStaleAndAQuietContractDoesNot) {
     ASSERT_EQ(window.blocks.size(), 2u);  // each contract once, marked down
     for (const auto& block : window.blocks) EXPECT_EQ(block.linkDown, 1);
     window.blocks.clear();
+    window.ticks.clear();
     link.push("[CL1612][lP=20]@");
     worker.runCycle();
     ASSERT_EQ(window.blocks.size(), 2u);
@@ -172,6 +185,74 @@ TEST_F(MarketFeed, TheThreadPublishesUntilStopped) {
     ASSERT_TRUE(window.sink.waitFor(market::kQuoteBlockMessage, 1, std::chrono::seconds(5)));
     worker.stop();
     EXPECT_FALSE(worker.running());
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> fieldsOf(const market::QuoteRecord& q) {
+    return {q.stamp.str(),  q.code,        q.name,
+            q.last,         q.bidSize,     q.bid,
+            q.askSize,      q.ask,         q.volume,
+            q.tickVolume,   q.high,        q.low,
+            q.prevClose,    q.change,      q.changePct,
+            q.sessionStart, q.sessionStop, std::to_string(q.changeBits)};
+}
+
+// Random quote streams over several cycles: the ticks each block hands over (made from the first
+// tick and the updates after it) and the published quotes equal a copy of the record taken at
+// every update that set a change bit, as the updates are applied one by one.
+TEST(MarketFeedTicks, TicksEqualARecordCopiedAtEveryChangingUpdate) {
+    const char* const keys[] = {"lP=", "volume=",    "bP=",       "aP=",       "bS=",
+                                "aS=", "highPrice=", "lowPrice=", "closePrice=", "startTime="};
+    const char* const values[] = {"10", "10.5", "11", "0", "-1", "", "120", "130", "9.99", "x"};
+    const std::vector<std::pair<std::string, std::string>> contracts{{"CL1612", "Crude(主力)"},
+                                                                     {"CL1701", "Crude"}};
+    std::mt19937 random(11);
+    FakeLink link;
+    Window window;
+    market::MarketFeedWorker worker{window.sink, link};
+    link.push(kList);
+    worker.runCycle();
+    std::map<std::string, market::QuoteRecord> reference;
+    for (const auto& [code, name] : contracts) {
+        reference[code].code = code;
+        reference[code].name = name;
+    }
+    for (int cycle = 0; cycle < 200; ++cycle) {
+        window.blocks.clear();
+        window.ticks.clear();
+        std::map<std::string, std::vector<market::QuoteRecord>> expected;
+        const int messages = 1 + static_cast<int>(random() % 4);
+        for (int m = 0; m < messages; ++m) {
+            std::string body;
+            for (int g = 1 + static_cast<int>(random() % 6); g > 0; --g)
+                body += "[" + contracts[random() % 2].first + "][" + keys[random() % 10] +
+                        values[random() % 10] + "]@";
+            const std::string stamp = "20161201 09:30:" + std::to_string(10 + m);
+            link.push(body, stamp);
+            net::forEachQuoteAssignment(
+                body, [&](std::string_view code, net::QuoteKey key, std::string_view value) {
+                    market::QuoteRecord& quote = reference[std::string(code)];
+                    quote.stamp = stamp;
+                    quote.updated = 1;
+                    quote.changeBits = 0;
+                    quote.apply(key, value);
+                    if (quote.changeBits != 0) expected[std::string(code)].push_back(quote);
+                });
+        }
+        worker.runCycle();
+        for (std::size_t b = 0; b < window.blocks.size(); ++b) {
+            const std::string& code = window.blocks[b].quote.code;
+            std::vector<std::vector<std::string>> got, want;
+            for (const auto& tick : window.ticks[b]) got.push_back(fieldsOf(tick));
+            for (const auto& tick : expected[code]) want.push_back(fieldsOf(tick));
+            ASSERT_EQ(got, want) << "cycle " << cycle << " contract " << code;
+            EXPECT_EQ(fieldsOf(window.blocks[b].quote), fieldsOf(reference[code]));
+            EXPECT_EQ(fieldsOf(worker.lastPublished(code)), fieldsOf(reference[code]));
+        }
+    }
 }
 
 }  // namespace
