@@ -95,19 +95,18 @@ void MarketFeedWorker::applyContractList(std::string_view body) {
     std::unique_lock lock(publishedMutex_);
     for (const net::ContractRecord& contract : list->contracts) {
         contracts_[contract.code] = contract;
-        const auto found = index_.find(std::string_view(contract.code));
-        if (found != index_.end()) {
-            entries_[found->second].contract = contract;
+        const std::size_t found = index_.find(contract.code);
+        if (found != CodeTable::kAbsent) {
+            entries_[found].contract = contract;
             continue;
         }
-        index_.emplace(contract.code, entries_.size());
+        index_.insert(contract.code, entries_.size());
         entries_.emplace_back().contract = contract;
     }
     if (contracts_.empty()) return;
 
     tableOrder_.clear();
-    for (const auto& [code, contract] : contracts_)
-        tableOrder_.push_back(index_.find(code)->second);
+    for (const auto& [code, contract] : contracts_) tableOrder_.push_back(index_.find(code));
     withTicks_.clear();
     for (Entry& entry : entries_) {
         entry.quote = QuoteRecord{};
@@ -124,15 +123,21 @@ void MarketFeedWorker::applyContractList(std::string_view body) {
 }
 
 void MarketFeedWorker::applyQuoteUpdate(const net::Stamp& stamp, std::string_view body) {
+    // Consecutive groups are mostly of one contract: its entry is looked up once for them.
+    std::string_view lastCode;
+    std::size_t lastEntry = CodeTable::kAbsent;
+    bool looked = false;
     net::forEachQuoteAssignment(body, [&](std::string_view code, net::QuoteKey key,
                                           std::string_view value) {
-        const auto found = index_.find(code);
-        if (found == index_.end()) return;
-        Entry& entry = entries_[found->second];
-        QuoteRecord& quote = entry.quote;
+        if (!looked || code != lastCode) {
+            lastEntry = index_.find(code);
+            lastCode = code;
+            looked = true;
+        }
+        if (lastEntry == CodeTable::kAbsent) return;
+        Entry& entry = entries_[lastEntry];
+        QuoteRecord& quote = entry.quote;  // its code and name were set with the contract list
         quote.stamp = stamp;
-        if (quote.code != entry.contract.code) quote.code = entry.contract.code;
-        if (quote.name != entry.contract.name) quote.name = entry.contract.name;
         quote.updated = 1;
         quote.changeBits = 0;
         quote.apply(key, value);
@@ -147,7 +152,7 @@ void MarketFeedWorker::applyQuoteUpdate(const net::Stamp& stamp, std::string_vie
         if (quote.changeBits == 0) return;
         block.hasTicks = true;
         block.firstTick = quote;
-        withTicks_.push_back(found->second);
+        withTicks_.push_back(lastEntry);
     });
 }
 
@@ -172,9 +177,9 @@ void MarketFeedWorker::publish() {
 QuoteRecord MarketFeedWorker::lastPublished(std::string_view code) const {
     // The index grows under this lock when a contract list arrives.
     std::lock_guard lock(publishedMutex_);
-    const auto found = index_.find(code);
-    if (found == index_.end()) return {};
-    return entries_[found->second].published;
+    const std::size_t found = index_.find(code);
+    if (found == CodeTable::kAbsent) return {};
+    return entries_[found].published;
 }
 
 }  // namespace market

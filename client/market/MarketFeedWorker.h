@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/market/CodeTable.h"
 #include "client/market/QuoteRecord.h"
 #include "client/net/LinkFeed.h"
 #include "client/net/MarketGrammar.h"
@@ -55,12 +56,6 @@ class MarketFeedWorker {
         QuoteBlock block;
         QuoteRecord published;  // guarded by publishedMutex_
     };
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>{}(text);
-        }
-    };
 
     void reportLinkDown();
     void markLive();
@@ -79,7 +74,7 @@ class MarketFeedWorker {
     net::ContractTable contracts_;
     net::ContractListHeader header_;
     std::vector<Entry> entries_;  // never shrinks: contracts are never removed
-    std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> index_;
+    CodeTable index_;
     std::vector<std::size_t> tableOrder_;  // entries in code order
     std::vector<std::size_t> withTicks_;
     std::string stepValues_;  // the values of this cycle's quote steps, one after the other

@@ -1,4 +1,5 @@
 #include "client/net/MarketGrammar.h"
+#include "client/net/TextSplit.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,48 @@ TEST(QuoteGrammar, QuickPathAgreesWithTheGeneralRule) {
         const QuoteKey key = net::quoteKeyOf(assignment);
         EXPECT_EQ(seen[0].key, key) << assignment;
         EXPECT_EQ(seen[0].value, net::assignmentValue(assignment, key)) << assignment;
+    }
+}
+
+// The rule as written: cut at "@" (each piece from one cut to the next "@" at least one character
+// later), then the first two bracket groups of the piece, the value with every key text removed.
+std::vector<Seen> groupsByTheRule(std::string_view body) {
+    std::vector<Seen> seen;
+    size_t cut = 0;
+    for (size_t at = body.find('@', 1); at != std::string_view::npos;
+         at = body.find('@', cut + 1)) {
+        const std::string_view piece = body.substr(cut, at - cut);
+        cut = at;
+        size_t from = 0;
+        std::string_view code, assignment;
+        if (!net::nextBracket(piece, from, code) || !net::nextBracket(piece, from, assignment))
+            continue;
+        const QuoteKey key = net::quoteKeyOf(assignment);
+        seen.push_back({std::string(code), key, net::assignmentValue(assignment, key)});
+    }
+    return seen;
+}
+
+TEST(QuoteGrammar, OnePassGroupsAgreeWithTheRuleOnAnyBody) {
+    // Bodies of plain groups mixed with stray brackets, signs and text.
+    const char* pieces[] = {"[CL1612][lP=45.01]@",
+                            "[CL1701][volume=12]@",
+                            "[",
+                            "]",
+                            "@",
+                            "@@",
+                            "[X]",
+                            "[lP=1]",
+                            "x",
+                            "[a[b][lP=2]@",
+                            "[C][bS=3]x@",
+                            "[C] [aP=4]@"};
+    std::mt19937 random(5);
+    for (int i = 0; i < 20000; ++i) {
+        std::string body;
+        for (int p = 1 + static_cast<int>(random() % 6); p > 0; --p)
+            body += pieces[random() % std::size(pieces)];
+        ASSERT_EQ(quoteGroups(body), groupsByTheRule(body)) << body;
     }
 }
 
