@@ -1,12 +1,18 @@
 // The market link's whole receive path: deframe a realistic quote stream for 500 contracts, queue
-// it, decode every group and apply it to the quote table, publishing once per cycle, against a
-// plain memchr scan for the start marks of the same bytes.
+// it, decode every group and apply it to the quote table, publishing once per cycle. Against two
+// baselines on the same bytes: a plain memchr scan for the start marks, and a floor kernel, the
+// least code that does what the path must do for every quote (deframe with carry across reads,
+// split the groups, find the contract, keep high and low, the traded volume and the change bits,
+// copy a tick when a bit is set, publish each changed contract under a lock with a send).
 #include "bench/BenchFigures.h"
 #include "client/market/MarketFeedWorker.h"
 #include "client/net/LinkInbox.h"
 
+#include <charconv>
 #include <cstring>
+#include <mutex>
 #include <random>
+#include <unordered_map>
 
 namespace {
 
@@ -148,6 +154,169 @@ void BM_MemchrScan(benchmark::State& state) {
     setCounters(state);
 }
 
+// The floor kernel's contract: numbers in fixed point (1/10000) beside the texts as they came,
+// the receipt stamp and the change text; a tick is a flat copy of it.
+struct FloorText {
+    std::uint8_t size = 0;
+    char bytes[15] = {};
+    void set(std::string_view text) {
+        size = static_cast<std::uint8_t>(std::min<std::size_t>(text.size(), sizeof bytes));
+        std::memcpy(bytes, text.data(), size);
+    }
+};
+struct FloorTick {
+    std::int64_t last, bid, ask, high, low, volume, traded, prevClose;
+    std::int32_t bits;
+    FloorText lastText, bidText, askText, highText, lowText, volumeText, changeText;
+    net::Stamp stamp;
+};
+struct FloorContract {
+    std::string code;
+    FloorTick quote{};
+    std::vector<FloorTick> ticks;
+    bool updated = false;
+    FloorTick published{};
+};
+
+std::int64_t fixedPoint(std::string_view text) {
+    std::int64_t whole = 0, fraction = 0, scale = 10000;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    p = std::from_chars(p, end, whole).ptr;
+    if (p < end && *p == '.')
+        for (++p; p < end && scale > 1; ++p) fraction = fraction * 10 + (*p - '0'), scale /= 10;
+    return whole * 10000 + fraction * scale;
+}
+
+class FloorKernel {
+  public:
+    explicit FloorKernel(platform::MessageSink& window) : window_(window) {
+        for (int i = 0; i < kContracts; ++i) {
+            index_.emplace(codeOf(i), contracts_.size());
+            contracts_.push_back({codeOf(i)});
+        }
+    }
+    // Bytes as one read brings them; a frame cut by the read end waits in the carry. Each body is
+    // queued (its bytes in one store, with its place and stamp) for the cycle.
+    void receive(const char* data, std::size_t size, const net::Stamp& stamp) {
+        carry_.append(data, size);
+        std::size_t at = 0;
+        while (carry_.size() - at >= 5) {
+            const std::size_t tilde = carry_.find("~~", at + 2);
+            if (tilde == std::string::npos) break;
+            std::size_t length = 0;
+            std::from_chars(carry_.data() + at + 2, carry_.data() + tilde, length);
+            if (carry_.size() < tilde + 2 + length) break;
+            queued_.push_back({store_.size(), length, stamp});
+            store_.append(carry_, tilde + 2, length);
+            at = tilde + 2 + length;
+        }
+        carry_.erase(0, at);
+    }
+    void cycle() {
+        for (const Queued& q : queued_)
+            body(std::string_view(store_).substr(q.at, q.size), q.stamp);
+        queued_.clear();
+        store_.clear();
+        for (FloorContract& c : contracts_) {
+            if (!c.updated) continue;
+            c.updated = false;
+            {
+                std::lock_guard lock(mutex_);
+                c.published = c.quote;
+            }
+            window_.send(1, reinterpret_cast<platform::WParam>(&c), 0);
+            c.ticks.clear();
+        }
+    }
+
+  private:
+    struct Queued {
+        std::size_t at, size;
+        net::Stamp stamp;
+    };
+    void body(std::string_view text, const net::Stamp& stamp) {
+        std::size_t at = 0;
+        while (at < text.size()) {
+            const std::size_t codeEnd = text.find(']', at);
+            const std::size_t valueEnd = text.find(']', codeEnd + 1);
+            if (codeEnd == std::string_view::npos || valueEnd == std::string_view::npos) return;
+            const std::string_view code = text.substr(at + 1, codeEnd - at - 1);
+            const std::string_view assignment = text.substr(codeEnd + 2, valueEnd - codeEnd - 2);
+            at = valueEnd + 2;
+            const auto found = index_.find(code);
+            if (found == index_.end()) continue;
+            apply(contracts_[found->second], assignment, stamp);
+        }
+    }
+    void apply(FloorContract& c, std::string_view assignment, const net::Stamp& stamp) {
+        const std::size_t equals = assignment.find('=');
+        const std::string_view key = assignment.substr(0, equals);
+        const std::string_view text = assignment.substr(equals + 1);
+        const std::int64_t value = fixedPoint(text);
+        FloorTick& q = c.quote;
+        q.bits = 0;
+        q.stamp = stamp;
+        if (key == "lP") {
+            if (value != q.last) q.bits |= 2;
+            q.last = value;
+            q.lastText.set(text);
+            if (value > q.high) q.high = value, q.highText = q.lastText;
+            if (q.low == 0 || value < q.low) q.low = value, q.lowText = q.lastText;
+            char change[24];
+            const auto end = std::to_chars(change, change + sizeof change,
+                                           static_cast<double>(q.last - q.prevClose) / 10000,
+                                           std::chars_format::fixed, 6);
+            q.changeText.set(std::string_view(change, static_cast<std::size_t>(end.ptr - change)));
+        } else if (key == "volume") {
+            q.traded = q.volume != 0 && value > q.volume ? value - q.volume : 0;
+            if (q.traded != 0) q.bits |= 1;
+            q.volume = value;
+            q.volumeText.set(text);
+        } else if (key == "bP") {
+            q.bid = value > 0 ? value : 0;
+            q.bidText.set(text);
+        } else if (key == "aP") {
+            q.ask = value > 0 ? value : 0;
+            q.askText.set(text);
+        } else if (key == "highPrice") {
+            q.high = value > 0 ? value : 0;
+            q.highText.set(text);
+        }
+        c.updated = true;
+        if (q.bits != 0) c.ticks.push_back(q);
+    }
+
+    platform::MessageSink& window_;
+    std::string carry_;
+    std::string store_;
+    std::vector<Queued> queued_;
+    std::vector<FloorContract> contracts_;
+    std::unordered_map<std::string_view, std::size_t> index_;
+    std::mutex mutex_;
+};
+
+void BM_Floor(benchmark::State& state) {
+    const Stream& s = stream();
+    NullWindow window;
+    FloorKernel floor(window);
+    const net::Stamp stamp("20161201 09:30:00");
+    for (auto _ : state) {
+        std::size_t sinceCycle = 0;
+        for (std::size_t at = 0; at < s.bytes.size(); at += kReadSize) {
+            const std::size_t n = std::min(kReadSize, s.bytes.size() - at);
+            floor.receive(s.bytes.data() + at, n, stamp);
+            if ((sinceCycle += n) >= (1u << 20)) {
+                floor.cycle();
+                sinceCycle = 0;
+            }
+        }
+        floor.cycle();
+    }
+    setCounters(state);
+}
+
+BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_FullPath)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_MemchrScan)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
@@ -169,6 +338,9 @@ int main(int argc, char** argv) {
     bench::printFigure("protocol_mb_per_s", fullBytes / 1e6);
     bench::printFigure("memchr_mb_per_s", scanBytes / 1e6);
     bench::printFigure("protocol_vs_memchr", scanBytes > 0 ? fullBytes / scanBytes : 0);
+    // Time of the path over time of the floor kernel: the goal is at most 2.
+    const double floorBytes = reporter.value("BM_Floor/min_time:1.000", "bytes_per_s");
+    bench::printFigure("protocol_vs_floor", fullBytes > 0 ? floorBytes / fullBytes : 0);
     benchmark::Shutdown();
     return 0;
 }
