@@ -22,11 +22,14 @@ void ClientSession::start(const net::SessionInfo& session) {
     net::CNetwork* trade = links_->find("3", "TRADE");
     net::CNetwork* query = links_->find("4", "QUERY");
     if (trade != nullptr) account_.tradeState = net::kLinkLost;
-    for (net::CNetwork* link : links_->linksOfType("1")) {
+    for (net::CNetwork* link : links_->linksOfType("1"))
         markets_.push_back(
             std::make_unique<market::MarketFeedWorker>(window_, *link, settings_.staleAfter));
-        markets_.back()->start();
-    }
+    // One thread runs every market link's cycle in turn: one wake per 100 ms, not one per link.
+    marketCycles_.start([this] {
+        for (auto& worker : markets_) worker->runCycle();
+        return market::MarketFeedWorker::kCycle;
+    });
     if (trade != nullptr) {
         trade_ = std::make_unique<net::TradeFeedWorker>(
             window_, *trade, account_, [trade] { trade->stop(); },
@@ -68,7 +71,7 @@ void ClientSession::stop(const std::function<void()>& pump, const std::function<
     stopped_ = true;
     std::atomic<bool> stopping{true};
     std::thread stopper([&] {
-        for (auto& worker : markets_) worker->stop();
+        marketCycles_.stop();
         if (depth_) depth_->stop();
         if (trade_) trade_->stop();
         if (query_) query_->stop();

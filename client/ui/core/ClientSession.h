@@ -7,6 +7,7 @@
 #include "client/net/QueryFeedWorker.h"
 #include "client/net/SessionInfo.h"
 #include "client/net/TradeFeedWorker.h"
+#include "platform/CycleThread.h"
 #include "platform/MessageSink.h"
 
 #include <chrono>
@@ -17,8 +18,9 @@
 namespace ui {
 
 // The logged-in session without its window: the typed links of the login reply and the workers
-// that drain them (one per market link, the TRADE and the QUERY worker), and the account state
-// they keep. Everything it learns reaches the window through its message sink.
+// that drain them (one per market link, all run by one market thread; the TRADE and the QUERY
+// worker), and the account state they keep. Everything it learns reaches the window through its
+// message sink.
 class ClientSession {
   public:
     struct Settings {
@@ -60,6 +62,7 @@ class ClientSession {
     net::AccountState account_;
     std::unique_ptr<net::LinkRegistry> links_;
     std::vector<std::unique_ptr<market::MarketFeedWorker>> markets_;
+    platform::CycleThread marketCycles_;  // runs the market workers' cycles
     std::unique_ptr<net::TradeFeedWorker> trade_;
     std::unique_ptr<net::QueryFeedWorker> query_;
     std::unique_ptr<market::DepthFeedWorker> depth_;
