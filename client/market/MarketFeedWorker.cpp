@@ -39,7 +39,7 @@ void MarketFeedWorker::runCycle() {
 
     for (const std::size_t i : withTicks_) entries_[i].block.clearTicks();
     withTicks_.clear();
-    stepValues_.clear();
+    steps_.clear();
 
     for (const net::InboundMessage& message : messages) {
         const std::string_view body = message.body;
@@ -115,7 +115,7 @@ void MarketFeedWorker::applyContractList(std::string_view body) {
         entry.block = QuoteBlock{};
         entry.block.linkDown = linkDown_;
         entry.block.link = &link_;
-        entry.block.values = &stepValues_;
+        entry.block.store = &steps_;
     }
     lock.unlock();
     window_.send(kContractListMessage, reinterpret_cast<platform::WParam>(&header_),
@@ -127,6 +127,8 @@ void MarketFeedWorker::applyQuoteUpdate(const net::Stamp& stamp, std::string_vie
     std::string_view lastCode;
     std::size_t lastEntry = CodeTable::kAbsent;
     bool looked = false;
+    constexpr std::uint32_t kNoStamp = UINT32_MAX;
+    std::uint32_t stampAt = kNoStamp;  // of this message in the step store, once a step needs it
     net::forEachQuoteAssignment(body, [&](std::string_view code, net::QuoteKey key,
                                           std::string_view value) {
         if (!looked || code != lastCode) {
@@ -144,9 +146,13 @@ void MarketFeedWorker::applyQuoteUpdate(const net::Stamp& stamp, std::string_vie
         QuoteBlock& block = entry.block;
         if (block.hasTicks) {
             // After the first tick every update is kept: the later ticks are made from them.
-            block.laterSteps.push_back({stamp, key, static_cast<std::uint32_t>(stepValues_.size()),
-                                        static_cast<std::uint32_t>(value.size())});
-            stepValues_.append(value);
+            if (stampAt == kNoStamp) {
+                stampAt = static_cast<std::uint32_t>(steps_.stamps.size());
+                steps_.stamps.push_back(stamp);
+            }
+            block.laterSteps.push_back({stampAt, static_cast<std::uint32_t>(steps_.values.size()),
+                                        static_cast<std::uint32_t>(value.size()), key});
+            steps_.values.append(value);
             return;
         }
         if (quote.changeBits == 0) return;

@@ -77,7 +77,7 @@ class MarketFeedWorker {
     CodeTable index_;
     std::vector<std::size_t> tableOrder_;  // entries in code order
     std::vector<std::size_t> withTicks_;
-    std::string stepValues_;  // the values of this cycle's quote steps, one after the other
+    QuoteStepStore steps_;                     // of this cycle's ticks
     std::vector<platform::Message> outgoing_;  // the cycle's messages to the window
 
     mutable std::mutex publishedMutex_;

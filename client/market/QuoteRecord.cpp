@@ -112,10 +112,10 @@ std::vector<QuoteRecord> QuoteBlock::ticks() const {
     out.push_back(firstTick);
     QuoteRecord quote = firstTick;
     for (const QuoteStep& step : laterSteps) {
-        quote.stamp = step.stamp;
+        quote.stamp = store->stamps[step.stampAt];
         quote.updated = 1;
         quote.changeBits = 0;
-        quote.apply(step.key, std::string_view(*values).substr(step.valueAt, step.valueSize));
+        quote.apply(step.key, std::string_view(store->values).substr(step.valueAt, step.valueSize));
         if (quote.changeBits != 0) out.push_back(quote);
     }
     return out;

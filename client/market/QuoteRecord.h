@@ -46,13 +46,23 @@ struct QuoteRecord {
     bool derived = false;  // the change fields are current
 };
 
-// An update that followed a cycle's first tick: its stamp, key and value (bytes in the cycle's
-// value store). Trivially copyable, so keeping one costs a few bytes and no allocation.
+// An update that followed a cycle's first tick: its message's stamp and its value, by their
+// places in the cycle's step store, and its key. Sixteen bytes, no allocation.
 struct QuoteStep {
-    net::Stamp stamp;
-    net::QuoteKey key = net::QuoteKey::Unknown;
+    std::uint32_t stampAt = 0;
     std::uint32_t valueAt = 0;
     std::uint32_t valueSize = 0;
+    net::QuoteKey key = net::QuoteKey::Unknown;
+};
+
+// The stamps of a cycle's messages and the values of its steps, one after the other.
+struct QuoteStepStore {
+    std::vector<net::Stamp> stamps;
+    std::string values;
+    void clear() {
+        stamps.clear();
+        values.clear();
+    }
 };
 
 // What the window gets for a contract with message 11110: the link state, the quote, and this
@@ -67,7 +77,7 @@ struct QuoteBlock {
     bool hasTicks = false;
     QuoteRecord firstTick;
     std::vector<QuoteStep> laterSteps;
-    const std::string* values = nullptr;  // the value store of `laterSteps`
+    const QuoteStepStore* store = nullptr;  // of `laterSteps`
 
     std::vector<QuoteRecord> ticks() const;
     void clearTicks() {
