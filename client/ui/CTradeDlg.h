@@ -4,8 +4,8 @@
 
 #include <QWidget>
 
-// The trade panel below the board. For now it shows the panel's notice line and the account line;
-// the desk with its pages takes its place when it comes.
+// The trade panel below the board: the desk with its pages fills it, and under the desk's header
+// it keeps the notice line, the account line and the contract. It is docked, hidden or floating.
 class CTradeDlg : public QWidget {
   public:
     explicit CTradeDlg(QWidget* parent = nullptr);
@@ -13,7 +13,8 @@ class CTradeDlg : public QWidget {
     void setAccountLine(const QString& text);
     void setContractName(const QString& name);
     QString notice() const { return notice_; }
-    // A floating panel is moved by dragging its top strip (30 pixels, not its right 80).
+    // A floating panel is moved by dragging its top strip (30 pixels, not its right 80); presses
+    // on the desk's header that the desk leaves reach the panel.
     void setFloating(bool floating) { floating_ = floating; }
     bool floating() const { return floating_; }
 

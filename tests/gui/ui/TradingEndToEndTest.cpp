@@ -220,9 +220,17 @@ TEST_F(TradingEndToEnd, RefusedOrdersSendNothing) {
     EXPECT_FALSE(form().problem().isEmpty());
     QTest::qWait(300);
     EXPECT_TRUE(window.tradeDesk().orders().rows().empty());
-    // The desk's 浮动 floats the panel and docks it again; 隐藏 hides it.
+    // The desk's 浮动 floats the panel and docks it again; 隐藏 hides it. A floating panel moves
+    // by a drag of its top strip, which the desk's header covers.
     QTest::mouseClick(&desk(), Qt::LeftButton, {}, desk().floatButton().center());
     EXPECT_TRUE(window.tradePanel().isWindow());
+    const QPoint before = window.tradePanel().pos();
+    QTest::mousePress(&desk(), Qt::LeftButton, {}, QPoint(200, 10));
+    QTest::mouseRelease(&desk(), Qt::LeftButton, {}, QPoint(260, 50));
+    EXPECT_EQ(window.tradePanel().pos(), before + QPoint(60, 40));
+    QTest::mousePress(&desk(), Qt::LeftButton, {}, QPoint(200, 60));  // below the strip
+    QTest::mouseRelease(&desk(), Qt::LeftButton, {}, QPoint(260, 100));
+    EXPECT_EQ(window.tradePanel().pos(), before + QPoint(60, 40));
     QTest::mouseClick(&desk(), Qt::LeftButton, {}, desk().floatButton().center());
     EXPECT_FALSE(window.tradePanel().isWindow());
     QTest::mouseClick(&desk(), Qt::LeftButton, {}, desk().hideButton().center());
