@@ -89,7 +89,7 @@ const Stream& stream() {
 class InboxLink : public net::LinkFeed {
   public:
     net::LinkInbox inbox;
-    std::vector<net::InboundMessage> takeInbound() override { return inbox.takeAll(); }
+    net::InboundBatch takeInbound() override { return inbox.takeAll(); }
     bool isConnected() const override { return true; }
 };
 

@@ -18,8 +18,8 @@ class NullWindow : public platform::MessageSink {
 
 class OneShotLink : public net::LinkFeed {
   public:
-    std::vector<net::InboundMessage> messages;
-    std::vector<net::InboundMessage> takeInbound() override { return std::exchange(messages, {}); }
+    net::InboundBatch messages;
+    net::InboundBatch takeInbound() override { return std::exchange(messages, {}); }
     bool isConnected() const override { return true; }
 };
 
@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NullWindow window;
     OneShotLink link;
     market::MarketFeedWorker worker(window, link);
-    link.messages.push_back({"20161201 09:30:00", "[contractlist|CL|a-b][CL1612|x|1][A|y|2]"});
-    link.messages.push_back({"20161201 09:30:00", body});
+    link.messages.add("20161201 09:30:00", "[contractlist|CL|a-b][CL1612|x|1][A|y|2]");
+    link.messages.add("20161201 09:30:00", body);
     worker.runCycle();
     return 0;
 }

@@ -28,7 +28,7 @@ void DepthFeedWorker::stop() {
 }
 
 bool DepthFeedWorker::runCycle() {
-    std::vector<net::InboundMessage> messages;
+    net::InboundBatch messages;
     std::uint64_t tag = 0;
     bool reset = false;
     {

@@ -31,7 +31,7 @@ void MarketFeedWorker::stop() {
 }
 
 void MarketFeedWorker::runCycle() {
-    std::vector<net::InboundMessage> messages = link_.takeInbound();
+    const net::InboundBatch messages = link_.takeInbound();
     const auto now = clock_();
     if (!messages.empty()) lastHeard_ = now;
     const bool silent = staleAfter_.count() > 0 && now - lastHeard_ >= staleAfter_;

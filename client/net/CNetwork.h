@@ -63,7 +63,7 @@ class CNetwork : public platform::TcpClientListener, public LinkFeed {
     bool send(const std::string& text);
     bool send(const char* data, std::size_t length);
 
-    std::vector<InboundMessage> takeInbound() override { return inbox_.takeAll(); }
+    InboundBatch takeInbound() override { return inbox_.takeAll(); }
     bool isConnected() const override { return transport_.state() == platform::TcpClient::Started; }
     platform::TcpClient::State transportState() const { return transport_.state(); }
     std::string lastLoginReply() const { return inbox_.lastLoginReply(); }

@@ -1,31 +1,12 @@
 #include "client/net/InboundQueue.h"
 
-#include <iterator>
+#include <utility>
 
 namespace net {
 
-void InboundQueue::push(InboundMessage message) {
+InboundBatch InboundQueue::takeAll() {
     std::lock_guard lock(mutex_);
-    messages_.push_back(std::move(message));
-}
-
-void InboundQueue::pushAll(std::vector<InboundMessage>& batch) {
-    if (batch.empty()) return;
-    std::lock_guard lock(mutex_);
-    if (messages_.empty()) {
-        messages_.swap(batch);
-    } else {
-        messages_.insert(messages_.end(), std::make_move_iterator(batch.begin()),
-                         std::make_move_iterator(batch.end()));
-    }
-    batch.clear();
-}
-
-std::vector<InboundMessage> InboundQueue::takeAll() {
-    std::vector<InboundMessage> taken;
-    std::lock_guard lock(mutex_);
-    taken.swap(messages_);
-    return taken;
+    return std::exchange(messages_, {});
 }
 
 std::size_t InboundQueue::size() const {

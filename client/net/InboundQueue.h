@@ -3,22 +3,25 @@
 #include "client/net/InboundMessage.h"
 
 #include <mutex>
-#include <vector>
 
 namespace net {
 
 // A link's inbound queue: the receive thread appends, the consumer takes everything at once.
 class InboundQueue {
   public:
-    void push(InboundMessage message);
-    // Appends a batch of messages cut from one read.
-    void pushAll(std::vector<InboundMessage>& batch);
-    std::vector<InboundMessage> takeAll();
+    // Lets `add` append to the queue in place, under its lock: a read's messages are queued
+    // without a copy of their bytes.
+    template <typename Add>
+    void addInPlace(Add&& add) {
+        std::lock_guard lock(mutex_);
+        add(messages_);
+    }
+    InboundBatch takeAll();
     std::size_t size() const;
 
   private:
     mutable std::mutex mutex_;
-    std::vector<InboundMessage> messages_;
+    InboundBatch messages_;
 };
 
 }  // namespace net

@@ -11,7 +11,7 @@ namespace net {
 class LinkFeed {
   public:
     virtual ~LinkFeed() = default;
-    virtual std::vector<InboundMessage> takeInbound() = 0;
+    virtual InboundBatch takeInbound() = 0;
     virtual bool isConnected() const = 0;
 };
 

@@ -6,18 +6,19 @@ namespace net {
 
 void LinkInbox::receive(const char* data, std::size_t length, const Stamp& stamp) {
     std::lock_guard lock(receiveMutex_);
-    deframer_.feed(data, length, [&](std::string_view body) {
-        if (contains(body, "loginresult@status:1")) {
-            std::lock_guard replyLock(replyMutex_);
-            lastReply_.assign(body);
-            replyFlag_ = true;
-        } else if (body.starts_with("loginresult@status:")) {
-            std::lock_guard replyLock(replyMutex_);
-            refusalFlag_ = true;
-        }
-        if (queueing_) batch_.push_back({stamp, std::string(body)});
+    queue_.addInPlace([&](InboundBatch& queued) {
+        deframer_.feed(data, length, [&](std::string_view body) {
+            if (contains(body, "loginresult@status:1")) {
+                std::lock_guard replyLock(replyMutex_);
+                lastReply_.assign(body);
+                replyFlag_ = true;
+            } else if (body.starts_with("loginresult@status:")) {
+                std::lock_guard replyLock(replyMutex_);
+                refusalFlag_ = true;
+            }
+            if (queueing_) queued.add(stamp, body);
+        });
     });
-    queue_.pushAll(batch_);
 }
 
 bool LinkInbox::replyArrived() const {

@@ -16,7 +16,7 @@ class LinkInbox {
     // Runs on the transport's thread. `stamp` is computed once per read.
     void receive(const char* data, std::size_t length, const Stamp& stamp);
 
-    std::vector<InboundMessage> takeAll() { return queue_.takeAll(); }
+    InboundBatch takeAll() { return queue_.takeAll(); }
     // A new connection: a partial frame or a bad length header of the old one is forgotten.
     void reset();
     // While off, bodies still set the reply but are not queued for the consumer (a re-login
@@ -31,7 +31,6 @@ class LinkInbox {
   private:
     std::mutex receiveMutex_;
     Deframer deframer_;
-    std::vector<InboundMessage> batch_;
     InboundQueue queue_;
     mutable std::mutex replyMutex_;
     std::string lastReply_;

@@ -37,7 +37,7 @@ void QueryFeedWorker::runCycle() {
         }
         return;
     }
-    for (const InboundMessage& message : query_.takeInbound()) handle(message.body);
+    for (const InboundMessage& message : query_.takeInbound()) handle(std::string(message.body));
 }
 
 void QueryFeedWorker::handle(const std::string& raw) {

@@ -38,7 +38,7 @@ void TradeFeedWorker::runCycle() {
         if (state_.tradeState == kLinkConnected) report(kTradeLink, kLinkLost);
         return;
     }
-    for (const InboundMessage& message : trade_.takeInbound()) handle(message.body);
+    for (const InboundMessage& message : trade_.takeInbound()) handle(std::string(message.body));
 }
 
 void TradeFeedWorker::handle(const std::string& body) {

@@ -10,15 +10,15 @@ namespace testing_support {
 // A link a test fills by hand: queued bodies and a connected switch.
 class FakeLink : public net::LinkFeed {
   public:
-    void push(std::string body, std::string stamp = "20161201 09:30:00") {
+    void push(const std::string& body, const std::string& stamp = "20161201 09:30:00") {
         std::lock_guard lock(mutex_);
-        queue_.push_back({std::move(stamp), std::move(body)});
+        queue_.add(stamp, body);
     }
     void setConnected(bool connected) {
         std::lock_guard lock(mutex_);
         connected_ = connected;
     }
-    std::vector<net::InboundMessage> takeInbound() override {
+    net::InboundBatch takeInbound() override {
         std::lock_guard lock(mutex_);
         return std::exchange(queue_, {});
     }
@@ -29,7 +29,7 @@ class FakeLink : public net::LinkFeed {
 
   private:
     mutable std::mutex mutex_;
-    std::vector<net::InboundMessage> queue_;
+    net::InboundBatch queue_;
     bool connected_ = true;
 };
 

@@ -23,19 +23,19 @@ bool TestLink::closedByPeer() const {
     return closed_;
 }
 
-std::vector<net::InboundMessage> TestLink::takeInbound() {
+net::InboundBatch TestLink::takeInbound() {
     // Bodies a wait looked at but did not consume come first: they arrived first.
     std::lock_guard lock(mutex_);
-    std::vector<net::InboundMessage> messages;
-    for (auto& body : seen_) messages.push_back({net::Stamp("20161201 09:30:00"), std::move(body)});
+    net::InboundBatch messages;
+    for (const auto& body : seen_) messages.add(net::Stamp("20161201 09:30:00"), body);
     seen_.clear();
-    for (auto& m : inbox_.takeAll()) messages.push_back(std::move(m));
+    messages.append(inbox_.takeAll());
     return messages;
 }
 
 std::vector<std::string> TestLink::bodies() {
     std::lock_guard lock(mutex_);
-    for (auto& m : inbox_.takeAll()) seen_.push_back(std::move(m.body));
+    for (const auto& m : inbox_.takeAll()) seen_.emplace_back(m.body);
     return seen_;
 }
 
@@ -43,7 +43,7 @@ std::string TestLink::waitFor(const std::string& text, std::chrono::milliseconds
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::unique_lock lock(mutex_);
     for (;;) {
-        for (auto& m : inbox_.takeAll()) seen_.push_back(std::move(m.body));
+        for (const auto& m : inbox_.takeAll()) seen_.emplace_back(m.body);
         for (std::size_t i = 0; i < seen_.size(); ++i) {
             if (seen_[i].find(text) == std::string::npos) continue;
             std::string found = seen_[i];
@@ -51,7 +51,7 @@ std::string TestLink::waitFor(const std::string& text, std::chrono::milliseconds
             return found;
         }
         if (closed_ || arrived_.wait_until(lock, deadline) == std::cv_status::timeout) {
-            for (auto& m : inbox_.takeAll()) seen_.push_back(std::move(m.body));
+            for (const auto& m : inbox_.takeAll()) seen_.emplace_back(m.body);
             for (std::size_t i = 0; i < seen_.size(); ++i)
                 if (seen_[i].find(text) != std::string::npos) {
                     std::string found = seen_[i];

@@ -31,7 +31,7 @@ class TestLink : public platform::TcpClientListener, public net::LinkFeed {
     std::vector<std::string> bodies();  // everything received and not consumed yet
     bool closedByPeer() const;
 
-    std::vector<net::InboundMessage> takeInbound() override;
+    net::InboundBatch takeInbound() override;
     bool isConnected() const override { return client_.state() == platform::TcpClient::Started; }
 
     void onReceive(platform::TcpClient&, const char* data, std::size_t length) override;

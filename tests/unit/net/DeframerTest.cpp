@@ -93,3 +93,32 @@ TEST(LinkInbox, QueuesBodiesWithTheReadsStampAndKeepsTheLoginReply) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::pair<std::string, std::string>> contentOf(const net::InboundBatch& batch) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const net::InboundMessage& m : batch)
+        out.emplace_back(std::string(m.stamp.view()), std::string(m.body));
+    return out;
+}
+
+TEST(InboundBatch, AppendedBatchesKeepEveryBodyAndStampInOrder) {
+    net::InboundBatch first, second, queue;
+    first.add("20160701 09:30:05", "abc");
+    first.add("20160701 09:30:05", "");
+    second.add("20160701 09:30:06", "defg");
+    queue.append(std::move(first));   // taken over whole
+    queue.append(std::move(second));  // placed after
+    EXPECT_TRUE(first.empty());
+    EXPECT_TRUE(second.empty());
+    const std::vector<std::pair<std::string, std::string>> want{
+        {"20160701 09:30:05", "abc"}, {"20160701 09:30:05", ""}, {"20160701 09:30:06", "defg"}};
+    EXPECT_EQ(contentOf(queue), want);
+    first.add("20160701 09:30:07", "h");  // a batch emptied by an append is used again
+    queue.append(std::move(first));
+    EXPECT_EQ(queue.size(), 4u);
+    EXPECT_EQ(queue[3].body, "h");
+}
+
+}  // namespace
