@@ -112,6 +112,7 @@ void MarketFeedWorker::applyContractList(std::string_view body) {
         entry.quote = QuoteRecord{};
         entry.quote.code = entry.contract.code;
         entry.quote.name = entry.contract.name;
+        entry.numbers = QuoteNumbers{};
         entry.block = QuoteBlock{};
         entry.block.linkDown = linkDown_;
         entry.block.link = &link_;
@@ -142,7 +143,7 @@ void MarketFeedWorker::applyQuoteUpdate(const net::Stamp& stamp, std::string_vie
         quote.stamp = stamp;
         quote.updated = 1;
         quote.changeBits = 0;
-        quote.apply(key, value);
+        quote.apply(key, value, entry.numbers);
         QuoteBlock& block = entry.block;
         if (block.hasTicks) {
             // After the first tick every update is kept: the later ticks are made from them.

@@ -53,6 +53,7 @@ class MarketFeedWorker {
     struct Entry {
         net::ContractRecord contract;
         QuoteRecord quote;
+        QuoteNumbers numbers;  // of `quote`
         QuoteBlock block;
         QuoteRecord published;  // guarded by publishedMutex_
     };

@@ -23,19 +23,46 @@ void setPositivePrice(std::string& field, std::string_view value) {
 
 }  // namespace
 
+QuoteNumbers numbersOf(const QuoteRecord& quote) {
+    return {leadingNumber(quote.last), leadingNumber(quote.high), leadingNumber(quote.low),
+            leadingNumber(quote.volume), leadingNumber(quote.prevClose)};
+}
+
 void QuoteRecord::apply(net::QuoteKey key, std::string_view value) {
+    QuoteNumbers numbers = numbersOf(*this);
+    apply(key, value, numbers);
+}
+
+// Every text that `numbers` mirrors is set together with its number.
+void QuoteRecord::apply(net::QuoteKey key, std::string_view value, QuoteNumbers& numbers) {
     using net::QuoteKey;
+    // A price above zero is kept, anything else clears the field.
+    const auto setPositive = [&](std::string& field, double& number) {
+        const double v = leadingNumber(value);
+        number = v > 0 ? v : 0;
+        if (v > 0)
+            field.assign(value);
+        else
+            field.clear();
+    };
     switch (key) {
         case QuoteKey::Last: {
             const double price = leadingNumber(value);
-            if (price != leadingNumber(last)) changeBits |= kLastMovedBit;
+            if (price != numbers.last) changeBits |= kLastMovedBit;
+            numbers.last = price;  // 0 for an empty text too
             if (value.empty()) {
                 last.clear();
                 break;
             }
             last.assign(value);
-            if (leadingNumber(high) < price) high = last;
-            if (leadingNumber(low) > price) low = last;
+            if (numbers.high < price) {
+                high = last;
+                numbers.high = price;
+            }
+            if (numbers.low > price) {
+                low = last;
+                numbers.low = price;
+            }
             break;
         }
         case QuoteKey::BidSize:
@@ -51,15 +78,20 @@ void QuoteRecord::apply(net::QuoteKey key, std::string_view value) {
             setPositivePrice(ask, value);
             break;
         case QuoteKey::High:
-            setPositivePrice(high, value);
+            setPositive(high, numbers.high);
             break;
         case QuoteKey::Low:
-            setPositivePrice(low, value);
+            setPositive(low, numbers.low);
             break;
         case QuoteKey::Volume: {
-            const double before = leadingNumber(volume);
-            setSize(volume, value);
+            const double before = numbers.volume;
             const double now = leadingNumber(value);
+            const bool kept = !value.empty() && now >= 0;
+            numbers.volume = kept ? now : 0;
+            if (kept)
+                volume.assign(value);
+            else
+                volume.clear();
             if (now < 0)
                 tickVolume = "0";
             else if (now != 0 && before != 0 && before < now)
@@ -69,12 +101,16 @@ void QuoteRecord::apply(net::QuoteKey key, std::string_view value) {
             if (tickVolume != "0") changeBits |= kTradedBit;
             break;
         }
-        case QuoteKey::PrevClose:
-            if (!value.empty() && leadingNumber(value) >= 0)
+        case QuoteKey::PrevClose: {
+            const double close = leadingNumber(value);
+            const bool kept = !value.empty() && close >= 0;
+            numbers.prevClose = kept ? close : 0;
+            if (kept)
                 prevClose.assign(value);
             else
                 prevClose.clear();
             break;
+        }
         case QuoteKey::SessionStart:
             sessionStart = value.empty() ? kDefaultSessionStart : value;
             break;
@@ -85,18 +121,22 @@ void QuoteRecord::apply(net::QuoteKey key, std::string_view value) {
         case QuoteKey::Unknown:
             break;
     }
-    if (!derived || key == QuoteKey::Last || key == QuoteKey::PrevClose) deriveChange();
+    if (!derived || key == QuoteKey::Last || key == QuoteKey::PrevClose) deriveChange(numbers);
 }
 
 void QuoteRecord::deriveChange() {
+    deriveChange(numbersOf(*this));
+}
+
+void QuoteRecord::deriveChange(const QuoteNumbers& numbers) {
     derived = true;
     if (last.empty() || prevClose.empty()) {
         change.clear();
         changePct = "0";
         return;
     }
-    const double close = leadingNumber(prevClose);
-    const double difference = leadingNumber(last) - close;
+    const double close = numbers.prevClose;
+    const double difference = numbers.last - close;
     common::formatFixed6(difference, change);
     if (close == 0)
         changePct = "0";

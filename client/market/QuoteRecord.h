@@ -13,6 +13,19 @@ namespace market {
 inline constexpr std::string_view kDefaultSessionStart = "06:00:00";
 inline constexpr std::string_view kDefaultSessionStop = "24:00:00";
 
+struct QuoteRecord;
+
+// The numbers of a quote record's compared texts, as common::leadingNumber reads them. The one
+// writer of a record keeps them beside it, so its updates compare without reading texts again.
+struct QuoteNumbers {
+    double last = 0;
+    double high = 0;
+    double low = 0;
+    double volume = 0;
+    double prevClose = 0;
+};
+QuoteNumbers numbersOf(const QuoteRecord& quote);
+
 // The live quote of one contract. Every value is kept as the text that arrived; numbers are
 // read only for comparisons and the derived change fields.
 struct QuoteRecord {
@@ -42,7 +55,10 @@ struct QuoteRecord {
     // Applies one field assignment and then the derived change fields (which depend on the last
     // price and the previous close alone).
     void apply(net::QuoteKey key, std::string_view value);
+    // The same with the numbers of this record's texts at hand, kept up to date.
+    void apply(net::QuoteKey key, std::string_view value, QuoteNumbers& numbers);
     void deriveChange();
+    void deriveChange(const QuoteNumbers& numbers);
     bool derived = false;  // the change fields are current
 };
 
