@@ -36,14 +36,18 @@ void QuoteRecord::apply(net::QuoteKey key, std::string_view value) {
 // Every text that `numbers` mirrors is set together with its number.
 void QuoteRecord::apply(net::QuoteKey key, std::string_view value, QuoteNumbers& numbers) {
     using net::QuoteKey;
-    // A price above zero is kept, anything else clears the field.
-    const auto setPositive = [&](std::string& field, double& number) {
-        const double v = leadingNumber(value);
-        number = v > 0 ? v : 0;
-        if (v > 0)
+    // The value and its number `v` are kept when `kept`; otherwise the field is cleared.
+    const auto keep = [&](std::string& field, double& number, double v, bool kept) {
+        number = kept ? v : 0;
+        if (kept)
             field.assign(value);
         else
             field.clear();
+    };
+    // A price above zero is kept, anything else clears the field.
+    const auto setPositive = [&](std::string& field, double& number) {
+        const double v = leadingNumber(value);
+        keep(field, number, v, v > 0);
     };
     switch (key) {
         case QuoteKey::Last: {
@@ -86,12 +90,7 @@ void QuoteRecord::apply(net::QuoteKey key, std::string_view value, QuoteNumbers&
         case QuoteKey::Volume: {
             const double before = numbers.volume;
             const double now = leadingNumber(value);
-            const bool kept = !value.empty() && now >= 0;
-            numbers.volume = kept ? now : 0;
-            if (kept)
-                volume.assign(value);
-            else
-                volume.clear();
+            keep(volume, numbers.volume, now, !value.empty() && now >= 0);
             if (now < 0)
                 tickVolume = "0";
             else if (now != 0 && before != 0 && before < now)
@@ -103,12 +102,7 @@ void QuoteRecord::apply(net::QuoteKey key, std::string_view value, QuoteNumbers&
         }
         case QuoteKey::PrevClose: {
             const double close = leadingNumber(value);
-            const bool kept = !value.empty() && close >= 0;
-            numbers.prevClose = kept ? close : 0;
-            if (kept)
-                prevClose.assign(value);
-            else
-                prevClose.clear();
+            keep(prevClose, numbers.prevClose, close, !value.empty() && close >= 0);
             break;
         }
         case QuoteKey::SessionStart:
