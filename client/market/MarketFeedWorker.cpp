@@ -6,6 +6,19 @@
 #include <algorithm>
 
 namespace market {
+namespace {
+
+// Whether a body holds "contractlist": looked for from its "n", a letter quote bodies seldom
+// hold, where its "c" would stop the search at every "Price".
+bool holdsContractList(std::string_view body) {
+    constexpr std::string_view text = "contractlist";
+    for (std::size_t at = body.find('n', 2); at != std::string_view::npos;
+         at = body.find('n', at + 1))
+        if (body.compare(at - 2, text.size(), text) == 0) return true;
+    return false;
+}
+
+}  // namespace
 
 MarketFeedWorker::MarketFeedWorker(platform::MessageSink& window, net::LinkFeed& link,
                                    std::chrono::milliseconds staleAfter, Clock clock)
@@ -45,7 +58,7 @@ void MarketFeedWorker::runCycle() {
         const std::string_view body = message.body;
         if (net::contains(body, "status:-1")) continue;
         if (linkDown_ != 0 && link_.isConnected()) markLive();
-        if (net::contains(body, "contractlist"))
+        if (holdsContractList(body))
             applyContractList(body);
         else
             applyQuoteUpdate(message.stamp, body);

@@ -115,6 +115,17 @@ TEST_F(MarketFeed, ANewContractListStartsEveryQuoteAgain) {
     EXPECT_EQ(quote.name, "Crude");
 }
 
+TEST_F(MarketFeed, ABodyHoldingContractListAnywhereIsAList) {
+    // Near misses are quotes: the letters in other places, or cut short at the end.
+    link.push("[CL1612][lP=10]@nn contract list contractlis");
+    worker.runCycle();
+    ASSERT_EQ(window.tables.size(), 1u);
+    EXPECT_EQ(window.blocks.back().quote.last, "10");
+    link.push("ncontractlist[contractlist|CL|x][CL1612|Crude|1]");
+    worker.runCycle();
+    ASSERT_EQ(window.tables.size(), 2u);
+}
+
 TEST_F(MarketFeed, ALostLinkIsReportedOncePerLoss) {
     link.push("[CL1612][lP=10]@");
     worker.runCycle();
@@ -204,7 +215,7 @@ std::vector<std::string> fieldsOf(const market::QuoteRecord& q) {
 // tick and the updates after it) and the published quotes equal a copy of the record taken at
 // every update that set a change bit, as the updates are applied one by one.
 TEST(MarketFeedTicks, TicksEqualARecordCopiedAtEveryChangingUpdate) {
-    const char* const keys[] = {"lP=", "volume=",    "bP=",       "aP=",       "bS=",
+    const char* const keys[] = {"lP=", "volume=",    "bP=",       "aP=",         "bS=",
                                 "aS=", "highPrice=", "lowPrice=", "closePrice=", "startTime="};
     const char* const values[] = {"10", "10.5", "11", "0", "-1", "", "120", "130", "9.99", "x"};
     const std::vector<std::pair<std::string, std::string>> contracts{{"CL1612", "Crude(主力)"},
