@@ -53,6 +53,8 @@ TEST_F(Housekeeping, HoralisReportsTheExchangesClockOffsetOnce) {
     const auto reply = window.messagesOf(services::kServerClockMessage)[0];
     EXPECT_NEAR(static_cast<double>(reply.lParam), 90, 2);
     EXPECT_GT(reply.wParam, 20160000u);
+    // The answer may come before the asking thread has noted that its ask went out.
+    for (int i = 0; i < 200 && !driver.asked(); ++i) std::this_thread::sleep_for(10ms);
     EXPECT_TRUE(driver.asked());
     // The helper ends after its answer: its name is free again.
     for (int i = 0; i < 200 && platform::localEndpointExists("GetHoralis"); ++i)
