@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 namespace {
 
@@ -45,15 +44,6 @@ std::string fixed(double value, int decimals) {
     std::string text;
     common::formatFixed6(value, text);
     return common::roundPriceText(text, decimals);
-}
-
-std::string today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y%m%d", &tm);
-    return text;
 }
 
 }  // namespace
@@ -166,7 +156,7 @@ void TradeDesk::submit(const OrderForm& form) {
     const std::string name =
         known ? frame_.groups.groups()[group].contracts[row].contract.name : "";
     char time[32];
-    const std::string clock = frame_.serverTime();
+    const std::string clock = frame_.clock.serverDateTime();
     std::snprintf(time, sizeof time, "%s", clock.c_str());
     const std::string clientId = net::TradeCommands::newClientOrderId();
     const ui::OrderTicket ticket = ui::makeOrderTicket(
@@ -436,7 +426,8 @@ void TradeDesk::queryFunds() {
 
 void TradeDesk::queryHistory(const QueryRequest& request) {
     if (!queryConnected()) return;
-    if (const auto problem = ui::historyDatesProblem(request.startDate, request.endDate, today())) {
+    if (const auto problem =
+            ui::historyDatesProblem(request.startDate, request.endDate, frame_.clock.today())) {
         const PageNotice notice{gbk(*problem), common::rgb(255, 0, 0)};
         toDesk(desk::kQueryHistoryNotice, &notice);
         return;
@@ -526,7 +517,7 @@ void TradeDesk::queryTradeDetails() {
     tradeRows_ = 0;
     tradesSeen_.clear();
     frame_.session.account().orderListSlot = kTradeDetails;
-    const std::string day = today();
+    const std::string day = frame_.clock.today();
     const std::string dashed = day.substr(0, 4) + "-" + day.substr(4, 2) + "-" + day.substr(6, 2);
     historyStart_ = historyEnd_ = dashed;
     commands_.ordersByDate(kHistoryKind, dashed, dashed, tradesPage_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/market/MarketClock.h"
 #include "client/net/AccountState.h"
 #include "client/net/SessionInfo.h"
 #include "client/net/TradeCommands.h"
@@ -35,9 +36,9 @@ class TradeDesk {
         const ui::BoardGroups& groups;
         ui::ClientSession& session;
         net::SessionInfo& account;
-        std::function<std::string()> serverTime;  // "yyyy-mm-dd hh:mm:ss"
-        std::function<void()> hidePanel;          // the desk's "隐藏"
-        std::function<void()> floatPanel;         // the desk's "浮动" (again: dock)
+        const market::MarketClock& clock;  // server time of orders, the local date of queries
+        std::function<void()> hidePanel;   // the desk's "隐藏"
+        std::function<void()> floatPanel;  // the desk's "浮动" (again: dock)
     };
 
     explicit TradeDesk(Frame frame);

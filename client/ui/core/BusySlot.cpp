@@ -1,5 +1,7 @@
 #include "client/ui/core/BusySlot.h"
 
+#include <iterator>
+
 namespace ui {
 
 bool BusySlot::begin(int kind) {
@@ -22,54 +24,40 @@ int BusySlot::tick() {
     return kind;
 }
 
+namespace {
+
+// By kind: what a request is told while the kind holds the slot, and what its time-out says.
+struct KindTexts {
+    const char* busy;
+    const char* timeOut;
+};
+constexpr KindTexts kTexts[] = {
+    {"空闲！", ""},  // kIdle
+    {"正在查询“持仓”！", "查询“持仓”超时！"},
+    {"正在查询“全部”！", "查询“全部”超时！"},
+    {"正在查询“可撤”！", "查询“可撤”超时！"},
+    {"正在进行“撤单”！", "“撤单”超时！"},
+    {"正在进行“全部撤单”！", "“全部撤单”超时！"},
+    {"正在查询“资金现况”！", "查询“资金现况”超时！"},
+    {"正在查询“历史成交”！", "查询“历史成交”超时！"},
+    {"数据正在初始化...", ""},  // kInitialising times out silently
+    {"正在查询“成交明细”！", "查询“成交明细”超时！"},
+};
+
+const KindTexts* textsOf(int kind) {
+    return kind >= 0 && kind < static_cast<int>(std::size(kTexts)) ? &kTexts[kind] : nullptr;
+}
+
+}  // namespace
+
 std::string BusySlot::busyText(int kind) {
-    switch (kind) {
-        case kIdle:
-            return "空闲！";
-        case kPositions:
-            return "正在查询“持仓”！";
-        case kAllOrders:
-            return "正在查询“全部”！";
-        case kCancellable:
-            return "正在查询“可撤”！";
-        case kCancel:
-            return "正在进行“撤单”！";
-        case kCancelAll:
-            return "正在进行“全部撤单”！";
-        case kFunds:
-            return "正在查询“资金现况”！";
-        case kHistory:
-            return "正在查询“历史成交”！";
-        case kInitialising:
-            return "数据正在初始化...";
-        case kTradeDetails:
-            return "正在查询“成交明细”！";
-        default:
-            return {};
-    }
+    const KindTexts* texts = textsOf(kind);
+    return texts != nullptr ? texts->busy : "";
 }
 
 std::string BusySlot::timeOutText(int kind) {
-    switch (kind) {
-        case kPositions:
-            return "查询“持仓”超时！";
-        case kAllOrders:
-            return "查询“全部”超时！";
-        case kCancellable:
-            return "查询“可撤”超时！";
-        case kCancel:
-            return "“撤单”超时！";
-        case kCancelAll:
-            return "“全部撤单”超时！";
-        case kFunds:
-            return "查询“资金现况”超时！";
-        case kHistory:
-            return "查询“历史成交”超时！";
-        case kTradeDetails:
-            return "查询“成交明细”超时！";
-        default:
-            return {};
-    }
+    const KindTexts* texts = textsOf(kind);
+    return texts != nullptr ? texts->timeOut : "";
 }
 
 }  // namespace ui

@@ -16,6 +16,7 @@
 #include "tests/integration/ExchangeHarness.h"
 #include "tests/support/OffscreenGrab.h"
 #include "tests/support/RecordingSink.h"
+#include "tests/support/TypedLogin.h"
 #include "widgets/CTabCtrlEx.h"
 
 #include <gtest/gtest.h>
@@ -35,16 +36,8 @@ constexpr int kLimitMs = 20000;
 class ChartsEndToEnd : public ::testing::Test {
   protected:
     void SetUp() override {
-        window.onLoginShown = [](LoginDialog& dialog) {
-            QTimer::singleShot(200, &dialog, [&dialog] {
-                auto* user = dialog.findChild<QLineEdit*>(QStringLiteral("user"));
-                auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("password"));
-                user->clear();
-                QTest::keyClicks(user, QStringLiteral("charts"));
-                QTest::keyClicks(password, QStringLiteral("analog123"));
-                QTest::keyClick(password, Qt::Key_Return);
-            });
-        };
+        window.onLoginShown =
+            testing_support::typedLogin(QStringLiteral("charts"), QStringLiteral("analog123"));
         ASSERT_TRUE(window.start());
         ASSERT_TRUE(pumpUntil([&] { return window.tabs().count() == 5; }, kLimitMs));
     }

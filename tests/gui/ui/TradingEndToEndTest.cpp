@@ -19,6 +19,7 @@
 #include "tests/integration/ExchangeHarness.h"
 #include "tests/support/OffscreenGrab.h"
 #include "tests/support/RecordingSink.h"
+#include "tests/support/TypedLogin.h"
 #include "widgets/CEditEx.h"
 #include "widgets/CLayerButton.h"
 #include "widgets/CListCtrlEx.h"
@@ -62,17 +63,9 @@ class TradingEndToEnd : public ::testing::Test {
 
     void SetUp() override {
         const bool real = account_.realMarket;
-        window.onLoginShown = [real](LoginDialog& dialog) {
-            QTimer::singleShot(200, &dialog, [&dialog, real] {
-                auto* user = dialog.findChild<QLineEdit*>(QStringLiteral("user"));
-                auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("password"));
-                user->clear();
-                QTest::keyClicks(user, real ? QStringLiteral("demo") : QStringLiteral("trading"));
-                QTest::keyClicks(password,
-                                 real ? QStringLiteral("demo123") : QStringLiteral("analog123"));
-                QTest::keyClick(password, Qt::Key_Return);
-            });
-        };
+        window.onLoginShown = testing_support::typedLogin(
+            real ? QStringLiteral("demo") : QStringLiteral("trading"),
+            real ? QStringLiteral("demo123") : QStringLiteral("analog123"));
         ASSERT_TRUE(window.start());
         ASSERT_TRUE(pumpUntil([&] { return window.tabs().count() == 5; }, kLimitMs));
         const QString tradePane = account_.tradeServer ? QStringLiteral("交易服务器：连接成功")
