@@ -138,16 +138,15 @@ void MarketFeedWorker::applyContractList(std::string_view body) {
 
 void MarketFeedWorker::applyQuoteUpdate(const net::Stamp& stamp, std::string_view body) {
     // Consecutive groups are mostly of one contract: its entry is looked up once for them.
-    std::string_view lastCode;
+    std::string_view lastText;
     std::size_t lastEntry = CodeTable::kAbsent;
     bool looked = false;
     constexpr std::uint32_t kNoStamp = UINT32_MAX;
     std::uint32_t stampAt = kNoStamp;  // of this message in the step store, once a step needs it
-    net::forEachQuoteAssignment(body, [&](std::string_view code, net::QuoteKey key,
-                                          std::string_view value) {
-        if (!looked || code != lastCode) {
-            lastEntry = index_.find(code);
-            lastCode = code;
+    net::forEachQuoteUpdate(body, [&](const net::QuoteAssignment& assignment) {
+        if (!looked || assignment.code != lastText) {
+            lastEntry = index_.find(assignment.code);
+            lastText = assignment.code;
             looked = true;
         }
         if (lastEntry == CodeTable::kAbsent) return;
@@ -156,7 +155,7 @@ void MarketFeedWorker::applyQuoteUpdate(const net::Stamp& stamp, std::string_vie
         quote.stamp = stamp;
         quote.updated = 1;
         quote.changeBits = 0;
-        quote.apply(key, value, entry.numbers);
+        quote.apply(assignment, entry.numbers);
         QuoteBlock& block = entry.block;
         if (block.hasTicks) {
             // After the first tick every update is kept: the later ticks are made from them.
@@ -164,8 +163,9 @@ void MarketFeedWorker::applyQuoteUpdate(const net::Stamp& stamp, std::string_vie
                 stampAt = static_cast<std::uint32_t>(steps_.stamps.size());
                 steps_.stamps.push_back(stamp);
             }
+            const std::string_view value = assignment.value;
             block.laterSteps.push_back({stampAt, static_cast<std::uint32_t>(steps_.values.size()),
-                                        static_cast<std::uint32_t>(value.size()), key});
+                                        static_cast<std::uint32_t>(value.size()), assignment.key});
             steps_.values.append(value);
             return;
         }

@@ -2,24 +2,13 @@
 
 #include "common/Numbers.h"
 
+#include <cmath>
+#include <limits>
+
 namespace market {
 namespace {
 
 using common::leadingNumber;
-
-void setSize(std::string& field, std::string_view value) {
-    if (value.empty() || leadingNumber(value) < 0)
-        field.clear();
-    else
-        field.assign(value);
-}
-
-void setPositivePrice(std::string& field, std::string_view value) {
-    if (leadingNumber(value) > 0)
-        field.assign(value);
-    else
-        field.clear();
-}
 
 }  // namespace
 
@@ -30,28 +19,47 @@ QuoteNumbers numbersOf(const QuoteRecord& quote) {
 
 void QuoteRecord::apply(net::QuoteKey key, std::string_view value) {
     QuoteNumbers numbers = numbersOf(*this);
-    apply(key, value, numbers);
+    apply({{}, key, value, std::numeric_limits<double>::quiet_NaN()}, numbers);
 }
 
 // Every text that `numbers` mirrors is set together with its number.
-void QuoteRecord::apply(net::QuoteKey key, std::string_view value, QuoteNumbers& numbers) {
+void QuoteRecord::apply(const net::QuoteAssignment& assignment, QuoteNumbers& numbers) {
     using net::QuoteKey;
-    // The value and its number `v` are kept when `kept`; otherwise the field is cleared.
-    const auto keep = [&](std::string& field, double& number, double v, bool kept) {
-        number = kept ? v : 0;
-        if (kept)
+    const QuoteKey key = assignment.key;
+    const std::string_view value = assignment.value;
+    const auto number = [&] {
+        return std::isnan(assignment.number) ? leadingNumber(value) : assignment.number;
+    };
+    // A size that reads as a number of zero or more is kept; an empty one or a negative one
+    // clears the field.
+    const auto setSize = [&](std::string& field) {
+        if (value.empty() || number() < 0)
+            field.clear();
+        else
+            field.assign(value);
+    };
+    const auto setPositivePrice = [&](std::string& field) {
+        if (number() > 0)
+            field.assign(value);
+        else
+            field.clear();
+    };
+    // The value and its number `v` are kept when `keeps`; otherwise the field is cleared.
+    const auto keep = [&](std::string& field, double& kept, double v, bool keeps) {
+        kept = keeps ? v : 0;
+        if (keeps)
             field.assign(value);
         else
             field.clear();
     };
     // A price above zero is kept, anything else clears the field.
-    const auto setPositive = [&](std::string& field, double& number) {
-        const double v = leadingNumber(value);
-        keep(field, number, v, v > 0);
+    const auto setPositive = [&](std::string& field, double& kept) {
+        const double v = number();
+        keep(field, kept, v, v > 0);
     };
     switch (key) {
         case QuoteKey::Last: {
-            const double price = leadingNumber(value);
+            const double price = number();
             if (price != numbers.last) changeBits |= kLastMovedBit;
             numbers.last = price;  // 0 for an empty text too
             if (value.empty()) {
@@ -70,16 +78,16 @@ void QuoteRecord::apply(net::QuoteKey key, std::string_view value, QuoteNumbers&
             break;
         }
         case QuoteKey::BidSize:
-            setSize(bidSize, value);
+            setSize(bidSize);
             break;
         case QuoteKey::AskSize:
-            setSize(askSize, value);
+            setSize(askSize);
             break;
         case QuoteKey::Bid:
-            setPositivePrice(bid, value);
+            setPositivePrice(bid);
             break;
         case QuoteKey::Ask:
-            setPositivePrice(ask, value);
+            setPositivePrice(ask);
             break;
         case QuoteKey::High:
             setPositive(high, numbers.high);
@@ -89,7 +97,7 @@ void QuoteRecord::apply(net::QuoteKey key, std::string_view value, QuoteNumbers&
             break;
         case QuoteKey::Volume: {
             const double before = numbers.volume;
-            const double now = leadingNumber(value);
+            const double now = number();
             keep(volume, numbers.volume, now, !value.empty() && now >= 0);
             if (now < 0)
                 tickVolume = "0";
@@ -101,7 +109,7 @@ void QuoteRecord::apply(net::QuoteKey key, std::string_view value, QuoteNumbers&
             break;
         }
         case QuoteKey::PrevClose: {
-            const double close = leadingNumber(value);
+            const double close = number();
             keep(prevClose, numbers.prevClose, close, !value.empty() && close >= 0);
             break;
         }

@@ -46,32 +46,7 @@ namespace detail {
 
 bool quickAssignment(std::string_view assignment, QuoteKey& key, std::string_view& value) {
     const size_t eq = assignment.find('=');
-    if (eq == std::string_view::npos) return false;
-    const std::string_view head = assignment.substr(0, eq + 1);
-    if (head.size() == 3) {  // the frequent two-letter keys, matched without a table walk
-        const char side = head[1];
-        switch (head[0]) {
-            case 'l':
-                if (side != 'P') return false;
-                key = QuoteKey::Last;
-                break;
-            case 'b':
-                if (side != 'S' && side != 'P') return false;
-                key = side == 'S' ? QuoteKey::BidSize : QuoteKey::Bid;
-                break;
-            case 'a':
-                if (side != 'S' && side != 'P') return false;
-                key = side == 'S' ? QuoteKey::AskSize : QuoteKey::Ask;
-                break;
-            default:
-                return false;
-        }
-    } else {
-        size_t i = 5;  // the longer keys that carry a value
-        while (i < 11 && kKeys[i].text != head) ++i;
-        if (i == 11) return false;
-        key = kKeys[i].key;
-    }
+    if (eq == std::string_view::npos || valueKey(assignment, key) != eq + 1) return false;
     value = assignment.substr(eq + 1);
     return plainValue(value);
 }

@@ -55,11 +55,27 @@ enum class QuoteKey : std::uint8_t {
     Unknown,
 };
 
+// One assignment of a quote update. `number` is the value's leading number as
+// common::leadingNumber reads it, when the walk read it on the way (a plain decimal of at most
+// 19 digits); otherwise NaN, and whoever needs the number reads the value.
+struct QuoteAssignment {
+    std::string_view code;
+    QuoteKey key = QuoteKey::Unknown;
+    std::string_view value;
+    double number = 0;
+};
+
 // Walks the groups of a quote update in order, "[code][key=value]@" each, calling
-// callback(code, key, value) with views valid during the call. The text after the last "@" is
+// callback(assignment) with views valid during the call. The text after the last "@" is
 // ignored; a piece with fewer than two bracket groups is skipped.
 template <typename Callback>
-void forEachQuoteAssignment(std::string_view body, Callback&& callback);
+void forEachQuoteUpdate(std::string_view body, Callback&& callback);
+
+// The same walk, calling callback(code, key, value).
+template <typename Callback>
+void forEachQuoteAssignment(std::string_view body, Callback&& callback) {
+    forEachQuoteUpdate(body, [&](const QuoteAssignment& a) { callback(a.code, a.key, a.value); });
+}
 
 // The value of an assignment: the assignment with every occurrence of its key removed.
 std::string assignmentValue(std::string_view assignment, QuoteKey key);

@@ -1,8 +1,10 @@
 #include "client/net/MarketGrammar.h"
 #include "client/net/TextSplit.h"
+#include "common/Numbers.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 namespace {
@@ -16,12 +18,14 @@ struct Seen {
     bool operator==(const Seen&) const = default;
 };
 
+// The groups of a body; a number read on the way must be the value's leading number.
 std::vector<Seen> quoteGroups(std::string_view body) {
     std::vector<Seen> seen;
-    net::forEachQuoteAssignment(body,
-                                [&](std::string_view code, QuoteKey key, std::string_view value) {
-                                    seen.push_back({std::string(code), key, std::string(value)});
-                                });
+    net::forEachQuoteUpdate(body, [&](const net::QuoteAssignment& a) {
+        if (!std::isnan(a.number))
+            EXPECT_EQ(a.number, common::leadingNumber(a.value)) << "value " << a.value;
+        seen.push_back({std::string(a.code), a.key, std::string(a.value)});
+    });
     return seen;
 }
 
@@ -116,7 +120,18 @@ TEST(QuoteGrammar, OnePassGroupsAgreeWithTheRuleOnAnyBody) {
                             "x",
                             "[a[b][lP=2]@",
                             "[C][bS=3]x@",
-                            "[C] [aP=4]@"};
+                            "[C] [aP=4]@",
+                            "[C][lP=007.250]@",
+                            "[C][volume=12345678901234567890]@",
+                            "[C][volume=1234567890123456789]@",
+                            "[C][bP=.5]@",
+                            "[C][aP=5.]@",
+                            "[C][lP=1.2.3]@",
+                            "[C][lP=-1]@",
+                            "[C][lP=]@",
+                            "[C][startTime=06:00:00]@",
+                            "[C][lowPrice= 2]@",
+                            "[C][closePrice=0.000000000000000000001]@"};
     std::mt19937 random(5);
     for (int i = 0; i < 20000; ++i) {
         std::string body;
