@@ -1,33 +1,17 @@
 #include "client/market/CodeTable.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace market {
 
-std::uint64_t CodeTable::hashOf(std::string_view code) {
-    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a: codes are a few bytes
-    for (const char c : code) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return hash;
-}
-
-std::size_t CodeTable::find(std::string_view code) const {
-    if (slots_.empty()) return kAbsent;
-    const std::uint64_t hash = hashOf(code);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot& slot = slots_[i];
-        if (slot.entry == kAbsent) return kAbsent;
-        if (slot.hash == hash && slot.code == code) return slot.entry;
-    }
-}
-
 void CodeTable::insert(std::string_view code, std::size_t entry) {
     if ((size_ + 1) * 2 > slots_.size()) grow();  // at most half full: probes stay short
-    const std::uint64_t hash = hashOf(code);
+    const PackedCode packed = PackedCode::of(code);
     const std::size_t mask = slots_.size() - 1;
-    std::size_t i = hash & mask;
+    std::size_t i = packed.hash() & mask;
     while (slots_[i].entry != kAbsent) i = (i + 1) & mask;
-    slots_[i] = {hash, entry, std::string(code)};
+    slots_[i] = {packed, entry, std::string(code)};
     ++size_;
 }
 
@@ -38,7 +22,7 @@ void CodeTable::grow() {
     const std::size_t mask = slots_.size() - 1;
     for (Slot& slot : old) {
         if (slot.entry == kAbsent) continue;
-        std::size_t i = slot.hash & mask;
+        std::size_t i = slot.packed.hash() & mask;
         while (slots_[i].entry != kAbsent) i = (i + 1) & mask;
         slots_[i] = std::move(slot);
         ++size_;

@@ -8,14 +8,12 @@
 namespace market {
 namespace {
 
-// Whether a body holds "contractlist": looked for from its "n", a letter quote bodies seldom
-// hold, where its "c" would stop the search at every "Price".
+// Quote bodies seldom hold a ":" or an "n"; the tests of every body look for those first.
+bool isStatusRefusal(std::string_view body) {
+    return net::containsAround(body, "status:-1", 6);
+}
 bool holdsContractList(std::string_view body) {
-    constexpr std::string_view text = "contractlist";
-    for (std::size_t at = body.find('n', 2); at != std::string_view::npos;
-         at = body.find('n', at + 1))
-        if (body.compare(at - 2, text.size(), text) == 0) return true;
-    return false;
+    return net::containsAround(body, "contractlist", 2);
 }
 
 }  // namespace
@@ -44,7 +42,10 @@ void MarketFeedWorker::stop() {
 }
 
 void MarketFeedWorker::runCycle() {
-    const net::InboundBatch messages = link_.takeInbound();
+    // The last cycle's messages are done with: its blocks' steps pointed into them.
+    link_.recycleInbound(std::move(messages_));
+    messages_ = link_.takeInbound();
+    const net::InboundBatch& messages = messages_;
     const auto now = clock_();
     if (!messages.empty()) lastHeard_ = now;
     const bool silent = staleAfter_.count() > 0 && now - lastHeard_ >= staleAfter_;
@@ -56,7 +57,7 @@ void MarketFeedWorker::runCycle() {
 
     for (const net::InboundMessage& message : messages) {
         const std::string_view body = message.body;
-        if (net::contains(body, "status:-1")) continue;
+        if (isStatusRefusal(body)) continue;
         if (linkDown_ != 0 && link_.isConnected()) markLive();
         if (holdsContractList(body))
             applyContractList(body);
@@ -69,20 +70,21 @@ void MarketFeedWorker::runCycle() {
 // A connected link that speaks is live again: every contract is sent once more as live.
 void MarketFeedWorker::markLive() {
     linkDown_ = 0;
-    for (Entry& entry : entries_) entry.quote.updated = 1;
+    for (Entry& entry : entries_) entry.updated = true;
 }
 
 void MarketFeedWorker::reportLinkDown() {
     linkDown_ = 1;
     for (const std::size_t i : tableOrder_) {
         Entry& entry = entries_[i];
+        const QuoteRecord& quote = currentRecord(entry);
         {
             std::lock_guard lock(publishedMutex_);
-            entry.published = entry.quote;
+            entry.published = quote;
         }
         entry.block.linkDown = 1;
         entry.block.link = &link_;
-        entry.block.quote = entry.quote;
+        entry.block.quote = quote;
         entry.block.clearTicks();
         outgoing_.push_back(
             {kQuoteBlockMessage, reinterpret_cast<platform::WParam>(&entry.block), 0});
@@ -125,7 +127,9 @@ void MarketFeedWorker::applyContractList(std::string_view body) {
         entry.quote = QuoteRecord{};
         entry.quote.code = entry.contract.code;
         entry.quote.name = entry.contract.name;
-        entry.numbers = QuoteNumbers{};
+        entry.live = LiveQuote{};
+        entry.wide = false;
+        entry.updated = false;
         entry.block = QuoteBlock{};
         entry.block.linkDown = linkDown_;
         entry.block.link = &link_;
@@ -138,24 +142,39 @@ void MarketFeedWorker::applyContractList(std::string_view body) {
 
 void MarketFeedWorker::applyQuoteUpdate(const net::Stamp& stamp, std::string_view body) {
     // Consecutive groups are mostly of one contract: its entry is looked up once for them.
+    PackedCode lastCode;
     std::string_view lastText;
     std::size_t lastEntry = CodeTable::kAbsent;
     bool looked = false;
     constexpr std::uint32_t kNoStamp = UINT32_MAX;
     std::uint32_t stampAt = kNoStamp;  // of this message in the step store, once a step needs it
     net::forEachQuoteUpdate(body, [&](const net::QuoteAssignment& assignment) {
-        if (!looked || assignment.code != lastText) {
-            lastEntry = index_.find(assignment.code);
+        const PackedCode code = PackedCode::of(assignment.code);
+        if (!looked || !code.sameWords(lastCode) ||
+            (code.size > 16 && assignment.code != lastText)) {
+            lastEntry = index_.find(assignment.code, code);
+            lastCode = code;
             lastText = assignment.code;
             looked = true;
         }
         if (lastEntry == CodeTable::kAbsent) return;
         Entry& entry = entries_[lastEntry];
-        QuoteRecord& quote = entry.quote;  // its code and name were set with the contract list
-        quote.stamp = stamp;
-        quote.updated = 1;
-        quote.changeBits = 0;
-        quote.apply(assignment, entry.numbers);
+        entry.updated = true;
+        std::int32_t changeBits = 0;
+        if (!entry.wide && LiveQuote::fits(assignment)) {
+            LiveQuote& live = entry.live;
+            live.stamp = stamp;
+            live.changeBits = 0;
+            live.apply(assignment);
+            changeBits = live.changeBits;
+        } else {
+            QuoteRecord& quote = currentRecord(entry);
+            entry.wide = true;
+            quote.stamp = stamp;
+            quote.changeBits = 0;
+            quote.apply(assignment, entry.live.numbers);
+            changeBits = quote.changeBits;
+        }
         QuoteBlock& block = entry.block;
         if (block.hasTicks) {
             // After the first tick every update is kept: the later ticks are made from them.
@@ -164,13 +183,20 @@ void MarketFeedWorker::applyQuoteUpdate(const net::Stamp& stamp, std::string_vie
                 steps_.stamps.push_back(stamp);
             }
             const std::string_view value = assignment.value;
-            block.laterSteps.push_back({stampAt, static_cast<std::uint32_t>(steps_.values.size()),
-                                        static_cast<std::uint32_t>(value.size()), assignment.key});
-            steps_.values.append(value);
+            const auto place = reinterpret_cast<std::uintptr_t>(value.data());
+            const auto bodyStart = reinterpret_cast<std::uintptr_t>(body.data());
+            const char* const kept =
+                place >= bodyStart && place - bodyStart + value.size() <= body.size()
+                    ? value.data()
+                    : steps_.madeValues.emplace_back(value).data();
+            block.laterSteps.push_back(
+                {kept, static_cast<std::uint32_t>(value.size()), stampAt, assignment.key});
             return;
         }
-        if (quote.changeBits == 0) return;
+        if (changeBits == 0) return;
         block.hasTicks = true;
+        QuoteRecord& quote = currentRecord(entry);
+        quote.updated = 1;
         block.firstTick = quote;
         withTicks_.push_back(lastEntry);
     });
@@ -179,19 +205,26 @@ void MarketFeedWorker::applyQuoteUpdate(const net::Stamp& stamp, std::string_vie
 void MarketFeedWorker::publish() {
     for (const std::size_t i : tableOrder_) {
         Entry& entry = entries_[i];
-        if (entry.quote.updated == 0) continue;
-        entry.quote.updated = 0;
+        if (!entry.updated) continue;
+        entry.updated = false;
+        QuoteRecord& quote = currentRecord(entry);
+        quote.updated = 0;
         entry.block.linkDown = linkDown_;
         entry.block.link = &link_;
-        entry.block.quote = entry.quote;
+        entry.block.quote = quote;
         {
             std::lock_guard lock(publishedMutex_);
-            entry.published = entry.quote;
+            entry.published = quote;
         }
         outgoing_.push_back(
             {kQuoteBlockMessage, reinterpret_cast<platform::WParam>(&entry.block), 0});
     }
     deliver();
+}
+
+QuoteRecord& MarketFeedWorker::currentRecord(Entry& entry) {
+    if (!entry.wide) entry.live.update(entry.quote);
+    return entry.quote;
 }
 
 QuoteRecord MarketFeedWorker::lastPublished(std::string_view code) const {

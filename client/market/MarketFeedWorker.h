@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/market/CodeTable.h"
+#include "client/market/LiveQuote.h"
 #include "client/market/QuoteRecord.h"
 #include "client/net/LinkFeed.h"
 #include "client/net/MarketGrammar.h"
@@ -50,18 +51,25 @@ class MarketFeedWorker {
     const net::ContractListHeader& header() const { return header_; }
 
   private:
+    // A contract's state, what every update touches first.
     struct Entry {
-        net::ContractRecord contract;
-        QuoteRecord quote;
-        QuoteNumbers numbers;  // of `quote`
+        LiveQuote live;  // the quote since the record was last made, unless `wide`
+        // A value too long for the live texts came: the record itself is kept up to date, with
+        // the live quote's numbers, until the next contract list.
+        bool wide = false;
+        bool updated = false;  // since the last publish
         QuoteBlock block;
+        QuoteRecord quote;
         QuoteRecord published;  // guarded by publishedMutex_
+        net::ContractRecord contract;
     };
 
     void reportLinkDown();
     void markLive();
     void applyContractList(std::string_view body);
     void applyQuoteUpdate(const net::Stamp& stamp, std::string_view body);
+    // The contract's quote record, made current from its live quote.
+    static QuoteRecord& currentRecord(Entry& entry);
     void publish();
     void deliver();
 
@@ -78,6 +86,7 @@ class MarketFeedWorker {
     CodeTable index_;
     std::vector<std::size_t> tableOrder_;  // entries in code order
     std::vector<std::size_t> withTicks_;
+    net::InboundBatch messages_;               // this cycle's
     QuoteStepStore steps_;                     // of this cycle's ticks
     std::vector<platform::Message> outgoing_;  // the cycle's messages to the window
 

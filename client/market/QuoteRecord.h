@@ -4,6 +4,7 @@
 #include "client/net/Stamp.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,22 +64,23 @@ struct QuoteRecord {
     bool derived = false;  // the change fields are current
 };
 
-// An update that followed a cycle's first tick: its message's stamp and its value, by their
-// places in the cycle's step store, and its key. Sixteen bytes, no allocation.
+// An update that followed a cycle's first tick: its value, its message's stamp by its place in
+// the cycle's step store, and its key. The value lies in the cycle's messages, which the worker
+// keeps until its next cycle, or in the step store when the walk made it.
 struct QuoteStep {
-    std::uint32_t stampAt = 0;
-    std::uint32_t valueAt = 0;
+    const char* value = nullptr;
     std::uint32_t valueSize = 0;
+    std::uint32_t stampAt = 0;
     net::QuoteKey key = net::QuoteKey::Unknown;
 };
 
-// The stamps of a cycle's messages and the values of its steps, one after the other.
+// The stamps of a cycle's messages, and the values that no message holds as they are.
 struct QuoteStepStore {
     std::vector<net::Stamp> stamps;
-    std::string values;
+    std::deque<std::string> madeValues;  // a value keeps its place while more are added
     void clear() {
         stamps.clear();
-        values.clear();
+        madeValues.clear();
     }
 };
 
@@ -89,12 +91,12 @@ struct QuoteStepStore {
 struct QuoteBlock {
     std::int32_t linkDown = 0;
     const void* link = nullptr;
-    QuoteRecord quote;
-
     bool hasTicks = false;
-    QuoteRecord firstTick;
     std::vector<QuoteStep> laterSteps;
     const QuoteStepStore* store = nullptr;  // of `laterSteps`
+    QuoteRecord firstTick;
+
+    QuoteRecord quote;
 
     std::vector<QuoteRecord> ticks() const;
     void clearTicks() {

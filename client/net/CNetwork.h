@@ -64,6 +64,7 @@ class CNetwork : public platform::TcpClientListener, public LinkFeed {
     bool send(const char* data, std::size_t length);
 
     InboundBatch takeInbound() override { return inbox_.takeAll(); }
+    void recycleInbound(InboundBatch&& spent) override { inbox_.recycle(std::move(spent)); }
     bool isConnected() const override { return transport_.state() == platform::TcpClient::Started; }
     platform::TcpClient::State transportState() const { return transport_.state(); }
     std::string lastLoginReply() const { return inbox_.lastLoginReply(); }

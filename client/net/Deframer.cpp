@@ -1,5 +1,6 @@
 #include "client/net/Deframer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -42,9 +43,31 @@ void Deframer::append(const char* data, std::size_t length) {
     end_ += length;
 }
 
+// The usual frame, "^^" digits "~~" right at the start: read without a search. False when the
+// bytes start otherwise (or the length text is long or large), and the rule decides.
+bool Deframer::plainFrame(std::string_view bytes, std::size_t& lengthEnd, std::size_t& bodyLength) {
+    if (bytes.size() < 4 || bytes[0] != '^' || bytes[1] != '^') return false;
+    std::size_t i = 2;
+    std::size_t length = 0;
+    const std::size_t digitsEnd = std::min(bytes.size(), 2 + kMaxLengthText);
+    for (unsigned digit; i < digitsEnd && (digit = static_cast<unsigned char>(bytes[i]) - '0') < 10;
+         ++i) {
+        length = length * 10 + digit;
+        if (length > kMaxBody) return false;
+    }
+    if (i + 1 >= bytes.size() || bytes[i] != '~' || bytes[i + 1] != '~') return false;
+    lengthEnd = i;
+    bodyLength = length;
+    return true;
+}
+
 bool Deframer::next(std::string_view& body) {
     while (begin_ < end_) {
         const std::string_view bytes = view();
+        std::size_t lengthEnd = 0;
+        std::size_t bodyLength = 0;
+        if (plainFrame(bytes, lengthEnd, bodyLength))
+            return take(bytes, lengthEnd, bodyLength, body);
         const size_t start = bytes.find("^^");
         if (start == std::string_view::npos) {
             // Keep a lone "^" at the very end: it may be the first half of the next start mark.
@@ -62,7 +85,7 @@ bool Deframer::next(std::string_view& body) {
             begin_ += start;
             continue;
         }
-        const size_t lengthEnd = bytes.find("~~");
+        lengthEnd = bytes.find("~~");
         if (lengthEnd == std::string_view::npos) {
             // Header incomplete; a length text that is already too long cannot become valid.
             if (bytes.size() > 2 + kMaxLengthText + 1) {
@@ -72,7 +95,6 @@ bool Deframer::next(std::string_view& body) {
             return false;
         }
         const std::string_view lengthText = bytes.substr(2, lengthEnd < 2 ? 0 : lengthEnd - 2);
-        std::size_t bodyLength = 0;
         bool corrupt = lengthEnd < 2 || lengthText.size() > kMaxLengthText;
         for (const char c : lengthText) {
             if (corrupt) break;
@@ -88,19 +110,25 @@ bool Deframer::next(std::string_view& body) {
             clear();
             return false;
         }
-        const std::size_t frameLength = lengthEnd + 2 + bodyLength;
-        if (bytes.size() < frameLength) return false;
-        body = bytes.substr(lengthEnd + 2, bodyLength);
-        begin_ += frameLength;
-        if (begin_ == end_) {
-            // Nothing left: the next read starts an empty buffer. The storage is kept for it
-            // (the body stays readable until the next append) unless one huge frame made it large.
-            begin_ = end_ = 0;
-            if (capacity_ > kKeptCapacity) pendingRelease_ = true;
-        }
-        return true;
+        return take(bytes, lengthEnd, bodyLength, body);
     }
     return false;
+}
+
+// The frame whose "~~" is at `lengthEnd`, when its body is all here.
+bool Deframer::take(std::string_view bytes, std::size_t lengthEnd, std::size_t bodyLength,
+                    std::string_view& body) {
+    const std::size_t frameLength = lengthEnd + 2 + bodyLength;
+    if (bytes.size() < frameLength) return false;
+    body = bytes.substr(lengthEnd + 2, bodyLength);
+    begin_ += frameLength;
+    if (begin_ == end_) {
+        // Nothing left: the next read starts an empty buffer. The storage is kept for it (the
+        // body stays readable until the next append) unless one huge frame made it large.
+        begin_ = end_ = 0;
+        if (capacity_ > kKeptCapacity) pendingRelease_ = true;
+    }
+    return true;
 }
 
 }  // namespace net

@@ -45,6 +45,9 @@ class Deframer {
     std::size_t discards() const { return discards_; }
 
   private:
+    static bool plainFrame(std::string_view bytes, std::size_t& lengthEnd, std::size_t& bodyLength);
+    bool take(std::string_view bytes, std::size_t lengthEnd, std::size_t bodyLength,
+              std::string_view& body);
     void clear();
     std::string_view view() const { return {buffer_.get() + begin_, end_ - begin_}; }
 

@@ -6,7 +6,13 @@ namespace net {
 
 InboundBatch InboundQueue::takeAll() {
     std::lock_guard lock(mutex_);
-    return std::exchange(messages_, {});
+    return std::exchange(messages_, std::exchange(spare_, {}));
+}
+
+void InboundQueue::recycle(InboundBatch&& spent) {
+    spent.clear();
+    std::lock_guard lock(mutex_);
+    spare_ = std::move(spent);
 }
 
 std::size_t InboundQueue::size() const {

@@ -17,11 +17,15 @@ class InboundQueue {
         add(messages_);
     }
     InboundBatch takeAll();
+    // Keeps the storage of a batch that its consumer is done with for the queue after the next
+    // take.
+    void recycle(InboundBatch&& spent);
     std::size_t size() const;
 
   private:
     mutable std::mutex mutex_;
     InboundBatch messages_;
+    InboundBatch spare_;  // empty, its storage kept
 };
 
 }  // namespace net

@@ -12,6 +12,9 @@ class LinkFeed {
   public:
     virtual ~LinkFeed() = default;
     virtual InboundBatch takeInbound() = 0;
+    // Hands back a taken batch that is done with: its storage serves the next reads, which then
+    // need not grow a new one every cycle.
+    virtual void recycleInbound(InboundBatch&& spent) { (void)spent; }
     virtual bool isConnected() const = 0;
 };
 

@@ -17,6 +17,7 @@ class LinkInbox {
     void receive(const char* data, std::size_t length, const Stamp& stamp);
 
     InboundBatch takeAll() { return queue_.takeAll(); }
+    void recycle(InboundBatch&& spent) { queue_.recycle(std::move(spent)); }
     // A new connection: a partial frame or a bad length header of the old one is forgotten.
     void reset();
     // While off, bodies still set the reply but are not queued for the consumer (a re-login
@@ -29,6 +30,8 @@ class LinkInbox {
     std::string lastLoginReply() const;
 
   private:
+    void noteLoginReply(std::string_view body);
+
     std::mutex receiveMutex_;
     Deframer deframer_;
     InboundQueue queue_;

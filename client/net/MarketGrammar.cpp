@@ -3,6 +3,7 @@
 #include "client/net/TextSplit.h"
 #include "common/Numbers.h"
 
+#include <algorithm>
 #include <array>
 
 namespace net {
@@ -34,10 +35,7 @@ constexpr std::array<KeyText, 16> kKeys{{
 }};
 
 bool plainValue(std::string_view value) {
-    for (const char c : value)
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == ':' || c == ' '))
-            return false;
-    return true;
+    return std::all_of(value.begin(), value.end(), detail::plainCharacter);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // Inline walk over a quote update: the market link's hot path, kept free of allocations and
 // library calls for the usual "[code][key=number]@" groups.
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -18,7 +19,7 @@ bool quickAssignment(std::string_view assignment, QuoteKey& key, std::string_vie
 
 // The key that carries a value whose text, with its "=", starts `text`, and that text's length;
 // 0 when no such key starts it.
-inline size_t valueKey(std::string_view text, QuoteKey& out) {
+[[gnu::always_inline]] inline size_t valueKey(std::string_view text, QuoteKey& out) {
     const auto starts = [&](std::string_view key, QuoteKey k) {
         if (text.size() < key.size() || std::memcmp(text.data(), key.data(), key.size()) != 0)
             return false;
@@ -57,45 +58,69 @@ inline constexpr double kPowersOf10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6
                                          1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
                                          1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
 
+inline bool plainCharacter(char c) {
+    return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == ':' || c == ' ';
+}
+
+// The index of the first "]" or "@" at or after `from`, or the body's size. Eight bytes at a time
+// while eight remain: a byte equal to either mark makes a high bit in `marks`, the lowest of
+// which is exact.
+inline size_t codeEndFrom(std::string_view body, size_t from) {
+    static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    const auto zeroBytes = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
+    size_t i = from;
+    for (; i + 8 <= body.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, body.data() + i, 8);
+        const std::uint64_t marks = zeroBytes(word ^ (ones * ']')) | zeroBytes(word ^ (ones * '@'));
+        if (marks != 0) return i + static_cast<size_t>(__builtin_ctzll(marks)) / 8;
+    }
+    while (i < body.size() && body[i] != ']' && body[i] != '@') ++i;
+    return i;
+}
+
 // "[code][key=value]@" from `start`: a known key that carries a value, a plain value (digits,
 // ".", "-", "+", ":" or blanks), nothing between the groups and no "@" inside them. The rule
 // reads such a group the same way (a "[" inside the code changes nothing), so it is read in one
 // forward pass, the value's number with it. `at` is then the index of its "@".
-inline bool plainGroup(std::string_view body, size_t start, QuoteAssignment& out, size_t& at) {
+[[gnu::always_inline]] inline bool plainGroup(std::string_view body, size_t start,
+                                              QuoteAssignment& out, size_t& at) {
     const char* const b = body.data();
     const size_t n = body.size();
     if (start >= n || b[start] != '[') return false;
-    size_t i = start + 1;
-    while (i < n && b[i] != ']' && b[i] != '@') ++i;
-    if (i + 1 >= n || b[i] != ']' || b[i + 1] != '[') return false;
-    out.code = std::string_view(b + start + 1, i - start - 1);
-    const size_t keySize = valueKey(body.substr(i + 2), out.key);
+    const size_t codeEnd = codeEndFrom(body, start + 1);
+    if (codeEnd + 1 >= n || b[codeEnd] != ']' || b[codeEnd + 1] != '[') return false;
+    out.code = std::string_view(b + start + 1, codeEnd - start - 1);
+    const size_t keySize = valueKey(body.substr(codeEnd + 2), out.key);
     if (keySize == 0) return false;
-    const size_t valueStart = i + 2 + keySize;
+    const size_t valueStart = codeEnd + 2 + keySize;
+    // The usual value: digits, perhaps a point and more digits, then "]".
     std::uint64_t mantissa = 0;
-    int digits = 0;
-    int decimals = -1;  // none before the point
-    bool numeric = true;
-    for (i = valueStart; i < n; ++i) {
-        const char c = b[i];
-        const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
-        if (digit < 10) {
+    size_t i = valueStart;
+    const auto digits = [&] {
+        for (unsigned digit; i < n && (digit = static_cast<unsigned char>(b[i]) - '0') < 10; ++i)
             mantissa = mantissa * 10 + digit;
-            ++digits;
-            if (decimals >= 0) ++decimals;
-        } else if (c == ']') {
-            break;
-        } else if (c == '.' && decimals < 0) {
-            decimals = 0;
-        } else if (c == '.' || c == '-' || c == '+' || c == ':' || c == ' ') {
-            numeric = false;
-        } else {
-            return false;
-        }
+    };
+    digits();
+    size_t decimals = 0;
+    bool point = false;
+    if (i < n && b[i] == '.') {
+        point = true;
+        const size_t fraction = ++i;
+        digits();
+        decimals = i - fraction;
+    }
+    bool numeric = i - valueStart - point <= 19;
+    if (i < n && b[i] != ']') {
+        numeric = false;  // a sign, a blank, a colon or a second point: still a plain value
+        for (; i < n && b[i] != ']'; ++i)
+            if (!plainCharacter(b[i])) return false;
     }
     if (i + 1 >= n || b[i + 1] != '@') return false;
     out.value = std::string_view(b + valueStart, i - valueStart);
-    if (!numeric || digits > 19)
+    if (!numeric)
         out.number = std::numeric_limits<double>::quiet_NaN();
     else if (decimals > 0)
         out.number = static_cast<double>(mantissa) / kPowersOf10[decimals];

@@ -50,4 +50,13 @@ inline bool contains(std::string_view text, std::string_view what) {
     return text.find(what) != std::string_view::npos;
 }
 
+// The same answer, found by looking for the character of `what` at `pivot` first: one chosen to
+// be rare in the texts searched, so that a text without `what` costs one scan and no compare.
+inline bool containsAround(std::string_view text, std::string_view what, size_t pivot) {
+    for (size_t at = text.find(what[pivot], pivot); at != std::string_view::npos;
+         at = text.find(what[pivot], at + 1))
+        if (text.compare(at - pivot, what.size(), what) == 0) return true;
+    return false;
+}
+
 }  // namespace net

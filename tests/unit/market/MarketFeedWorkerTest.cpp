@@ -217,7 +217,19 @@ std::vector<std::string> fieldsOf(const market::QuoteRecord& q) {
 TEST(MarketFeedTicks, TicksEqualARecordCopiedAtEveryChangingUpdate) {
     const char* const keys[] = {"lP=", "volume=",    "bP=",       "aP=",         "bS=",
                                 "aS=", "highPrice=", "lowPrice=", "closePrice=", "startTime="};
-    const char* const values[] = {"10", "10.5", "11", "0", "-1", "", "120", "130", "9.99", "x"};
+    // The last two are the longest value the live quote keeps inline and one byte more.
+    const char* const values[] = {"10",
+                                  "10.5",
+                                  "11",
+                                  "0",
+                                  "-1",
+                                  "",
+                                  "120",
+                                  "130",
+                                  "9.99",
+                                  "x",
+                                  "00000000000000000012.5",
+                                  "000000000000000000012.5"};
     const std::vector<std::pair<std::string, std::string>> contracts{{"CL1612", "Crude(主力)"},
                                                                      {"CL1701", "Crude"}};
     std::mt19937 random(11);
@@ -227,20 +239,28 @@ TEST(MarketFeedTicks, TicksEqualARecordCopiedAtEveryChangingUpdate) {
     link.push(kList);
     worker.runCycle();
     std::map<std::string, market::QuoteRecord> reference;
-    for (const auto& [code, name] : contracts) {
-        reference[code].code = code;
-        reference[code].name = name;
-    }
-    for (int cycle = 0; cycle < 200; ++cycle) {
+    const auto startAfresh = [&] {
+        for (const auto& [code, name] : contracts) {
+            reference[code] = market::QuoteRecord{};
+            reference[code].code = code;
+            reference[code].name = name;
+        }
+    };
+    startAfresh();
+    for (int cycle = 0; cycle < 400; ++cycle) {
         window.blocks.clear();
         window.ticks.clear();
+        if (cycle % 25 == 24) {  // a contract list starts every quote afresh
+            link.push(kList);
+            startAfresh();
+        }
         std::map<std::string, std::vector<market::QuoteRecord>> expected;
         const int messages = 1 + static_cast<int>(random() % 4);
         for (int m = 0; m < messages; ++m) {
             std::string body;
             for (int g = 1 + static_cast<int>(random() % 6); g > 0; --g)
                 body += "[" + contracts[random() % 2].first + "][" + keys[random() % 10] +
-                        values[random() % 10] + "]@";
+                        values[random() % std::size(values)] + "]@";
             const std::string stamp = "20161201 09:30:" + std::to_string(10 + m);
             link.push(body, stamp);
             net::forEachQuoteAssignment(

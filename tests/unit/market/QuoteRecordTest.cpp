@@ -1,3 +1,4 @@
+#include "client/market/LiveQuote.h"
 #include "client/market/QuoteRecord.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,26 @@ TEST(QuoteRecord, ChangeAndPercentAgainstThePreviousClose) {
     q.apply(QuoteKey::PrevClose, "12");
     EXPECT_EQ(q.change, "-1.000000");
     EXPECT_EQ(q.changePct, "-8.333333");
+}
+
+TEST(LiveText, KeepsEveryLengthUpToItsCapacityAndMarksChanges) {
+    const std::string source = "0123456789.-+: 9876543210";
+    for (std::size_t size = 0; size <= market::LiveText::kCapacity; ++size) {
+        const std::string_view text(source.data() + 1, size);  // not at the start of its bytes
+        market::LiveText live;
+        live.assign(text);
+        EXPECT_EQ(live.view(), text) << size;
+        std::string field = "old";
+        live.update(field);
+        EXPECT_EQ(field, text);
+        field = "kept";
+        live.update(field);  // unchanged since: the field is left alone
+        EXPECT_EQ(field, "kept");
+    }
+    market::LiveText shorter;
+    shorter.assign("45.25");
+    shorter.assign("7");
+    EXPECT_EQ(shorter.view(), "7");
 }
 
 }  // namespace

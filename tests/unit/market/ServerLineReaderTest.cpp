@@ -53,7 +53,8 @@ class Reader : public ::testing::Test {
     }
     std::string runs() const {
         return std::filesystem::exists(base / "test/runs.txt")
-                   ? folder.read((std::filesystem::path("Velmora 客户端") / "test/runs.txt").string())
+                   ? folder.read(
+                         (std::filesystem::path("Velmora 客户端") / "test/runs.txt").string())
                    : std::string();
     }
 
@@ -65,7 +66,8 @@ class Reader : public ::testing::Test {
 
 TEST_F(Reader, FirstStartMeasuresTheServersThenClearsTheFlag) {
     installTool();
-    write("bin/ServerList_analog.ini", "[Network]\r\n1,fast:127.0.0.1\r\n2,slow:127.0.0.2:5002\r\n");
+    write("bin/ServerList_analog.ini",
+          "[Network]\r\n1,fast:127.0.0.1\r\n2,slow:127.0.0.2:5002\r\n");
     ServerConfig config(folders);
     ASSERT_TRUE(config.needsSpeedTest());
     EXPECT_EQ(market::readServerLinesInto(config, window), ServerLinesOutcome::Ready);

@@ -42,7 +42,16 @@ TEST(Deframer, CutsFramesAcrossAndWithinReads) {
          {"^^" + thirtyThree + "~~x", "^^1~~y"},
          {{1, "y"}},
          0},
+        {"32-character length with leading zeros",
+         {"^^" + std::string(31, '0') + "5~~hello"},
+         {{0, "hello"}},
+         0},
+        {"33-character length with leading zeros is corrupt",
+         {"^^" + std::string(32, '0') + "5~~hello", "^^1~~y"},
+         {{1, "y"}},
+         0},
         {"non-digit length is corrupt", {"^^1a~~xyz^^1~~y"}, {}, 0},
+        {"a lone tilde after the length is corrupt", {"^^5~x~hello^^1~~y"}, {}, 0},
         {"huge length is corrupt", {"^^99999999999999999999~~x", "^^1~~y"}, {{1, "y"}}, 0},
         {"header without end waits", {"^^12"}, {}, 4},
         {"body incomplete waits", {"^^5~~hel"}, {}, 8},
@@ -90,6 +99,35 @@ TEST(LinkInbox, QueuesBodiesWithTheReadsStampAndKeepsTheLoginReply) {
     EXPECT_TRUE(inbox.takeAll().empty());
     inbox.clearReplyFlag();
     EXPECT_FALSE(inbox.replyArrived());
+
+    // A colon alone is no reply; a refusal is noted as one.
+    const std::string quote = "^^24~~[X][startTime=06:00:00]@";
+    inbox.receive(quote.data(), quote.size(), "20160701 09:30:06");
+    EXPECT_FALSE(inbox.replyArrived());
+    EXPECT_FALSE(inbox.refusalArrived());
+    const std::string refusal = "^^21~~loginresult@status:-1";
+    inbox.receive(refusal.data(), refusal.size(), "20160701 09:30:07");
+    EXPECT_FALSE(inbox.replyArrived());
+    EXPECT_TRUE(inbox.refusalArrived());
+}
+
+TEST(LinkInbox, ARecycledBatchCarriesTheNextReadsWhole) {
+    net::LinkInbox inbox;
+    const std::string first = "^^3~~abc^^2~~de";
+    inbox.receive(first.data(), first.size(), "20160701 09:30:05");
+    net::InboundBatch taken = inbox.takeAll();
+    ASSERT_EQ(taken.size(), 2u);
+    inbox.recycle(std::move(taken));
+    const std::string second = "^^1~~f";
+    inbox.receive(second.data(), second.size(), "20160701 09:30:06");
+    const std::string third = "^^2~~gh";
+    inbox.receive(third.data(), third.size(), "20160701 09:30:07");  // into the recycled one
+    const net::InboundBatch next = inbox.takeAll();
+    ASSERT_EQ(next.size(), 2u);
+    EXPECT_EQ(next[0].body, "f");
+    EXPECT_EQ(next[1].body, "gh");
+    EXPECT_EQ(next[1].stamp, "20160701 09:30:07");
+    EXPECT_TRUE(inbox.takeAll().empty());
 }
 
 }  // namespace

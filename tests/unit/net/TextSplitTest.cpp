@@ -42,4 +42,26 @@ TEST(TextSplit, BracketsAndAtSign) {
     EXPECT_EQ(net::removeChars("[a b]", "[] "), "ab");
 }
 
+TEST(TextSplit, ContainsAroundAnswersAsContains) {
+    const struct {
+        const char* text;
+        const char* what;
+        size_t pivot;
+    } cases[] = {
+        {"loginresult@status:1", "loginresult@status:", 18},
+        {"xloginresult@status:-1", "loginresult@status:", 18},
+        {"[X][startTime=06:00:00]@", "loginresult@status:", 18},
+        {"status:status:-1", "status:-1", 6},
+        {"status:-", "status:-1", 6},
+        {":-1", "status:-1", 6},
+        {"[contractlist|CL|a-b]", "contractlist", 2},
+        {"contractlis", "contractlist", 2},
+        {"n", "contractlist", 2},
+        {"", "contractlist", 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(net::containsAround(c.text, c.what, c.pivot), net::contains(c.text, c.what))
+            << c.text;
+}
+
 }  // namespace
