@@ -67,23 +67,24 @@ std::string roundPriceText(std::string_view raw, int decimals) {
     const size_t keep = static_cast<size_t>(std::max(decimals, 0));
     const size_t kept = std::min(keep, fraction.size());
     const bool roundUp = fraction.size() > keep && fraction[keep] >= '5';
-    // A spare leading "0" takes a carry out of the first digit.
-    std::string digits = "0";
-    digits.reserve(2 + integer.size() + keep);
-    if (integer.empty())
-        digits.push_back('0');
-    else
-        digits.append(integer);
-    digits.append(fraction.substr(0, kept)).append(keep - kept, '0');
+    // A spare leading "0" takes a carry out of the first digit; the digits are placed, not
+    // appended one piece at a time.
+    const std::string_view whole = integer.empty() ? std::string_view("0") : integer;
+    std::string digits(1 + whole.size() + keep, '0');
+    whole.copy(digits.data() + 1, whole.size());
+    fraction.copy(digits.data() + 1 + whole.size(), kept);
     if (roundUp) incrementDigits(digits);
 
     const size_t first = digits.front() == '0' ? 1 : 0;
     const size_t integerEnd = digits.size() - keep;
-    std::string result;
-    result.reserve(digits.size() + 2);
-    if (negative && digits.find_first_not_of('0') != std::string::npos) result.push_back('-');
-    result.append(digits, first, integerEnd - first);
-    if (keep > 0) result.append(".").append(digits, integerEnd, keep);
+    const bool minus = negative && digits.find_first_not_of('0') != std::string::npos;
+    std::string result(minus + (integerEnd - first) + (keep > 0 ? 1 + keep : 0), '-');
+    char* out = result.data() + minus;
+    out += digits.copy(out, integerEnd - first, first);
+    if (keep > 0) {
+        *out++ = '.';
+        digits.copy(out, keep, integerEnd);
+    }
     return result;
 }
 

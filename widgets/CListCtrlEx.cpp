@@ -174,16 +174,18 @@ void CListCtrlEx::setRow(int row, std::span<const std::string> texts,
         last = std::max(last, static_cast<int>(c));
     };
     for (size_t c = 0; c < cells.size() && c < texts.size(); ++c) {
-        // Unchanged bytes need no conversion: names stay, prices move.
+        // Unchanged bytes need no conversion: names stay, prices move. ASCII texts are compared
+        // with the text shown, without a copy of their bytes.
         Cell& cell = cells[c];
-        if (cell.fromGbk && cell.gbk == texts[c]) continue;
-        if (platform::assignFromGbk(cell.text, texts[c])) {
+        const std::string& text = texts[c];
+        if (cell.fromGbk && cell.gbk == text) continue;
+        if (platform::assignFromGbk(cell.text, text)) {
             changed(c);
             ++cell.version;
             widenToText(static_cast<int>(c), cell.text);
         }
-        cell.gbk = texts[c];
-        cell.fromGbk = true;
+        cell.fromGbk = !platform::isAscii(text);
+        if (cell.fromGbk) cell.gbk = text;
     }
     auto& kept = colours_[static_cast<size_t>(row)];
     if (!kept) kept.emplace();

@@ -122,7 +122,7 @@ class CListCtrlEx : public QWidget {
     // A cell's text, kept small: every row's cells are compared on every update.
     struct Cell {
         QString text;
-        std::string gbk;  // the bytes `text` was made from, when set from bytes
+        std::string gbk;  // the bytes `text` was converted from, when they were not ASCII
         bool fromGbk = false;
         std::uint32_t version = 1;  // counts the changes of `text`
     };

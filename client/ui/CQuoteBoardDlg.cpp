@@ -95,7 +95,11 @@ void CQuoteBoardDlg::chooseRow(int row) {
 void CQuoteBoardDlg::updateRow(int index, const ui::BoardRow& row) {
     if (index < 0 || index >= list_->rowCount()) return;
     list_->setRow(index, row.texts, row.colours);
-    shown_[static_cast<size_t>(index)] = row;
+    // The list keeps the texts; the next row is compared with the rest.
+    ui::BoardRow& shown = shown_[static_cast<size_t>(index)];
+    shown.state = row.state;
+    shown.colours = row.colours;
+    shown.counts = row.counts;
 }
 
 platform::LResult CQuoteBoardDlg::onMessage(unsigned message, platform::WParam w,

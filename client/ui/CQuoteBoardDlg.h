@@ -20,6 +20,8 @@ class CQuoteBoardDlg : public platform::MsgWindow {
     CQuoteBoardDlg(platform::MessageSink& mainWindow, QWidget* parent = nullptr);
 
     CListCtrlEx& list() { return *list_; }
+    // The state, colours and counts of the row last handed to the page, what its next row is
+    // compared with; the texts are the list's.
     const ui::BoardRow& shownRow(int row) const;
     void setRowCount(int rows);
     int selectedIndex() const { return selected_; }

@@ -5,16 +5,6 @@
 #include <algorithm>
 
 namespace platform {
-namespace {
-
-// Prices and sizes are plain ASCII: they need no code page conversion.
-bool isAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-}  // namespace
-
 QString fromGbk(std::string_view gbk) {
     if (isAscii(gbk)) return QString::fromLatin1(gbk.data(), static_cast<qsizetype>(gbk.size()));
     return QString::fromStdString(common::gbkToUtf8(gbk));

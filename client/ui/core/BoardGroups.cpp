@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <unordered_map>
 
 namespace ui {
 namespace {
@@ -79,18 +80,26 @@ std::size_t BoardGroups::apply(const net::ContractListHeader& header,
     return index;
 }
 
+// A code in two groups is found in the later one.
 void BoardGroups::reindex() {
-    where_.clear();
+    where_ = market::CodeTable{};
+    places_.clear();
     for (std::size_t g = 0; g < groups_.size(); ++g)
-        for (std::size_t r = 0; r < groups_[g].contracts.size(); ++r)
-            where_[groups_[g].contracts[r].contract.code] = {g, r};
+        for (std::size_t r = 0; r < groups_[g].contracts.size(); ++r) {
+            const std::string& code = groups_[g].contracts[r].contract.code;
+            const std::size_t found = where_.find(code);
+            if (found != market::CodeTable::kAbsent) {
+                places_[found] = {g, r};
+                continue;
+            }
+            where_.insert(code, places_.size());
+            places_.emplace_back(g, r);
+        }
 }
 
 bool BoardGroups::updateQuote(const market::QuoteRecord& quote, std::size_t& group,
                               std::size_t& row, bool stale) {
-    const auto found = where_.find(quote.code);
-    if (found == where_.end()) return false;
-    std::tie(group, row) = found->second;
+    if (!locate(quote.code, group, row)) return false;
     BoardContract& contract = groups_[group].contracts[row];
     contract.quote = quote;
     contract.stale = stale;
@@ -165,10 +174,9 @@ BoardRow makeBoardRow(const BoardContract& c, int decimals, const BoardRow& show
 }
 
 bool BoardGroups::locate(const std::string& code, std::size_t& group, std::size_t& row) const {
-    const auto found = where_.find(code);
-    if (found == where_.end()) return false;
-    group = found->second.first;
-    row = found->second.second;
+    const std::size_t found = where_.find(code);
+    if (found == market::CodeTable::kAbsent) return false;
+    std::tie(group, row) = places_[found];
     return true;
 }
 

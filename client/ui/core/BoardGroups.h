@@ -1,12 +1,12 @@
 #pragma once
 
+#include "client/market/CodeTable.h"
 #include "client/market/QuoteRecord.h"
 #include "client/net/MarketGrammar.h"
 #include "common/ColorRef.h"
 
 #include <array>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace ui {
@@ -45,8 +45,8 @@ class BoardGroups {
     void reindex();
 
     std::vector<BoardGroup> groups_;
-    std::unordered_map<std::string, std::pair<std::size_t, std::size_t>>
-        where_;  // code → (group, row)
+    market::CodeTable where_;                                  // code → its place in `places_`
+    std::vector<std::pair<std::size_t, std::size_t>> places_;  // (group, row)
 };
 
 inline constexpr int kBoardColumns = 14;

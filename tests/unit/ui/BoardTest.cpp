@@ -118,6 +118,13 @@ TEST(BoardGroups, FixedGroupsFirstThenArrivalAndContractsByNumber) {
     EXPECT_EQ(row, 1u);
     quote.code = "NOPE";
     EXPECT_FALSE(groups.updateQuote(quote, group, row));
+
+    // A code listed by two groups is found in the later one.
+    const auto [header, table] = list("外汇", {{"A", 2}});
+    groups.apply(header, table);
+    ASSERT_TRUE(groups.locate("A", group, row));
+    EXPECT_EQ(group, 1u);
+    EXPECT_EQ(groups.groups()[group].contracts[row].contract.code, "A");
 }
 
 }  // namespace
