@@ -140,6 +140,25 @@ void MarketFeedWorker::applyContractList(std::string_view body) {
                  reinterpret_cast<platform::LParam>(&contracts_));
 }
 
+// Inline: every quote update comes through here.
+[[gnu::always_inline]] inline std::int32_t MarketFeedWorker::applyAssignment(
+    Entry& entry, const net::QuoteAssignment& assignment, const net::Stamp& stamp) {
+    entry.updated = true;
+    if (!entry.wide && LiveQuote::fits(assignment)) {
+        LiveQuote& live = entry.live;
+        live.stamp = stamp;
+        live.changeBits = 0;
+        live.apply(assignment);
+        return live.changeBits;
+    }
+    QuoteRecord& quote = currentRecord(entry);
+    entry.wide = true;
+    quote.stamp = stamp;
+    quote.changeBits = 0;
+    quote.apply(assignment, entry.live.numbers);
+    return quote.changeBits;
+}
+
 void MarketFeedWorker::applyQuoteUpdate(const net::Stamp& stamp, std::string_view body) {
     // Consecutive groups are mostly of one contract: its entry is looked up once for them.
     PackedCode lastCode;
@@ -159,22 +178,7 @@ void MarketFeedWorker::applyQuoteUpdate(const net::Stamp& stamp, std::string_vie
         }
         if (lastEntry == CodeTable::kAbsent) return;
         Entry& entry = entries_[lastEntry];
-        entry.updated = true;
-        std::int32_t changeBits = 0;
-        if (!entry.wide && LiveQuote::fits(assignment)) {
-            LiveQuote& live = entry.live;
-            live.stamp = stamp;
-            live.changeBits = 0;
-            live.apply(assignment);
-            changeBits = live.changeBits;
-        } else {
-            QuoteRecord& quote = currentRecord(entry);
-            entry.wide = true;
-            quote.stamp = stamp;
-            quote.changeBits = 0;
-            quote.apply(assignment, entry.live.numbers);
-            changeBits = quote.changeBits;
-        }
+        const std::int32_t changeBits = applyAssignment(entry, assignment, stamp);
         QuoteBlock& block = entry.block;
         if (block.hasTicks) {
             // After the first tick every update is kept: the later ticks are made from them.
@@ -182,15 +186,9 @@ void MarketFeedWorker::applyQuoteUpdate(const net::Stamp& stamp, std::string_vie
                 stampAt = static_cast<std::uint32_t>(steps_.stamps.size());
                 steps_.stamps.push_back(stamp);
             }
-            const std::string_view value = assignment.value;
-            const auto place = reinterpret_cast<std::uintptr_t>(value.data());
-            const auto bodyStart = reinterpret_cast<std::uintptr_t>(body.data());
-            const char* const kept =
-                place >= bodyStart && place - bodyStart + value.size() <= body.size()
-                    ? value.data()
-                    : steps_.madeValues.emplace_back(value).data();
-            block.laterSteps.push_back(
-                {kept, static_cast<std::uint32_t>(value.size()), stampAt, assignment.key});
+            block.laterSteps.push_back({keptValue(assignment.value, body),
+                                        static_cast<std::uint32_t>(assignment.value.size()),
+                                        stampAt, assignment.key});
             return;
         }
         if (changeBits == 0) return;
@@ -220,6 +218,15 @@ void MarketFeedWorker::publish() {
             {kQuoteBlockMessage, reinterpret_cast<platform::WParam>(&entry.block), 0});
     }
     deliver();
+}
+
+// A value in the message stays where it is (the cycle's messages are kept); one that the walk
+// made goes into the step store.
+const char* MarketFeedWorker::keptValue(std::string_view value, std::string_view body) {
+    const auto place = reinterpret_cast<std::uintptr_t>(value.data());
+    const auto bodyStart = reinterpret_cast<std::uintptr_t>(body.data());
+    if (place >= bodyStart && place - bodyStart + value.size() <= body.size()) return value.data();
+    return steps_.madeValues.emplace_back(value).data();
 }
 
 QuoteRecord& MarketFeedWorker::currentRecord(Entry& entry) {

@@ -68,6 +68,11 @@ class MarketFeedWorker {
     void markLive();
     void applyContractList(std::string_view body);
     void applyQuoteUpdate(const net::Stamp& stamp, std::string_view body);
+    // Applies one assignment to a contract's quote; returns the change bits it set.
+    std::int32_t applyAssignment(Entry& entry, const net::QuoteAssignment& assignment,
+                                 const net::Stamp& stamp);
+    // Where a later step's value stays for the cycle.
+    const char* keptValue(std::string_view value, std::string_view body);
     // The contract's quote record, made current from its live quote.
     static QuoteRecord& currentRecord(Entry& entry);
     void publish();

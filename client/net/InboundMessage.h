@@ -26,6 +26,8 @@ class InboundBatch {
     void append(InboundBatch&& other);
     void clear();
     bool empty() const { return places_.empty(); }
+    // Bytes the batch holds without growing.
+    std::size_t capacity() const { return bytes_.capacity(); }
     std::size_t size() const { return places_.size(); }
     InboundMessage operator[](std::size_t i) const {
         const Place& p = places_[i];

@@ -10,6 +10,7 @@ InboundBatch InboundQueue::takeAll() {
 }
 
 void InboundQueue::recycle(InboundBatch&& spent) {
+    if (spent.capacity() > kKeptCapacity) return;  // a burst's storage goes back
     spent.clear();
     std::lock_guard lock(mutex_);
     spare_ = std::move(spent);

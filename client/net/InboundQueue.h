@@ -23,6 +23,8 @@ class InboundQueue {
     std::size_t size() const;
 
   private:
+    static constexpr std::size_t kKeptCapacity = 4u << 20;
+
     mutable std::mutex mutex_;
     InboundBatch messages_;
     InboundBatch spare_;  // empty, its storage kept
