@@ -30,7 +30,6 @@ class LiveText {
     }
     bool empty() const { return size_ == 0; }
     std::string_view view() const { return {bytes_, size_}; }
-    operator std::string_view() const { return view(); }
 
     // The record's field takes the text when it changed since the last time.
     void update(std::string& field) {

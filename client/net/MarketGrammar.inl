@@ -4,7 +4,6 @@
 // library calls for the usual "[code][key=number]@" groups.
 
 #include <bit>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
