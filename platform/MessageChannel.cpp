@@ -36,7 +36,7 @@ LResult MessageChannel::send(unsigned message, WParam wParam, LParam lParam) {
         if (!isOpen()) return 0;
         return handler_(message, wParam, lParam);
     }
-    return waitFor(std::make_shared<Pending>(Pending{message, wParam, lParam, true}));
+    return waitFor(std::make_shared<Pending>(Pending{message, wParam, lParam, true, false, 0, {}}));
 }
 
 void MessageChannel::sendAll(std::span<const Message> messages) {
@@ -70,7 +70,7 @@ LResult MessageChannel::run(const Pending& pending) {
 bool MessageChannel::post(unsigned message, WParam wParam, LParam lParam) {
     std::lock_guard lock(mutex_);
     if (!open_) return false;
-    enqueue(std::make_shared<Pending>(Pending{message, wParam, lParam, false}));
+    enqueue(std::make_shared<Pending>(Pending{message, wParam, lParam, false, false, 0, {}}));
     return true;
 }
 

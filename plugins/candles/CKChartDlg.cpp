@@ -359,9 +359,9 @@ void CKChartDlg::takeImage(Pane pane, QImage* image) {
             const QImage source = image->convertToFormat(QImage::Format_RGB32);
             candles::orStretch(
                 {reinterpret_cast<const std::uint32_t*>(source.constBits()), source.width(),
-                 source.height(), source.bytesPerLine() / 4},
+                 source.height(), static_cast<int>(source.bytesPerLine() / 4)},
                 {reinterpret_cast<std::uint32_t*>(state.cache.bits()), state.cache.width(),
-                 state.cache.height(), state.cache.bytesPerLine() / 4});
+                 state.cache.height(), static_cast<int>(state.cache.bytesPerLine() / 4)});
         } else {
             state.cache = *image;
         }

@@ -22,8 +22,9 @@ struct Seen {
 std::vector<Seen> quoteGroups(std::string_view body) {
     std::vector<Seen> seen;
     net::forEachQuoteUpdate(body, [&](const net::QuoteAssignment& a) {
-        if (!std::isnan(a.number))
+        if (!std::isnan(a.number)) {
             EXPECT_EQ(a.number, common::leadingNumber(a.value)) << "value " << a.value;
+        }
         seen.push_back({std::string(a.code), a.key, std::string(a.value)});
     });
     return seen;
