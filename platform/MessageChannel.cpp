@@ -41,12 +41,12 @@ LResult MessageChannel::send(unsigned message, WParam wParam, LParam lParam) {
 
 void MessageChannel::sendAll(std::span<const Message> messages) {
     if (messages.empty()) return;
+    const Pending batch{0, 0, 0, true, false, 0, messages};
     if (onOwnerThread()) {
-        for (const Message& m : messages)
-            if (isOpen()) handler_(m.message, m.wParam, m.lParam);
+        run(batch);
         return;
     }
-    waitFor(std::make_shared<Pending>(Pending{0, 0, 0, true, false, 0, messages}));
+    waitFor(std::make_shared<Pending>(batch));
 }
 
 LResult MessageChannel::waitFor(const std::shared_ptr<Pending>& pending) {

@@ -94,8 +94,7 @@ struct LiveQuote {
     // Inline: the market worker's hot path.
     void apply(const net::QuoteAssignment& assignment) {
         applyQuoteRules(*this, assignment, numbers);
-        if (assignment.key == net::QuoteKey::Last || assignment.key == net::QuoteKey::PrevClose)
-            changeStale = true;
+        if (movesChange(assignment.key)) changeStale = true;
     }
     // Brings `record` up to date: stamp, change bits, the changed texts and the change fields.
     void update(QuoteRecord& record);

@@ -8,12 +8,10 @@
 #include "platform/CycleThread.h"
 #include "platform/MessageSink.h"
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace market {

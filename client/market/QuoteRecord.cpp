@@ -4,7 +4,6 @@
 
 #include "common/Numbers.h"
 
-#include <cmath>
 #include <limits>
 
 namespace market {
@@ -26,9 +25,7 @@ void QuoteRecord::apply(net::QuoteKey key, std::string_view value) {
 
 void QuoteRecord::apply(const net::QuoteAssignment& assignment, QuoteNumbers& numbers) {
     applyQuoteRules(*this, assignment, numbers);
-    const net::QuoteKey key = assignment.key;
-    if (!derived || key == net::QuoteKey::Last || key == net::QuoteKey::PrevClose)
-        deriveChange(numbers);
+    if (!derived || movesChange(assignment.key)) deriveChange(numbers);
 }
 
 void QuoteRecord::deriveChange() {
@@ -58,11 +55,16 @@ std::vector<QuoteRecord> QuoteBlock::ticks() const {
     if (!hasTicks) return out;
     out.push_back(firstTick);
     QuoteRecord quote = firstTick;
+    QuoteNumbers numbers = numbersOf(quote);  // kept up to date step by step, as the worker did
     for (const QuoteStep& step : laterSteps) {
         quote.stamp = store->stamps[step.stampAt];
         quote.updated = 1;
         quote.changeBits = 0;
-        quote.apply(step.key, std::string_view(step.value, step.valueSize));
+        quote.apply({{},
+                     step.key,
+                     std::string_view(step.value, step.valueSize),
+                     std::numeric_limits<double>::quiet_NaN()},
+                    numbers);
         if (quote.changeBits != 0) out.push_back(quote);
     }
     return out;

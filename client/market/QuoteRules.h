@@ -8,6 +8,12 @@
 
 namespace market {
 
+// Whether an assignment of this key can change the derived change fields, which depend on the
+// last price and the previous close alone.
+inline bool movesChange(net::QuoteKey key) {
+    return key == net::QuoteKey::Last || key == net::QuoteKey::PrevClose;
+}
+
 // The field rules of one assignment, for a quote whose texts take assign, clear and empty: the
 // record, and the market worker's live quote. `numbers` are those of the quote's texts; every
 // text that they mirror is set together with its number.
