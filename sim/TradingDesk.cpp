@@ -51,25 +51,49 @@ std::string TradingDesk::positionText(const PositionRow& p) const {
            std::to_string(static_cast<long>(g.multiplier)) + "#" + g.currency + "]";
 }
 
-std::string TradingDesk::summaryFields(const std::string& user) {
+TradingDesk::Funds TradingDesk::fundsOf(const std::string& user) {
     const auto account = store_.account(user);
-    const double cash = account ? account->cash : 0;
-    double unrealised = 0, margin = 0;
+    Funds funds{account ? account->cash : 0, 0};
     for (const PositionRow& p : store_.positions(user)) {
         const ContractState* c = market_.find(p.code);
         if (c == nullptr) continue;
         const double multiplier = market_.groups()[c->group].multiplier;
-        unrealised += (c->last - p.averagePrice) * p.quantity * multiplier;
-        margin += std::abs(p.quantity) * c->last * multiplier * 0.05;
+        funds.net += (c->last - p.averagePrice) * p.quantity * multiplier;
+        funds.margin += std::abs(p.quantity) * c->last * multiplier * kMarginRate;
     }
+    return funds;
+}
+
+double TradingDesk::marginToOpen(const OrderRow& order, double price) {
+    const ContractState* c = market_.find(order.code);
+    if (c == nullptr) return 0;
+    int held = 0;
+    for (const PositionRow& p : store_.positions(order.user))
+        if (p.code == order.code) held = p.quantity;
+    const bool buy = order.side == "B";
+    const int closing = (buy ? held < 0 : held > 0) ? std::min(std::abs(held), order.quantity) : 0;
+    return (order.quantity - closing) * price * market_.groups()[c->group].multiplier *
+           kMarginRate;
+}
+
+double TradingDesk::availableFor(const std::string& user) {
+    const Funds funds = fundsOf(user);
+    double reserved = 0;
+    for (const auto& [oid, order] : working_)
+        if (order.user == user) reserved += marginToOpen(order, order.price);
+    return funds.net - funds.margin - reserved;
+}
+
+std::string TradingDesk::summaryFields(const std::string& user) {
+    const Funds funds = fundsOf(user);
     int dayTrades = 0;
     const std::string today = clock_.date();
     for (const FillRow& f : store_.fills(user))
         if (f.date == today && f.code.rfind("ASM", 0) == 0) ++dayTrades;
-    const double net = cash + unrealised;
     char text[256];
-    std::snprintf(text, sizeof text, "%.2f#%.2f#%.2f#%.2f#%.2f#%d", net, margin, margin * 0.8,
-                  net - margin, net - margin * 0.8, dayTrades);
+    std::snprintf(text, sizeof text, "%.2f#%.2f#%.2f#%.2f#%.2f#%d", funds.net, funds.margin,
+                  funds.margin * 0.8, funds.net - funds.margin, funds.net - funds.margin * 0.8,
+                  dayTrades);
     return text;
 }
 
@@ -112,6 +136,10 @@ std::vector<AccountPush> TradingDesk::enterOrder(const std::string& user,
     if (order.type != "M" && order.type != "L" && order.type != "S")
         return reject(order, "委托类型错误");
     if (order.type != "M" && order.price <= 0) return reject(order, "价格错误");
+    const bool buy = order.side == "B";
+    const double dealPrice = order.type == "M" ? (buy ? contract->ask : contract->bid) : order.price;
+    // An order the account cannot carry is refused before it is taken: funds never go negative.
+    if (marginToOpen(order, dealPrice) > availableFor(user)) return reject(order, "资金不足");
 
     std::vector<AccountPush> pushes;
     // The order is taken: "Received" first names its order id, then its states follow.
@@ -120,7 +148,6 @@ std::vector<AccountPush> TradingDesk::enterOrder(const std::string& user,
     order.state = "PendingSubmit";
     store_.putOrder(order);
     pushes.push_back({user, orderInfo(order, "")});
-    const bool buy = order.side == "B";
     const bool crosses =
         order.type == "M" ||
         (order.type == "L" && (buy ? order.price >= contract->ask : order.price <= contract->bid));

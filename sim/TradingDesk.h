@@ -24,6 +24,8 @@ class TradingDesk {
     static constexpr std::size_t kPageSize = 20;
     static constexpr double kStartingCash = 1'000'000;
     static constexpr double kFeePerLot = 2.0;
+    // The margin a lot ties up: a twentieth of its value.
+    static constexpr double kMarginRate = 0.05;
 
     struct Clock {
         std::function<std::string()> date;  // yyyymmdd
@@ -50,6 +52,17 @@ class TradingDesk {
     std::size_t workingOrders() const { return working_.size(); }
 
   private:
+    struct Funds {
+        double net = 0;     // cash and the open positions' floating result
+        double margin = 0;  // held by the open positions
+    };
+    Funds fundsOf(const std::string& user);
+    // What an order would newly tie up once filled at `price`: the margin of the lots that open
+    // or add to a position (lots that close one free margin instead).
+    double marginToOpen(const OrderRow& order, double price);
+    // The funds an order may still use: net value less the positions' margin and the margin the
+    // account's working orders would take.
+    double availableFor(const std::string& user);
     std::string orderInfo(const OrderRow& order, const std::string& message) const;
     std::string positionText(const PositionRow& position) const;
     std::string summaryFields(const std::string& user);

@@ -219,6 +219,45 @@ TEST_F(ExchangeFixture, OrdersFillCancelAndRejectWithTheirStates) {
     EXPECT_NE(trade.waitFor("cid:1006#fnum:1").find("Filled"), std::string::npos);  // still serving
 }
 
+TEST_F(ExchangeFixture, OrdersBeyondTheFundsAreRefusedAndFundsNeverGoNegative) {
+    const auto reply = login("demo", "demo123", true);
+    TestLink trade, query;
+    ASSERT_TRUE(linkLogin(trade, reply, "TRADE", "demo", "demo123"));
+    ASSERT_TRUE(linkLogin(query, reply, "QUERY", "demo", "demo123"));
+    const auto available = [&] {
+        query.send(net::commands::summary());
+        const auto summary = net::parseSummaryResult(query.waitFor("SummaryResult"));
+        return summary ? common::leadingNumber(summary->texts[3]) : -1.0;
+    };
+    const double before = available();
+    ASSERT_GT(before, 0);
+    // A slip of the keyboard and an order that would take the funds of two: refused, with the
+    // reason, and nothing moves. A limit order far below the market reserves its margin: 12,000
+    // lots at 1.00 tie up 600,000 of the 1,000,000, so the same order again is too much.
+    const struct {
+        std::string order, cid;
+        bool refused;
+    } cases[] = {
+        {net::commands::newOrder("CL1612", "0", "10000000", "B", "M", "6001"), "6001", true},
+        {net::commands::newOrder("GC1612", "0", "99999999", "S", "M", "6002"), "6002", true},
+        {net::commands::newOrder("CL1612", "1.00", "12000", "B", "L", "6003"), "6003", false},
+        {net::commands::newOrder("CL1612", "1.00", "12000", "B", "L", "6004"), "6004", true},
+    };
+    for (const auto& c : cases) {
+        trade.send(c.order);
+        const auto infos =
+            net::parseTradePushes(trade.waitFor(c.refused ? "cid:" + c.cid + "#fnum:0#mg:"
+                                                          : "cid:" + c.cid + "#fnum:0#mg:#oid"))
+                .orderInfos;
+        ASSERT_EQ(infos.size(), 1u) << c.cid;
+        EXPECT_EQ(infos[0].st, c.refused ? "Inactive" : "Received") << c.cid;
+        EXPECT_EQ(infos[0].mg, c.refused ? common::gbk("资金不足") : "") << c.cid;
+    }
+    EXPECT_EQ(available(), before);  // a working order holds margin only once it fills
+    query.send(net::commands::position());
+    EXPECT_TRUE(net::parsePositionList(query.waitFor("PositionResult")).rows.empty());
+}
+
 TEST_F(ExchangeFixture, QueriesPageOrdersAndAnswerPositionsSummaryAndPassword) {
     const auto reply = login("demo", "demo123", true);
     TestLink trade, query;
