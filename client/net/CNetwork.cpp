@@ -38,6 +38,11 @@ LinkCredentials CNetwork::credentials() const {
     return credentials_;
 }
 
+void CNetwork::setPasswordDigest(const std::string& digest) {
+    std::lock_guard lock(entryMutex_);
+    credentials_.passwordDigest = digest;
+}
+
 void CNetwork::start() {
     if (started_) return;
     stopEvent_.reset();
@@ -176,6 +181,7 @@ bool CNetwork::askLoginServer() {
             continue;
         std::lock_guard lock(entryMutex_);
         entry_ = refreshed;
+        updated.passwordDigest = credentials_.passwordDigest;  // a change meanwhile is kept
         credentials_ = updated;
         return true;
     }

@@ -70,6 +70,9 @@ class CNetwork : public platform::TcpClientListener, public LinkFeed {
     std::string lastLoginReply() const { return inbox_.lastLoginReply(); }
     ServerEntry entry() const;
     LinkCredentials credentials() const;
+    // The account's password changed: every later login of this link (and its fallback through
+    // the login server) uses the new digest.
+    void setPasswordDigest(const std::string& digest);
     bool connectThreadRunning() const { return threadActive_; }
     // Connection attempts started so far (for diagnostics and tests).
     int connectAttempts() const { return attempts_; }

@@ -63,6 +63,11 @@ void LinkRegistry::replace(Record record) {
     // Destroyed outside the lock: stopping a link may wait for its connect thread.
 }
 
+void LinkRegistry::setPasswordDigest(const std::string& digest) {
+    std::lock_guard lock(mutex_);
+    for (auto& [key, record] : records_) record.link->setPasswordDigest(digest);
+}
+
 // The links stop side by side and outside the lock: each stop may wait for its connect thread.
 void LinkRegistry::stopAll() {
     std::vector<CNetwork*> links;

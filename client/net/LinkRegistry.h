@@ -37,6 +37,8 @@ class LinkRegistry {
     // Puts a record in, destroying an earlier one with the same key first.
     void replace(Record record);
     void stopAll();
+    // After a password change: every link logs in with the new digest from now on.
+    void setPasswordDigest(const std::string& digest);
     std::size_t size() const;
 
     static std::string keyOf(const std::string& type, const std::string& name) {
