@@ -1,7 +1,10 @@
 #include "client/ui/core/OrderBook.h"
 
 #include "common/Numbers.h"
+#include "common/PriceText.h"
 #include "common/TextCodec.h"
+
+#include <cctype>
 
 namespace ui {
 namespace {
@@ -12,6 +15,7 @@ std::string dashedDate(std::string_view date) {
            std::string(date.substr(6, 2));
 }
 
+// The average fill price of a listed order as a number text, or "---" when nothing filled.
 std::string averagePrice(const net::OrderListRecord& order) {
     const std::int64_t filled = common::leadingInteger(order.filled());
     if (filled < 1) return "---";
@@ -19,6 +23,12 @@ std::string averagePrice(const net::OrderListRecord& order) {
     common::formatFixed6(common::leadingNumber(order.tradedValue()) / static_cast<double>(filled),
                          text);
     return text;
+}
+
+bool isNumber(std::string_view text) {
+    if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+    return !text.empty() && (std::isdigit(static_cast<unsigned char>(text.front())) ||
+                             (text.size() > 1 && text.front() == '.'));
 }
 
 }  // namespace
@@ -50,6 +60,13 @@ std::string OrderBook::typeLabel(std::string_view type) {
     if (type == "1" || type == "L") return common::gbk("限价");
     if (type == "2" || type == "S") return common::gbk("条件止损价");
     return std::string(type);
+}
+
+std::string OrderBook::price(std::string_view text, const std::string& code) const {
+    if (!isNumber(text)) return std::string(text);  // "---" stays as it is
+    std::string fixed;
+    common::formatFixed6(common::leadingNumber(text), fixed);
+    return common::roundPriceText(fixed, precision_ ? precision_(code) : 2);
 }
 
 void OrderBook::addPending(PendingOrder order) {
@@ -112,7 +129,7 @@ std::vector<RowChange> OrderBook::applyOrderInfo(const net::OrderInfoRecord& inf
                p.code,
                typeLabel(p.orderType),
                sideLabel(p.side),
-               p.price,
+               price(p.price, p.code),
                p.quantity,
                "0",
                "",
@@ -123,7 +140,7 @@ std::vector<RowChange> OrderBook::applyOrderInfo(const net::OrderInfoRecord& inf
     row[kStateColumn] = label;
     if (st != "Received") {
         row[7] = info.fnum.empty() ? row[7] : info.fnum;
-        if (st == "Filled" && !info.ps.empty()) row[10] = info.ps;
+        if (st == "Filled" && !info.ps.empty()) row[10] = price(info.ps, row[2]);
     }
     if (st == "Filled" || st == "Inactive" || st == "Cancelled") pending_.erase(info.cid);
     return {put(std::move(row))};
@@ -139,12 +156,12 @@ std::vector<RowChange> OrderBook::applyOrderList(const std::vector<net::OrderLis
                         order.code(),
                         typeLabel(order.orderType()),
                         sideLabel(order.side()),
-                        order.price(),
+                        price(order.price(), order.code()),
                         order.quantity(),
                         order.filled(),
                         stateLabelOfLetter(order.state()),
                         fee > 0 ? order.fee() : "---",
-                        averagePrice(order),
+                        price(averagePrice(order), order.code()),
                         order.orderId()};
         const OrderRow* known = find(order.orderId());
         if (known != nullptr && *known == row) continue;

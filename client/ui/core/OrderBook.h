@@ -3,6 +3,7 @@
 #include "client/net/TradeGrammar.h"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -37,9 +38,15 @@ struct RowChange {
 
 // The day's orders as the desk shows them, keyed by order id, and the orders sent but not yet
 // ended, keyed by client order id. Every push and list updates a row in place or appends one:
-// an order never appears twice and no state is dropped.
+// an order never appears twice and no state is dropped. Prices are shown with the decimals of
+// their contract, whether they came from the form, a push or a list.
 class OrderBook {
   public:
+    using PrecisionOf = std::function<int(const std::string& code)>;
+
+    // Without a precision source every price has two decimals.
+    explicit OrderBook(PrecisionOf precision = {}) : precision_(std::move(precision)) {}
+
     void addPending(PendingOrder order);
     bool isPending(const std::string& clientId) const { return pending_.count(clientId) != 0; }
     void dropPending(const std::string& clientId) { pending_.erase(clientId); }
@@ -62,10 +69,12 @@ class OrderBook {
 
   private:
     RowChange put(OrderRow row);
+    std::string price(std::string_view text, const std::string& code) const;
 
     std::vector<OrderRow> rows_;
     std::map<std::string, std::size_t> byId_;
     std::map<std::string, PendingOrder> pending_;
+    PrecisionOf precision_;
 };
 
 }  // namespace ui

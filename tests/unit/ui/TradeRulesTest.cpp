@@ -79,10 +79,30 @@ TEST(OrderBook, PushesAndListsNeverDuplicateAndKeepEveryState) {
     EXPECT_EQ(book.rows().size(), 2u);
     EXPECT_EQ(book.rows()[1][10], "---");  // nothing filled: no average price
     EXPECT_EQ(book.rows()[1][9], "---");   // no fee
-    EXPECT_EQ(book.rows()[0][10], "45000.000000");
+    EXPECT_EQ(book.rows()[0][10], "45000.00");
     EXPECT_EQ(book.rows()[1][0], "2016-07-05 09:30:00");
     // A push for an order that is neither known nor pending waits for the next list.
     EXPECT_TRUE(book.applyOrderInfo({"zz", "0", "999", "Submitted", "", ""}).empty());
+}
+
+TEST(OrderBook, PricesKeepTheirContractsDecimalsBeforeAndAfterAReload) {
+    ui::OrderBook book([](const std::string& code) { return code == "SI1702" ? 3 : 2; });
+    book.addPending({"2016-07-05 09:30:00", "SI1702", "n", "1", "0", "17.2", "1", "c1"});
+    book.applyOrderInfo({"c1", "0", "101", "Received", "", ""});
+    EXPECT_EQ(book.rows()[0][5], "17.200");
+    book.applyOrderInfo({"c1", "1", "101", "Filled", "", "17.25"});
+    EXPECT_EQ(book.rows()[0][10], "17.250");
+    net::OrderListRecord listed;  // the server writes its prices as short as they go
+    listed.texts = {"SI1702",   "n",        "SI", "101", "0", "17.2", "1",
+                    "20160705", "09:30:00", "17.25", "2", "L", "1", "Filled"};
+    book.applyOrderList({listed});
+    EXPECT_EQ(book.rows()[0][5], "17.200");
+    EXPECT_EQ(book.rows()[0][10], "17.250");
+    listed.texts[0] = "CL1702";
+    listed.texts[3] = "102";
+    listed.texts[5] = "44";
+    book.applyOrderList({listed});
+    EXPECT_EQ(book.rows()[1][5], "44.00");
 }
 
 TEST(CancelAll, TakesTheLastFieldOfEachCompleteRowThatStillWorks) {
