@@ -6,7 +6,9 @@
 
 namespace platform {
 
-enum class BoxButtons { Ok, OkCancel };
+// OkCancelDefaultCancel asks before something that cannot be taken back: 取消 is the default
+// button, so Enter does not confirm by accident.
+enum class BoxButtons { Ok, OkCancel, OkCancelDefaultCancel };
 inline constexpr int kIdOk = 1;
 inline constexpr int kIdCancel = 2;
 inline constexpr std::string_view kAppCaption = "Velmora";

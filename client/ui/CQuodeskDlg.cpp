@@ -257,7 +257,7 @@ void CQuodeskDlg::buildFrame() {
     status_->setPaneText(2, QStringLiteral("查询服务器:已断开"));
     tradeDesk_ = std::make_unique<TradeDesk>(
         TradeDesk::Frame{*this, trade_, groups_, *clientSession_, session_, clock_,
-                         [this] { toggleTradePanel(); }, [this] { floatTradePanel(); }});
+                         servers_.config(), [this] { toggleTradePanel(); }, [this] { floatTradePanel(); }});
     charts_ =
         std::make_unique<ChartPanes>(ChartPanes::Frame{*this, client_, toolbar_, status_, tabs_,
                                                        [this](int index) { return page(index); },

@@ -1,7 +1,6 @@
 #include "client/ui/TradeDesk.h"
 
 #include "client/net/LinkRegistry.h"
-#include "client/ui/core/TradeRules.h"
 #include "common/Md5.h"
 #include "common/Numbers.h"
 #include "common/Precision.h"
@@ -39,6 +38,8 @@ using common::gbk;
 
 // The trade history lists the filled orders (kind 1 of the orders-by-date query).
 constexpr int kHistoryKind = 1;
+// A line of the trade history report, and its header.
+constexpr const char* kFormat = "%-12s %-12s %-6s %12s %12s %8s %8s    %-12s %-22s %-18s %12s\n";
 
 std::string fixed(double value, int decimals) {
     std::string text;
@@ -57,6 +58,7 @@ TradeDesk::TradeDesk(Frame frame)
               links != nullptr ? links->find(type, type == "3" ? "TRADE" : "QUERY") : nullptr;
           return link != nullptr && link->send(text);
       }),
+      book_([this](const std::string& code) { return precisionOf(code); }),
       busy_(frame_.session.account()) {
     desk_ = Dll_ShowBusinessPlatformDlg(frame_.panel, &frame_.window);
     frame_.session.account().orderInfoSlot = kOrderReply;
@@ -150,44 +152,66 @@ void TradeDesk::setOrderButtons(bool cancelEnabled, bool cancelAllEnabled, bool 
 // ---- Orders ----
 
 void TradeDesk::submit(const OrderForm& form) {
-    const PageNotice done;
+    const auto stop = [this](const std::string& text) {
+        const PageNotice notSent{gbk("委托未发送"), common::rgb(216, 0, 15)};
+        toDesk(desk::kOrderEntryDone, &notSent);
+        if (!text.empty()) refuse(text);
+    };
+    // The link first, then a query or cancel that runs, then the order's own checks.
+    if (const auto refusal = ui::tradeLinkRefusal(frame_.session.account().tradeState))
+        return stop(*refusal);
+    if (!busy_.idle()) return stop(ui::BusySlot::busyText(busy_.kind()));
     std::size_t group = 0, row = 0;
     const bool known = frame_.groups.locate(form.code, group, row);
     const std::string name =
         known ? frame_.groups.groups()[group].contracts[row].contract.name : "";
-    char time[32];
-    const std::string clock = frame_.clock.serverDateTime();
-    std::snprintf(time, sizeof time, "%s", clock.c_str());
     const std::string clientId = net::TradeCommands::newClientOrderId();
     const ui::OrderTicket ticket = ui::makeOrderTicket(
         {form.texts, known ? form.code : std::string()}, frame_.session.account().tradeState, name,
-        lastPriceOf(form.code), time, clientId);
-    if (ticket.refusal) {
-        toDesk(desk::kOrderEntryDone, &done);
-        refuse(*ticket.refusal);
-        return;
-    }
-    if (!busy_.idle()) {
-        toDesk(desk::kOrderEntryDone, &done);
-        refuse(ui::BusySlot::busyText(busy_.kind()));
-        return;
-    }
+        lastPriceOf(form.code), frame_.clock.serverDateTime(), clientId);
+    if (ticket.refusal) return stop(*ticket.refusal);
+    if (!passesGuard(ticket, form.code, frame_.groups.groups()[group].header.productCode, name))
+        return stop({});
     setOrderButtons(false, false, true);
     frame_.session.account().orderInfoSlot = kOrderReply;
     book_.addPending(ticket.kept);
     const int sent = commands_.newOrder(form.code, ticket.price, form.texts[2], ticket.side,
                                         ticket.type, clientId);
-    PageNotice notice;
     if (sent != net::TradeCommands::kSent) {
         // Not sent: the trader is told, and nothing waits for a reply that will not come.
         book_.dropPending(clientId);
-        notice = {gbk("委托发送失败！"), common::rgb(216, 0, 15)};
-        toDesk(desk::kOrderEntryDone, &notice);
-        refuse("交易服务器已断开！不能进行下单操作！");
-        return;
+        return stop("交易服务器已断开！不能进行下单操作！");
     }
-    notice = {gbk("委托已发送"), common::rgb(0, 0, 255)};
+    const PageNotice notice{gbk("委托已发送"), common::rgb(0, 0, 255)};
     toDesk(desk::kOrderEntryDone, &notice);
+}
+
+bool TradeDesk::passesGuard(const ui::OrderTicket& ticket, const std::string& code,
+                            const std::string& product, const std::string& name) {
+    const bool real = frame_.account.accountMode() == 1;
+    ui::GuardedOrder order;
+    order.realAccount = real;
+    order.contract = common::gbkToUtf8(name) + " (" + code + ")";
+    order.buy = ticket.side == "B";
+    order.type = ticket.type.front();
+    order.lots = common::leadingInteger(ticket.kept.quantity);
+    order.price = common::leadingNumber(ticket.price);
+    order.last = common::leadingNumber(lastPriceOf(code));
+    order.multiplier = ui::contractMultiplier(frame_.config, product);
+    const ui::GuardVerdict verdict =
+        ui::guardOrder(order, ui::OrderGuardLimits::read(frame_.config, real));
+    switch (verdict.kind) {
+        case ui::GuardVerdict::Pass:
+            return true;
+        case ui::GuardVerdict::Confirm:
+            return platform::messageBox(verdict.text,
+                                        platform::BoxButtons::OkCancelDefaultCancel) ==
+                   platform::kIdOk;
+        case ui::GuardVerdict::Refuse:
+            refuse(verdict.text);
+            return false;
+    }
+    return false;
 }
 
 void TradeDesk::onOrderInfo(unsigned slot, const net::OrderInfoRecord& info) {
@@ -298,20 +322,14 @@ void TradeDesk::queryOrders(int busyKind, unsigned slot, int state) {
     statesLeft_ =
         busyKind == ui::BusySlot::kAllOrders ? std::vector<int>{3, 1} : std::vector<int>{};
     orderState_ = state;
-    orderPage_ = 1;
+    orderPages_.restart();
     frame_.session.account().orderListSlot = slot;
-    commands_.ordersByState(orderState_, orderPage_);
+    commands_.ordersByState(orderState_, orderPages_.page());
 }
 
 void TradeDesk::onOrderList(unsigned slot, const net::OrderListRecord* rows, std::size_t count) {
     const std::vector<net::OrderListRecord> page(rows, rows + count);
-    const std::vector<ui::RowChange> changes = book_.applyOrderList(page);
-    orderRows(changes);
-    // A page with no order not seen before ends the state's paging: a server that repeats its
-    // last page cannot keep the query going for ever.
-    const bool fresh = std::any_of(changes.begin(), changes.end(), [](const ui::RowChange& c) {
-        return c.kind == ui::RowChange::Append;
-    });
+    orderRows(book_.applyOrderList(page));
     if (slot == kFirstOrderList) {
         ready_ = true;
         if (busy_.kind() == ui::BusySlot::kInitialising) busy_.end();
@@ -319,17 +337,18 @@ void TradeDesk::onOrderList(unsigned slot, const net::OrderListRecord* rows, std
     }
     if (busy_.kind() != ui::BusySlot::kAllOrders && busy_.kind() != ui::BusySlot::kCancellable)
         return;  // a late page after a time-out: shown, asks nothing more
-    if (count > 0 && fresh) {
+    for (const net::OrderListRecord& order : page) orderPages_.firstSight(order.orderId());
+    if (orderPages_.advance(count)) {
         busy_.progress();
         if (slot == kCancellableOrders) setOrderButtons(false, true, false);
-        commands_.ordersByState(orderState_, ++orderPage_);
+        commands_.ordersByState(orderState_, orderPages_.page());
         return;
     }
     if (!statesLeft_.empty()) {
         orderState_ = statesLeft_.back();
         statesLeft_.pop_back();
-        orderPage_ = 1;
-        commands_.ordersByState(orderState_, orderPage_);
+        orderPages_.restart();
+        commands_.ordersByState(orderState_, orderPages_.page());
         return;
     }
     busy_.end();
@@ -447,24 +466,18 @@ void TradeDesk::queryHistory(const QueryRequest& request) {
     };
     historyStart_ = dashed(request.startDate);
     historyEnd_ = dashed(request.endDate);
-    historyPage_ = 1;
-    historySeen_.clear();
+    historyPages_.restart();
     historyLines_.clear();
-    commands_.ordersByDate(kHistoryKind, historyStart_, historyEnd_, historyPage_);
+    commands_.ordersByDate(kHistoryKind, historyStart_, historyEnd_, historyPages_.page());
 }
 
 // A page of the trade history: each order seen for the first time becomes a report line; the
-// next page is asked until an empty one (or one with nothing new, a server repeating itself)
-// ends the report, which is then shown oldest first.
+// next page is asked until the paging ends, and the report is then shown oldest first. A page
+// that comes after the query timed out is still shown, and asks for nothing more.
 void TradeDesk::onHistoryPage(const net::OrderListRecord* rows, std::size_t count) {
-    if (busy_.kind() != ui::BusySlot::kHistory) return;  // late: the query timed out
-    static const char* const kFormat =
-        "%-12s %-12s %-6s %12s %12s %8s %8s    %-12s %-22s %-18s %12s\n";
-    bool fresh = false;
     for (std::size_t i = 0; i < count; ++i) {
         const net::OrderListRecord& order = rows[i];
-        if (order.orderId().empty() || !historySeen_.insert(order.orderId()).second) continue;
-        fresh = true;
+        if (!historyPages_.firstSight(order.orderId())) continue;
         const int precision = precisionOf(order.code());
         const std::int64_t filled = common::leadingInteger(order.filled());
         const std::string average =
@@ -485,11 +498,17 @@ void TradeDesk::onHistoryPage(const net::OrderListRecord* rows, std::size_t coun
                       name.c_str(), fixed(common::leadingNumber(order.fee()), 2).c_str());
         historyLines_.emplace_back(when, line);
     }
-    if (count > 0 && fresh) {
+    const bool late = busy_.kind() != ui::BusySlot::kHistory;
+    if (!late && historyPages_.advance(count)) {
         busy_.progress();
-        commands_.ordersByDate(kHistoryKind, historyStart_, historyEnd_, ++historyPage_);
+        commands_.ordersByDate(kHistoryKind, historyStart_, historyEnd_, historyPages_.page());
         return;
     }
+    showHistoryReport();
+    if (!late) busy_.end();
+}
+
+void TradeDesk::showHistoryReport() {
     char header[512];
     std::snprintf(header, sizeof header, kFormat, gbk("合约").c_str(), gbk("委托号").c_str(),
                   gbk("买卖").c_str(), gbk("委托价格").c_str(), gbk("平均价格").c_str(),
@@ -503,7 +522,6 @@ void TradeDesk::onHistoryPage(const net::OrderListRecord* rows, std::size_t coun
     toDesk(desk::kQueryHistoryText, &clear);
     const RichTextRecord append{kAppendText, report, {}, 0, 0, 0};
     toDesk(desk::kQueryHistoryText, &append);
-    busy_.end();
 }
 
 // Today's trades (刷新, and the 当日成交 node): today's filled orders page by page, each once.
@@ -513,23 +531,19 @@ void TradeDesk::queryTradeDetails() {
         return void(refuse(ui::BusySlot::busyText(busy_.kind())));
     const PageRowUpdate clear{kDeleteAll, 0, 0, {}};
     toDesk(desk::kTradesRows, &clear);
-    tradesPage_ = 1;
+    tradePages_.restart();
     tradeRows_ = 0;
-    tradesSeen_.clear();
     frame_.session.account().orderListSlot = kTradeDetails;
     const std::string day = frame_.clock.today();
     const std::string dashed = day.substr(0, 4) + "-" + day.substr(4, 2) + "-" + day.substr(6, 2);
     historyStart_ = historyEnd_ = dashed;
-    commands_.ordersByDate(kHistoryKind, dashed, dashed, tradesPage_);
+    commands_.ordersByDate(kHistoryKind, dashed, dashed, tradePages_.page());
 }
 
 void TradeDesk::onTradeDetailsPage(const net::OrderListRecord* rows, std::size_t count) {
-    if (busy_.kind() != ui::BusySlot::kTradeDetails) return;
-    bool fresh = false;
     for (std::size_t i = 0; i < count; ++i) {
         const net::OrderListRecord& order = rows[i];
-        if (order.orderId().empty() || !tradesSeen_.insert(order.orderId()).second) continue;
-        fresh = true;
+        if (!tradePages_.firstSight(order.orderId())) continue;
         const std::int64_t filled = common::leadingInteger(order.filled());
         const int precision = precisionOf(order.code());
         const std::string date = order.date().size() == 8
@@ -555,12 +569,13 @@ void TradeDesk::onTradeDetailsPage(const net::OrderListRecord* rows, std::size_t
         }
         ++tradeRows_;
     }
-    if (count > 0 && fresh) {
+    // A page after the query timed out is shown and asks for nothing more.
+    if (busy_.kind() != ui::BusySlot::kTradeDetails) return;
+    if (tradePages_.advance(count)) {
         busy_.progress();
-        commands_.ordersByDate(kHistoryKind, historyStart_, historyEnd_, ++tradesPage_);
+        commands_.ordersByDate(kHistoryKind, historyStart_, historyEnd_, tradePages_.page());
         return;
     }
-    tradesPage_ = 1;
     busy_.end();
 }
 
@@ -595,7 +610,10 @@ void TradeDesk::onPasswordResult(const std::string& result) {
     PageNotice notice{{}, common::rgb(216, 0, 15)};
     if (result == "1") {
         notice = {gbk("密码修改成功！"), common::rgb(0, 0, 255)};
-        frame_.account.setUser(frame_.account.user(), common::md5hex(pendingPassword_));
+        const std::string digest = common::md5hex(pendingPassword_);
+        frame_.account.setUser(frame_.account.user(), digest);
+        // The links log in again after every drop: from now on with the new password.
+        if (net::LinkRegistry* links = frame_.session.links()) links->setPasswordDigest(digest);
     } else if (result == "-1") {
         notice.text = gbk("密码格式错误，密码修改失败！");
     } else if (result == "-2") {

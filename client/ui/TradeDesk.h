@@ -9,6 +9,9 @@
 #include "client/ui/core/BusySlot.h"
 #include "client/ui/core/ClientSession.h"
 #include "client/ui/core/OrderBook.h"
+#include "client/ui/core/OrderGuard.h"
+#include "client/ui/core/PagedQuery.h"
+#include "client/ui/core/TradeRules.h"
 #include "platform/gui/MsgWindow.h"
 #include "plugins/pages/core/DeskRecords.h"
 
@@ -37,6 +40,7 @@ class TradeDesk {
         ui::ClientSession& session;
         net::SessionInfo& account;
         const market::MarketClock& clock;  // server time of orders, the local date of queries
+        const platform::Profile& config;   // the order guard's limits
         std::function<void()> hidePanel;   // the desk's "隐藏"
         std::function<void()> floatPanel;  // the desk's "浮动" (again: dock)
     };
@@ -67,6 +71,10 @@ class TradeDesk {
 
   private:
     void submit(const OrderForm& form);
+    // The order guard's word on a ticket: true when it may be sent (asked and confirmed, or
+    // within the limits).
+    bool passesGuard(const ui::OrderTicket& ticket, const std::string& code,
+                     const std::string& product, const std::string& name);
     void cancelSelected();
     void cancelAll(const std::string& rows);
     void sendNextCancel();
@@ -79,6 +87,7 @@ class TradeDesk {
     void queryFunds();
     void queryHistory(const QueryRequest& request);
     void onHistoryPage(const net::OrderListRecord* rows, std::size_t count);
+    void showHistoryReport();
     void queryTradeDetails();
     void onTradeDetailsPage(const net::OrderListRecord* rows, std::size_t count);
     void changePassword(const PasswordChange& change);
@@ -108,20 +117,18 @@ class TradeDesk {
     std::vector<std::string> positionCodes_;                // the desk's rows, in order
     bool positionQueryOpen_ = false;
     int orderState_ = 0;  // the state being paged in an order query
-    int orderPage_ = 1;
+    ui::PagedQuery orderPages_;
     std::vector<int> statesLeft_;
     std::string availableFunds_ = "0";
     std::string dayTrades_ = "0";
     std::string pendingPassword_;
     int passwordTicks_ = 0;  // seconds the change has waited for its reply
-    // The trade history being paged: its dates, page, the orders seen and their report lines.
+    // The trade history being paged: its dates, pages and report lines.
     std::string historyStart_, historyEnd_;
-    int historyPage_ = 1;
-    std::set<std::string> historySeen_;
+    ui::PagedQuery historyPages_;
     std::vector<std::pair<std::string, std::string>> historyLines_;  // (date time, line)
-    int tradesPage_ = 1;
+    ui::PagedQuery tradePages_;
     int tradeRows_ = 0;
-    std::set<std::string> tradesSeen_;
     bool ready_ = false;
     std::string headerNotice_;
     common::ColorRef headerColour_ = 0;

@@ -10,12 +10,16 @@ namespace {
 
 // The buttons are named in Chinese whatever translations are installed.
 int showBox(const std::string& text, const std::string& caption, BoxButtons buttons) {
-    QMessageBox box(QMessageBox::Information, QString::fromStdString(caption),
-                    QString::fromStdString(text), QMessageBox::Ok, QApplication::activeWindow());
+    const bool warning = buttons == BoxButtons::OkCancelDefaultCancel;
+    QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Information,
+                    QString::fromStdString(caption), QString::fromStdString(text),
+                    QMessageBox::Ok, QApplication::activeWindow());
     box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-    if (buttons == BoxButtons::OkCancel) {
-        box.addButton(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    if (buttons != BoxButtons::Ok) {
+        QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+        cancel->setText(QStringLiteral("取消"));
         box.setEscapeButton(QMessageBox::Cancel);
+        if (warning) box.setDefaultButton(cancel);
     }
     return box.exec() == QMessageBox::Ok ? kIdOk : kIdCancel;
 }

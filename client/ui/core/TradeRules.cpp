@@ -51,18 +51,17 @@ std::string fixed(double value, int decimals) {
 
 }  // namespace
 
+std::optional<std::string> tradeLinkRefusal(int tradeState) {
+    if (tradeState == -2) return "未开户，无法进行交易，请开户后操作！";
+    if (tradeState != 1) return "交易服务器已断开！不能进行下单操作！";
+    return std::nullopt;
+}
+
 OrderTicket makeOrderTicket(const OrderFormValues& form, int tradeState,
                             const std::string& contractName, const std::string& lastPrice,
                             const std::string& time, const std::string& clientId) {
     OrderTicket ticket;
-    if (tradeState == -2) {
-        ticket.refusal = "未开户，无法进行交易，请开户后操作！";
-        return ticket;
-    }
-    if (tradeState != 1) {
-        ticket.refusal = "交易服务器已断开！不能进行下单操作！";
-        return ticket;
-    }
+    if ((ticket.refusal = tradeLinkRefusal(tradeState))) return ticket;
     for (const std::string& text : form.texts)
         if (holdsSeparator(text)) {
             ticket.refusal = "委托内容含有非法字符！";

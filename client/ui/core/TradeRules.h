@@ -26,6 +26,9 @@ struct OrderTicket {
     PendingOrder kept;
 };
 
+// Why no order can go on a TRADE link in `tradeState` (-2 no account, else not connected).
+std::optional<std::string> tradeLinkRefusal(int tradeState);
+
 // Checks and builds an order: the TRADE link's state, fields without separators, a positive
 // whole quantity, a price present for limit and stop, a stop on the right side of the last price,
 // the contract found by its code.
