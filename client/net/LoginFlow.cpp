@@ -21,7 +21,7 @@ LoginFlow::LoginFlow(SessionInfo& session, CLoginProcess& process, ServerBook& s
       loginResult_(loginResult) {}
 
 int LoginFlow::fail(const std::string& text) {
-    window_.showStatus(text);
+    window_.showFailure(text);
     loginResult_ = -2;
     process_.stopTransport();
     window_.setControlsEnabled(true);

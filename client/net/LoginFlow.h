@@ -16,6 +16,7 @@ class LoginWindow {
     virtual ~LoginWindow() = default;
     virtual void setControlsEnabled(bool enabled) = 0;
     virtual void showStatus(const std::string& text) = 0;
+    virtual void showFailure(const std::string& text) = 0;  // why the login failed
     virtual void loginOver() = 0;         // success: the window closes
     virtual void controlsRestored() = 0;  // after a failure the controls are back
 };

@@ -54,7 +54,6 @@ class TitleBand : public QWidget {
 constexpr const char* kStyle = R"(
 QDialog#login { background: rgb(24, 24, 24); }
 QLabel { color: rgb(231, 231, 231); }
-QLabel#status { color: rgb(0, 255, 255); }
 QCheckBox { color: rgb(231, 231, 231); }
 QLineEdit, QComboBox { background: black; color: rgb(255, 255, 0); border: 1px solid rgb(100, 100, 100);
   padding: 3px; selection-background-color: rgb(100, 100, 100); }
@@ -226,7 +225,21 @@ void LoginDialog::setControlsEnabled(bool enabled) {
 }
 
 void LoginDialog::showStatus(const std::string& text) {
-    onGuiThread([this, text] { status_->setText(QString::fromStdString(text)); });
+    onGuiThread([this, text] { setStatus(QString::fromStdString(text), kInformationColour); });
+}
+
+void LoginDialog::showFailure(const std::string& text) {
+    onGuiThread([this, text] { setStatus(QString::fromStdString(text), kFailureColour); });
+}
+
+void LoginDialog::setStatus(const QString& text, const QColor& colour) {
+    status_->setText(text);
+    statusColour_ = colour;
+    status_->setStyleSheet(QStringLiteral("color: %1").arg(colour.name()));
+}
+
+QColor LoginDialog::statusColour() const {
+    return statusColour_;
 }
 
 void LoginDialog::loginOver() {

@@ -3,6 +3,7 @@
 #include "client/market/ServerLineReader.h"
 #include "client/net/LoginFlow.h"
 
+#include <QColor>
 #include <QDialog>
 
 #include <functional>
@@ -40,16 +41,22 @@ class LoginDialog : public QDialog, public net::LoginWindow, public market::Serv
     // Safe from any thread.
     void setControlsEnabled(bool enabled) override;
     void showStatus(const std::string& text) override;
+    void showFailure(const std::string& text) override;  // in the failure colour
     void setServerLines(const std::vector<std::string>& names) override;
     void loginOver() override;
     void controlsRestored() override;
 
     QString statusText() const;
+    QColor statusColour() const;
     int progressValue() const;
     // For tests and scripted runs: fill the form and submit.
     void submitWith(const QString& user, const QString& password, bool simulated);
 
   private:
+    // Progress and information in cyan, a failure in the board's red.
+    static inline const QColor kInformationColour{0, 255, 255};
+    static inline const QColor kFailureColour{255, 60, 57};
+    void setStatus(const QString& text, const QColor& colour);
     template <typename Work>
     void onGuiThread(Work work);
     void submit();
@@ -62,6 +69,7 @@ class LoginDialog : public QDialog, public net::LoginWindow, public market::Serv
     QComboBox* servers_;
     QCheckBox* simulated_;
     QLabel* status_;
+    QColor statusColour_ = kInformationColour;
     QProgressBar* progress_;
     QPushButton* login_;
     QPushButton* retest_;

@@ -37,24 +37,40 @@ TEST(Quodesk, LogsInAndShowsTheLiveBoardOfTheFiveGroups) {
                                setup.folders.program + "Horalis");
     testing_support::MessageBoxRecorder boxes(platform::kIdOk);
     CQuodeskDlg window(setup.folders);
-    // The trader types a name and the password and presses Enter in the password field: one
-    // Enter is one login.
+    // The trader types a name and a wrong password and presses Enter in the password field: the
+    // refusal shows in the failure colour. Then the right password and Enter: one Enter is one
+    // login.
     int submits = 0;
-    window.onLoginShown = [&submits](LoginDialog& dialog) {
-        QTimer::singleShot(300, &dialog, [&dialog, &submits] {
+    QColor refusalColour;
+    window.onLoginShown = [&submits, &refusalColour](LoginDialog& dialog) {
+        QTimer::singleShot(300, &dialog, [&dialog, &submits, &refusalColour] {
             auto* user = dialog.findChild<QLineEdit*>(QStringLiteral("user"));
             auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("password"));
             user->clear();
             QTest::keyClicks(user, QStringLiteral("e2e"));
-            QTest::keyClicks(password, QStringLiteral("analog123"));
+            QTest::keyClicks(password, QStringLiteral("wrong1"));
             QObject::connect(dialog.findChild<QPushButton*>(QStringLiteral("submit")),
                              &QPushButton::clicked, [&submits] { ++submits; });
             password->setFocus();
             QTest::keyClick(password, Qt::Key_Return);
+            auto* retry = new QTimer(&dialog);
+            QObject::connect(retry, &QTimer::timeout, &dialog, [&dialog, password, retry,
+                                                                &refusalColour] {
+                if (dialog.statusText() != QStringLiteral("用户名或密码错误！") ||
+                    !password->isEnabled())
+                    return;
+                retry->stop();
+                refusalColour = dialog.statusColour();
+                password->clear();
+                QTest::keyClicks(password, QStringLiteral("analog123"));
+                QTest::keyClick(password, Qt::Key_Return);
+            });
+            retry->start(50);
         });
     };
     ASSERT_TRUE(window.start());
-    EXPECT_EQ(submits, 1);
+    EXPECT_EQ(submits, 2);
+    EXPECT_EQ(refusalColour, QColor(255, 60, 57));
     EXPECT_EQ(window.loginResult(), 1);
     ASSERT_TRUE(pumpUntil([&] { return window.tabs().count() == 5; }, kStartLimitMs));
     std::vector<QString> captions;

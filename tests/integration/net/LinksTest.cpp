@@ -36,6 +36,7 @@ struct FakeLoginWindow : net::LoginWindow {
     int restored = 0;
     void setControlsEnabled(bool) override {}
     void showStatus(const std::string& text) override { texts.push_back(text); }
+    void showFailure(const std::string& text) override { texts.push_back(text); }
     void loginOver() override { over = true; }
     void controlsRestored() override { ++restored; }
 };
