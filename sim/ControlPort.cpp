@@ -37,6 +37,8 @@ std::string ControlPort::execute(Exchange& exchange, const std::string& line) {
         exchange.refuseConnections(std::chrono::milliseconds(value));
     else if (verb == "stall" && value > 0)
         exchange.stallReplies(std::chrono::milliseconds(value));
+    else if (verb == "repeat" && value >= 0 && !argument.empty())
+        exchange.repeatPage(static_cast<int>(value));
     else if (verb == "linklogin" && (argument == "fail" || argument == "ok"))
         exchange.failLinkLogins(argument == "fail");
     else

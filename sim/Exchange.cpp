@@ -125,6 +125,7 @@ struct Exchange::Impl {
     std::map<std::string, std::shared_ptr<Connection>> tradeByUser;
     double pendingSteps = 0;
     bool failLinkLogins = false;
+    int repeatedPage = 0;
     std::chrono::steady_clock::time_point refuseUntil{};
     bool stalled = false;
     std::thread thread;
@@ -134,7 +135,8 @@ struct Exchange::Impl {
           store(options.database),
           market(options.seed, options.everyDayTrades),
           desk(store, market,
-               {[] { return localNow("%Y%m%d"); }, [] { return localNow("%H:%M:%S"); }}),
+               {[] { return localNow("%Y%m%d"); }, [] { return localNow("%H:%M:%S"); }},
+               options.orderPageSize),
           random(options.seed ^ 0x5eed) {
         seedRealAccount();
         listen(options.loginSimulatedPort(), LoginLink, false);
@@ -273,11 +275,17 @@ struct Exchange::Impl {
             const auto number = [&](size_t i) {
                 return i < parts.size() ? std::atoi(std::string(parts[i]).c_str()) : 0;
             };
+            // The fault "repeat N" answers every request for page N twice.
+            const auto sendPage = [&](const std::string& page, int requestNumber) {
+                send(c, page);
+                if (requestNumber == repeatedPage) send(c, page);
+            };
             if (command.starts_with("querystateorders@"))
-                send(c, desk.ordersByState(user, number(0), number(1)));
+                sendPage(desk.ordersByState(user, number(0), number(1)), number(1));
             else if (command.starts_with("querydateorders@") && parts.size() >= 4)
-                send(c, desk.ordersByDate(user, number(0), std::string(parts[1]),
-                                          std::string(parts[2]), number(3)));
+                sendPage(desk.ordersByDate(user, number(0), std::string(parts[1]),
+                                           std::string(parts[2]), number(3)),
+                         number(3));
             else if (command.starts_with("queryposition@"))
                 send(c, desk.positionList(user));
             else if (command.starts_with("querysummary@"))
@@ -584,6 +592,10 @@ void Exchange::sendOversizedLength(LinkKind kind) {
             impl_->sendRaw(c, "^^99999999999999999999999999999999~~");
         });
     });
+}
+
+void Exchange::repeatPage(int requestNumber) {
+    impl_->onIoThread<void>([&] { impl_->repeatedPage = requestNumber; });
 }
 
 void Exchange::failLinkLogins(bool fail) {

@@ -35,6 +35,8 @@ class Exchange {
     void sendOversizedLength(LinkKind kind);
     // Answers link logins with "loginresult@status:-1" while set.
     void failLinkLogins(bool fail);
+    // Sends every order-list answer for this request number (page) twice; 0 ends it.
+    void repeatPage(int requestNumber);
 
     // Faults on demand of the SOAP services (bar history, time) and the HTTP services.
     ServiceFaults& soapFaults();

@@ -20,6 +20,8 @@ struct ExchangeOptions {
     int clockShiftSeconds = 0;
     // Sessions name a TRADE server; without one the accounts have no trading account.
     bool tradeServer = true;
+    // Orders in one answer of the order-list queries (tests page short lists with a few).
+    std::size_t orderPageSize = 20;
 
     // The seeded real account, and the password that opens a new simulated account on first
     // login (any user name). Only their md5 digests are kept.

@@ -28,8 +28,8 @@ std::string plainDate(const std::string& date) {
 
 }  // namespace
 
-TradingDesk::TradingDesk(Store& store, MarketModel& market, Clock clock)
-    : store_(store), market_(market), clock_(std::move(clock)) {
+TradingDesk::TradingDesk(Store& store, MarketModel& market, Clock clock, std::size_t pageSize)
+    : store_(store), market_(market), clock_(std::move(clock)), pageSize_(std::max<std::size_t>(1, pageSize)) {
     for (const char* state : {"Submitted", "PreSubmitted"})
         for (const OrderRow& order : store_.ordersInState(state)) working_[order.oid] = order;
 }
@@ -285,10 +285,10 @@ std::string TradingDesk::orderRowText(const OrderRow& o) const {
 
 std::string TradingDesk::pageOf(const std::vector<OrderRow>& rows, int requestNumber) const {
     const std::size_t page = static_cast<std::size_t>(std::max(requestNumber, 1)) - 1;
-    const std::size_t first = page * kPageSize;
+    const std::size_t first = page * pageSize_;
     if (first >= rows.size()) return "SubmittedOrdersResult@#";
     std::string body = "SubmittedOrdersResult@";
-    for (std::size_t i = first; i < std::min(rows.size(), first + kPageSize); ++i)
+    for (std::size_t i = first; i < std::min(rows.size(), first + pageSize_); ++i)
         body += orderRowText(rows[i]);
     return body + "#";
 }

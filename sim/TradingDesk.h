@@ -21,7 +21,6 @@ struct AccountPush {
 // Order kinds of the list queries: 1 filled, 2 all, 3 working (cancellable).
 class TradingDesk {
   public:
-    static constexpr std::size_t kPageSize = 20;
     static constexpr double kStartingCash = 1'000'000;
     static constexpr double kFeePerLot = 2.0;
     // The margin a lot ties up: a twentieth of its value.
@@ -32,7 +31,7 @@ class TradingDesk {
         std::function<std::string()> time;  // hh:mm:ss
     };
 
-    TradingDesk(Store& store, MarketModel& market, Clock clock);
+    TradingDesk(Store& store, MarketModel& market, Clock clock, std::size_t pageSize = 20);
 
     std::vector<AccountPush> newOrder(const std::string& user, const std::string& fields);
     std::vector<AccountPush> cancelOrder(const std::string& user, const std::string& oid);
@@ -78,6 +77,7 @@ class TradingDesk {
     Store& store_;
     MarketModel& market_;
     Clock clock_;
+    std::size_t pageSize_;  // orders in one answer of the order lists
     std::map<std::string, OrderRow> working_;  // by order id
 };
 

@@ -28,8 +28,8 @@ void usage(const sim::ExchangeOptions& o) {
         "ports on %s: login %u (simulated accounts), %u (real accounts); market %u; depth %u;\n"
         "  TRADE %u; QUERY %u; HTTP calendar, statistics and update list %u; control %u\n"
         "control commands: drop K, garbage K, oversize K, links K (K link kind 1..4), refuse MS,\n"
-        "  stall MS, linklogin fail|ok; soap|http stall MS, soap|http fail|empty|garbage [N],\n"
-        "  soap|http ok\n"
+        "  stall MS, linklogin fail|ok, repeat PAGE (each order-list answer for that page twice;\n"
+        "  0 ends it); soap|http stall MS, soap|http fail|empty|garbage [N], soap|http ok\n"
         "accounts: real account \"%s\" with password \"%s\"; a simulated account is opened on its\n"
         "  first login with any user name and the password \"%s\".\n",
         o.database.c_str(), static_cast<unsigned long long>(o.seed), o.quoteRate, o.host.c_str(),

@@ -89,6 +89,8 @@ TEST(ControlPort, RefusesUnknownCommands) {
     EXPECT_EQ(sim::ControlPort::execute(exchange, "links 3"), "0");
     EXPECT_EQ(sim::ControlPort::execute(exchange, "linklogin fail"), "ok");
     EXPECT_EQ(sim::ControlPort::execute(exchange, "stall 10"), "ok");
+    EXPECT_EQ(sim::ControlPort::execute(exchange, "repeat 2"), "ok");
+    EXPECT_EQ(sim::ControlPort::execute(exchange, "repeat"), "error: unknown command");
 }
 
 }  // namespace
