@@ -34,6 +34,7 @@ class CLayerButton : public QAbstractButton {
         textColour_ = c;
         update();
     }
+    common::ColorRef textColour() const { return textColour_; }
     void setButtonFont(const QFont& font) {
         font_ = font;
         update();

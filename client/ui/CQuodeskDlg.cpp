@@ -513,7 +513,8 @@ void CQuodeskDlg::onLinkEvent(int link, int state) {
     if (view.pane != 0) status_->setPaneText(view.pane, utf8(view.paneText));
     if (!view.notice.empty()) trade_->setNotice(utf8(view.notice), view.noticeColour);
     if (!view.notice.empty() && tradeDesk_)
-        tradeDesk_->setNotice(common::gbk(view.notice), view.noticeColour);
+        tradeDesk_->setNotice(common::gbk(view.notice), view.noticeColour, view.noticeLinkOn);
+    if (view.clearAccountLists && tradeDesk_) tradeDesk_->clearAccountLists();
     if (view.accountLine) {
         trade_->setAccountLine(QStringLiteral("账户：") + platform::fromGbk(session_.user()));
         if (tradeDesk_) tradeDesk_->setNotice({}, 0);

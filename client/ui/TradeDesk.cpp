@@ -102,9 +102,10 @@ std::string TradeDesk::lastPriceOf(const std::string& code) const {
                : std::string();
 }
 
-void TradeDesk::setNotice(const std::string& text, common::ColorRef colour) {
+void TradeDesk::setNotice(const std::string& text, common::ColorRef colour, bool linkOn) {
     headerNotice_ = text;
     headerColour_ = colour;
+    headerLinkOn_ = linkOn;
     sendHeader();
 }
 
@@ -114,6 +115,7 @@ void TradeDesk::sendHeader() {
     header.headerColour = common::rgb(202, 224, 255);
     header.linkOn = 0;
     if (!headerNotice_.empty()) {
+        header.linkOn = headerLinkOn_ ? 1 : 0;
         header.greeting = headerNotice_;
         header.greetingColour = headerColour_;
     } else {
@@ -141,9 +143,12 @@ void TradeDesk::follow(const ui::BoardContract* contract, const net::ContractLis
     toDesk(desk::kOrderEntry, &record);
 }
 
+// 撤单 and 全部撤单 look as they act: a button that does nothing is drawn disabled.
 void TradeDesk::setOrderButtons(bool cancelEnabled, bool cancelAllEnabled, bool allLit) {
-    const PageButtonState states[] = {{gbk("撤单"), cancelEnabled ? 1 : 0, 1},
-                                      {gbk("全部撤单"), cancelAllEnabled ? 1 : 0, 1},
+    buttons_ = {cancelEnabled, cancelAllEnabled, allLit};
+    const PageButtonState states[] = {{gbk("撤单"), cancelEnabled ? 1 : 0, cancelEnabled ? 1 : 0},
+                                      {gbk("全部撤单"), cancelAllEnabled ? 1 : 0,
+                                       cancelAllEnabled ? 1 : 0},
                                       {gbk("全部"), 1, allLit ? 1 : 0},
                                       {gbk("可撤"), 1, allLit ? 0 : 1}};
     for (const PageButtonState& state : states) toDesk(desk::kOrdersButtons, &state);
@@ -172,6 +177,7 @@ void TradeDesk::submit(const OrderForm& form) {
     if (ticket.refusal) return stop(*ticket.refusal);
     if (!passesGuard(ticket, form.code, frame_.groups.groups()[group].header.productCode, name))
         return stop({});
+    pageMode_ = kTodaysOrdersMode;
     setOrderButtons(false, false, true);
     frame_.session.account().orderInfoSlot = kOrderReply;
     book_.addPending(ticket.kept);
@@ -215,7 +221,21 @@ bool TradeDesk::passesGuard(const ui::OrderTicket& ticket, const std::string& co
 }
 
 void TradeDesk::onOrderInfo(unsigned slot, const net::OrderInfoRecord& info) {
-    orderRows(book_.applyOrderInfo(info));
+    const std::vector<ui::RowChange> changes = book_.applyOrderInfo(info);
+    orderRows(changes);
+    for (const ui::RowChange& change : changes)
+        if (change.kind == ui::RowChange::Append) {
+            // A new order is always in sight: one sent by mistake cannot hide below the fold.
+            const PageRowUpdate show{kShowRow, change.row, 0, {}};
+            toDesk(desk::kOrdersRows, &show);
+        }
+    if (!info.mg.empty()) {
+        // The server's reason for a refused order or a failed cancel.
+        const std::string reason =
+            info.st == "Inactive" ? gbk("委托已作废：") + info.mg : info.mg;
+        const PageNotice notice{reason, common::rgb(216, 0, 15)};
+        toDesk(desk::kOrderEntryDone, &notice);
+    }
     if (slot == kCancelReply) {
         // The single cancel is answered: the slot goes back to order replies and is free.
         if (busy_.kind() == ui::BusySlot::kCancel) busy_.end();
@@ -240,13 +260,17 @@ void TradeDesk::orderRows(const std::vector<ui::RowChange>& changes) {
     }
 }
 
-void TradeDesk::rebuildOrderRows() {
+// The desk's rows are the book's, row for row: both are cleared together.
+void TradeDesk::clearOrderRows() {
+    book_.clear();
     const PageRowUpdate clear{kDeleteAll, 0, 0, {}};
     toDesk(desk::kOrdersRows, &clear);
-    std::vector<ui::RowChange> all;
-    for (std::size_t r = 0; r < book_.rows().size(); ++r)
-        all.push_back({ui::RowChange::Append, static_cast<int>(r)});
-    orderRows(all);
+}
+
+void TradeDesk::clearAccountLists() {
+    clearOrderRows();
+    positions_.clear();
+    positionRows();
 }
 
 void TradeDesk::cancelSelected() {
@@ -255,7 +279,7 @@ void TradeDesk::cancelSelected() {
     if (selectedOrder_.empty()) return;
     if (!busy_.begin(ui::BusySlot::kCancel))
         return void(refuse(ui::BusySlot::busyText(busy_.kind())));
-    setOrderButtons(false, false, true);
+    setOrderButtons(false, false, buttons_.allLit);
     frame_.session.account().orderInfoSlot = kCancelReply;
     if (commands_.cancelOrder(selectedOrder_) != net::TradeCommands::kSent) {
         busy_.end();
@@ -269,7 +293,7 @@ void TradeDesk::cancelAll(const std::string& rows) {
         return void(refuse("交易服务器已断开！不能进行撤单操作！"));
     if (!busy_.begin(ui::BusySlot::kCancelAll))
         return void(refuse(ui::BusySlot::busyText(busy_.kind())));
-    setOrderButtons(false, false, true);
+    setOrderButtons(false, false, buttons_.allLit);
     // Only the orders still working are cancelled, by the id that ends each row.
     cancelQueue_ = ui::cancelAllIds(rows, book_);
     std::reverse(cancelQueue_.begin(), cancelQueue_.end());
@@ -279,8 +303,9 @@ void TradeDesk::cancelAll(const std::string& rows) {
 
 void TradeDesk::sendNextCancel() {
     if (cancelQueue_.empty()) {
-        cancelQueue_.clear();
+        // Every cancel is answered: the desk's list is cleared (the next query fills it again).
         frame_.session.account().orderInfoSlot = kOrderReply;
+        clearOrderRows();
         if (busy_.kind() == ui::BusySlot::kCancelAll) busy_.end();
         return;
     }
@@ -316,9 +341,9 @@ void TradeDesk::linkChanged(int link, int state) {
 void TradeDesk::queryOrders(int busyKind, unsigned slot, int state) {
     if (!queryConnected()) return;
     if (!busy_.begin(busyKind)) return void(refuse(ui::BusySlot::busyText(busy_.kind())));
+    pageMode_ = busyKind == ui::BusySlot::kAllOrders ? kTodaysOrdersMode : kCancellableMode;
     setOrderButtons(false, false, busyKind == ui::BusySlot::kAllOrders);
-    book_.clear();
-    rebuildOrderRows();
+    clearOrderRows();
     statesLeft_ =
         busyKind == ui::BusySlot::kAllOrders ? std::vector<int>{3, 1} : std::vector<int>{};
     orderState_ = state;
@@ -338,7 +363,9 @@ void TradeDesk::onOrderList(unsigned slot, const net::OrderListRecord* rows, std
     if (busy_.kind() != ui::BusySlot::kAllOrders && busy_.kind() != ui::BusySlot::kCancellable)
         return;  // a late page after a time-out: shown, asks nothing more
     for (const net::OrderListRecord& order : page) orderPages_.firstSight(order.orderId());
-    if (orderPages_.advance(count)) {
+    const ui::PagedQuery::Next next = orderPages_.advance(count);
+    if (next == ui::PagedQuery::Next::Wait) return;
+    if (next == ui::PagedQuery::Next::Ask) {
         busy_.progress();
         if (slot == kCancellableOrders) setOrderButtons(false, true, false);
         commands_.ordersByState(orderState_, orderPages_.page());
@@ -499,7 +526,9 @@ void TradeDesk::onHistoryPage(const net::OrderListRecord* rows, std::size_t coun
         historyLines_.emplace_back(when, line);
     }
     const bool late = busy_.kind() != ui::BusySlot::kHistory;
-    if (!late && historyPages_.advance(count)) {
+    const ui::PagedQuery::Next next = late ? ui::PagedQuery::Next::Done : historyPages_.advance(count);
+    if (next == ui::PagedQuery::Next::Wait) return;
+    if (next == ui::PagedQuery::Next::Ask) {
         busy_.progress();
         commands_.ordersByDate(kHistoryKind, historyStart_, historyEnd_, historyPages_.page());
         return;
@@ -571,7 +600,9 @@ void TradeDesk::onTradeDetailsPage(const net::OrderListRecord* rows, std::size_t
     }
     // A page after the query timed out is shown and asks for nothing more.
     if (busy_.kind() != ui::BusySlot::kTradeDetails) return;
-    if (tradePages_.advance(count)) {
+    const ui::PagedQuery::Next next = tradePages_.advance(count);
+    if (next == ui::PagedQuery::Next::Wait) return;
+    if (next == ui::PagedQuery::Next::Ask) {
         busy_.progress();
         commands_.ordersByDate(kHistoryKind, historyStart_, historyEnd_, tradePages_.page());
         return;
@@ -627,6 +658,28 @@ void TradeDesk::onPasswordResult(const std::string& result) {
 
 // ---- The busy slot's time-out ----
 
+// A paged query that waits for a page due asks for it again when none came.
+void TradeDesk::askStalledPage() {
+    switch (busy_.kind()) {
+        case ui::BusySlot::kAllOrders:
+        case ui::BusySlot::kCancellable:
+            if (orderPages_.askAgain()) commands_.ordersByState(orderState_, orderPages_.page());
+            return;
+        case ui::BusySlot::kHistory:
+            if (historyPages_.askAgain())
+                commands_.ordersByDate(kHistoryKind, historyStart_, historyEnd_,
+                                       historyPages_.page());
+            return;
+        case ui::BusySlot::kTradeDetails:
+            if (tradePages_.askAgain())
+                commands_.ordersByDate(kHistoryKind, historyStart_, historyEnd_,
+                                       tradePages_.page());
+            return;
+        default:
+            return;
+    }
+}
+
 void TradeDesk::tick() {
     // A change that gets no reply within ten seconds is given up, so the next one may go.
     if (!pendingPassword_.empty() && ++passwordTicks_ > 10) {
@@ -634,6 +687,7 @@ void TradeDesk::tick() {
         const PageNotice notice{gbk("密码修改超时！"), common::rgb(216, 0, 15)};
         toDesk(desk::kPasswordNotice, &notice);
     }
+    askStalledPage();
     const int timedOut = busy_.tick();
     if (timedOut == ui::BusySlot::kIdle) return;
     if (timedOut == ui::BusySlot::kCancelAll || timedOut == ui::BusySlot::kCancel) {
@@ -676,7 +730,9 @@ bool TradeDesk::onMessage(unsigned message, platform::WParam w, platform::LParam
             const std::string row = text();
             const std::size_t comma = row.rfind(',');
             selectedOrder_ = comma == std::string::npos ? std::string() : row.substr(comma + 1);
-            setOrderButtons(book_.isWorking(selectedOrder_), false, true);
+            // 撤单 acts on a working order chosen in the 可撤 list.
+            setOrderButtons(pageMode_ == kCancellableMode && book_.isWorking(selectedOrder_),
+                            buttons_.cancelAll, buttons_.allLit);
             return true;
         }
         case desk::kPositionCommand:

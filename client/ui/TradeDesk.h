@@ -57,7 +57,10 @@ class TradeDesk {
     // A quote moved: positions of that contract show their new floating profit.
     void quoteMoved(const market::QuoteRecord& quote);
     void setGeometry(const QRect& area);
-    void setNotice(const std::string& text, common::ColorRef colour);  // GBK
+    // The header's notice (GBK); `linkOn` sets the header's flag (the account-opening notice).
+    void setNotice(const std::string& text, common::ColorRef colour, bool linkOn = false);
+    // The QUERY link is lost or forced out: the desk's order and position lists are cleared.
+    void clearAccountLists();
     // A link's state changed: a QUERY link that connects again runs its first queries again.
     void linkChanged(int link, int state);
     // The first order list after the QUERY link connected has arrived: queries may run.
@@ -93,10 +96,11 @@ class TradeDesk {
     void changePassword(const PasswordChange& change);
     void onPasswordResult(const std::string& result);
     void tick();
+    void askStalledPage();
 
     void toDesk(unsigned message, const void* record);
     void orderRows(const std::vector<ui::RowChange>& changes);
-    void rebuildOrderRows();
+    void clearOrderRows();
     void positionRows();
     void setOrderButtons(bool cancelEnabled, bool cancelAllEnabled, bool allLit);
     void sendHeader();
@@ -111,6 +115,15 @@ class TradeDesk {
     ui::OrderBook book_;
     ui::BusySlot busy_;
     QTimer timer_;
+    // Which list the order flows fill: today's orders (全部, and after an order) or the
+    // cancellable ones (可撤), where a chosen working order may be cancelled.
+    enum PageMode { kCancellableMode = 1, kTodaysOrdersMode = 2 };
+    PageMode pageMode_ = kTodaysOrdersMode;
+    struct OrderButtons {
+        bool cancel = false;
+        bool cancelAll = false;
+        bool allLit = true;
+    } buttons_;
     std::string selectedOrder_;  // order id of the row chosen on the desk
     std::vector<std::string> cancelQueue_;
     std::map<std::string, net::PositionRecord> positions_;  // by code, in code order
@@ -132,4 +145,5 @@ class TradeDesk {
     bool ready_ = false;
     std::string headerNotice_;
     common::ColorRef headerColour_ = 0;
+    bool headerLinkOn_ = false;
 };

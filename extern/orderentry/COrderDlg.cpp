@@ -73,6 +73,10 @@ QString COrderDlg::problem() const {
     return problem_->text();
 }
 
+QString COrderDlg::notice() const {
+    return notice_->text();
+}
+
 void COrderDlg::showProblem(const QString& text, QWidget* beside) {
     problem_->setText(text);
     if (beside != nullptr) beside->setFocus();

@@ -22,6 +22,7 @@ class COrderDlg : public platform::MsgWindow {
     QLineEdit& price() { return *price_; }
     CLayerButton& submitButton() { return *submit_; }
     QString problem() const;  // the message shown next to a field, or empty
+    QString notice() const;   // what the host said of the last order
     bool folded() const { return folded_; }
 
   protected:

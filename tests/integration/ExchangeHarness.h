@@ -43,7 +43,7 @@ inline platform::Folders installClientFor(const TempFolder& folder,
                      std::to_string(options.httpPort()) + "\r\nCalendarKey=" + options.calendarKey +
                      "\r\nStatisticsHost=http://127.0.0.1:" + std::to_string(options.httpPort()) +
                      "\r\nTimeHost=127.0.0.1\r\nTimePort=" + std::to_string(options.timePort()) +
-                     "\r\n");
+                     "\r\n[Multipliers]\r\nCL=1000\r\nGC=100\r\n");
     const std::string line =
         "1,demo:127.0.0.1:" +
         std::to_string(realMarket ? options.loginRealPort() : options.loginSimulatedPort()) +

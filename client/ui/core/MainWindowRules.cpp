@@ -33,6 +33,7 @@ LinkEventView linkEventView(int link, int state, bool queryConnected, bool trade
                 break;
             case net::kLinkNoAccount:
                 view = {1, "未开户", "请开户，应用商电话:" + phone, grey};
+                view.noticeLinkOn = true;
                 break;
             default:
                 return {};

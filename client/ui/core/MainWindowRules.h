@@ -16,6 +16,7 @@ struct LinkEventView {
     common::ColorRef noticeColour = 0;
     bool accountLine = false;  // the panel shows the account line instead of a notice
     bool clearAccountLists = false;
+    bool noticeLinkOn = false;  // the notice is the account-opening one: the header's flag is set
 };
 
 // What the window shows for message 11102 (link 3 TRADE, 4 QUERY) given the other link's state.

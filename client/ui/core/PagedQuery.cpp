@@ -1,11 +1,14 @@
 #include "client/ui/core/PagedQuery.h"
 
+#include <utility>
+
 namespace ui {
 
 void PagedQuery::restart() {
     page_ = 1;
     freshOnPage_ = false;
     pagesWithNothingNew_ = 0;
+    waitTicks_ = 0;
     seen_.clear();
 }
 
@@ -15,14 +18,23 @@ bool PagedQuery::firstSight(const std::string& orderId) {
     return fresh;
 }
 
-bool PagedQuery::advance(std::size_t count) {
-    const bool fresh = freshOnPage_;
-    freshOnPage_ = false;
-    if (count == 0) return false;
-    pagesWithNothingNew_ = fresh ? 0 : pagesWithNothingNew_ + 1;
-    if (pagesWithNothingNew_ >= 2 || page_ >= maxPages_) return false;
+PagedQuery::Next PagedQuery::advance(std::size_t count) {
+    const bool fresh = std::exchange(freshOnPage_, false);
+    waitTicks_ = 0;
+    if (count == 0) return Next::Done;
+    if (!fresh) {
+        if (++pagesWithNothingNew_ >= 2) return Next::Done;
+        waitTicks_ = kWaitTicks;
+        return Next::Wait;
+    }
+    pagesWithNothingNew_ = 0;
+    if (page_ >= maxPages_) return Next::Done;
     ++page_;
-    return true;
+    return Next::Ask;
+}
+
+bool PagedQuery::askAgain() {
+    return waitTicks_ > 0 && --waitTicks_ == 0;
 }
 
 }  // namespace ui

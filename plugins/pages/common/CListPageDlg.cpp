@@ -66,6 +66,9 @@ void CListPageDlg::applyRow(const PageRowUpdate& update) {
             model_.apply(update);
             list_->deleteAllRows();
             return;
+        case kShowRow:
+            if (update.row >= 0 && update.row < list_->rowCount()) list_->ensureVisible(update.row);
+            return;
         default:
             return;
     }

@@ -20,7 +20,14 @@ struct DeskHeaderInfo {
     std::int32_t linkOn = 0;
 };
 
-enum RowOperation : std::int32_t { kInsertRow = 0, kSetCell = 1, kDeleteRow = 2, kDeleteAll = 3 };
+// kShowRow scrolls the list until the row is in sight.
+enum RowOperation : std::int32_t {
+    kInsertRow = 0,
+    kSetCell = 1,
+    kDeleteRow = 2,
+    kDeleteAll = 3,
+    kShowRow = 4,
+};
 
 struct PageRowUpdate {
     std::int32_t operation = kSetCell;

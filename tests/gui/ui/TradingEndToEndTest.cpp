@@ -9,6 +9,8 @@
 #include "common/TextCodec.h"
 #include "extern/login/LoginDialog.h"
 #include "extern/orderentry/COrderDlg.h"
+#include "platform/Profile.h"
+#include "platform/gui/QtMessageBox.h"
 #include "plugins/desk/CBusinessPlatformDlg.h"
 #include "plugins/pages/Fillora/CDealDlg.h"
 #include "plugins/pages/Holdora/CPositionDlg.h"
@@ -29,7 +31,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QDate>
 #include <QLineEdit>
 #include <QTest>
@@ -41,18 +45,28 @@ using common::gbk;
 using testing_support::pumpUntil;
 
 constexpr int kLimitMs = 20000;
+constexpr common::ColorRef kDimText = 0xA0A0A0;  // a page button that does nothing
+
+// Keeps a picture of a window for the README's screenshots when VELMORA_SHOTS names a folder.
+void keepPicture(QWidget& widget, const char* name) {
+    if (const char* folder = std::getenv("VELMORA_SHOTS"))
+        widget.grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') +
+                           QString::fromLatin1(name));
+}
 
 // The account the trader logs in with: a simulated one, the exchange's real one, or an account
 // whose sessions name no TRADE server.
 struct Account {
     bool realMarket = false;
     bool tradeServer = true;
+    std::size_t orderPageSize = 20;  // orders in one answer of the exchange's order lists
 };
 
 sim::ExchangeOptions exchangeFor(const Account& account) {
     sim::ExchangeOptions options;
     options.quoteRate = 400;
     options.tradeServer = account.tradeServer;
+    options.orderPageSize = account.orderPageSize;
     return options;
 }
 
@@ -100,6 +114,10 @@ class TradingEndToEnd : public ::testing::Test {
         return *dynamic_cast<CPassWordDlg*>(desk().page(desk::kPasswordPage));
     }
     void chooseNode(int index) { desk().tree().setCurrentItem(desk().tree().topLevelItem(index)); }
+    // A click on a row of today's orders.
+    void chooseOrder(int row) {
+        QTest::mouseClick(&orders().list(), Qt::LeftButton, {}, QPoint(60, 24 + 12 + 24 * row));
+    }
     bool boxSaid(const std::string& text) {
         const auto all = boxes.texts();
         return std::find(all.begin(), all.end(), text) != all.end();
@@ -176,30 +194,97 @@ TEST_F(TradingEndToEnd, MarketBuyFillsAndThePositionFollowsThePrice) {
 TEST_F(TradingEndToEnd, LimitOrdersRestAreCancelledAndCancelAllTakesOnlyWorkingOnes) {
     order(1, QStringLiteral("1"), QStringLiteral("1.00"));  // far below: it rests
     ASSERT_TRUE(pumpUntil([&] { return countOf("已提交") == 1; }, kLimitMs));
-    // Choose its row on the desk and cancel it.
-    QTest::mouseClick(&orders().list(), Qt::LeftButton, {}, QPoint(60, 24 + 12));
-    ASSERT_TRUE(pumpUntil([&] { return orders().cancelButton().isEnabled(); }, kLimitMs));
+    // In today's orders a chosen order is not cancelled: 撤单 and 全部撤单 are off and look it.
+    chooseOrder(0);
+    EXPECT_FALSE(orders().cancelButton().isEnabled());
+    EXPECT_FALSE(orders().cancelAllButton().isEnabled());
+    EXPECT_EQ(orders().cancelAllButton().textColour(), kDimText);
+    // In the cancellable orders it is.
+    QTest::mouseClick(orders().cancellableTab().button, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return window.tradeDesk().busy().idle(); }, kLimitMs));
+    chooseOrder(0);
+    ASSERT_TRUE(orders().cancelButton().isEnabled());
+    EXPECT_NE(orders().cancelButton().textColour(), kDimText);
     QTest::mouseClick(&orders().cancelButton(), Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return countOf("已取消") == 1; }, kLimitMs))
         << (boxes.texts().empty() ? std::string("no box") : boxes.texts()[0]) << " rows "
-        << window.tradeDesk().orders().rows().size() << " state "
-        << common::gbkToUtf8(window.tradeDesk().orders().rows()[0][ui::kStateColumn]);
+        << window.tradeDesk().orders().rows().size();
     EXPECT_TRUE(pumpUntil([&] { return window.tradeDesk().busy().idle(); }, kLimitMs));
 
-    // Two resting orders and a filled one: cancel-all cancels exactly the two.
+    // Two resting orders and a filled one: cancel-all in the cancellable list cancels exactly
+    // the two, then clears the list and leaves 可撤 lit.
     order(1, QStringLiteral("1"), QStringLiteral("1.00"));
     ASSERT_TRUE(pumpUntil([&] { return countOf("已提交") == 1; }, kLimitMs));
     order(1, QStringLiteral("2"), QStringLiteral("2.00"));
     ASSERT_TRUE(pumpUntil([&] { return countOf("已提交") == 2; }, kLimitMs));
     order(0, QStringLiteral("1"));
     ASSERT_TRUE(pumpUntil([&] { return countOf("已成交") == 1; }, kLimitMs));
-    orders().cancelAllButton().setEnabled(true);  // as the "可撤" list leaves it
+    QTest::mouseClick(orders().cancellableTab().button, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            return window.tradeDesk().busy().idle() && orders().cancelAllButton().isEnabled();
+        },
+        kLimitMs));
+    EXPECT_EQ(orders().list().rowCount(), 2);
     QTest::mouseClick(&orders().cancelAllButton(), Qt::LeftButton);
-    ASSERT_TRUE(pumpUntil([&] { return countOf("已取消") == 3; }, kLimitMs));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return window.tradeDesk().busy().idle() && orders().list().rowCount() == 0; },
+        kLimitMs));
+    EXPECT_TRUE(orders().cancellableTab().highlighted);
+    EXPECT_FALSE(orders().allTab().highlighted);
+    // 全部 lists the day: three cancelled, one filled, nothing working.
+    QTest::mouseClick(orders().allTab().button, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil(
+        [&] { return window.tradeDesk().busy().idle() && countOf("已取消") == 3; }, kLimitMs));
     EXPECT_EQ(countOf("已成交"), 1u);
     EXPECT_EQ(countOf("已提交"), 0u);
-    EXPECT_TRUE(pumpUntil([&] { return window.tradeDesk().busy().idle(); }, kLimitMs));
-    EXPECT_TRUE(boxes.texts().empty());
+    EXPECT_EQ(orders().list().rowCount(), 4);
+    // The only boxes asked about the limit prices far from the market (and were answered 确定).
+    for (const std::string& text : boxes.texts())
+        EXPECT_EQ(text.rfind("此委托超出限额：价格偏离最新价", 0), 0u) << text;
+}
+
+TEST_F(TradingEndToEnd, AFatFingerNeverReachesTheMarketAndTheExchangeGuardsTheFunds) {
+    // Ten million lots: refused at once, nothing sent.
+    order(0, QStringLiteral("10000000"));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return boxSaid("委托手数 10000000 超过单笔上限 1000 手，委托未发送！"); },
+        kLimitMs));
+    // 150 lots: the trader is asked, and Enter in the box answers 取消.
+    QString asked;
+    {
+        platform::ScopedMessageBoxPresenter dialogs(platform::qtMessageBoxPresenter());
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            answer.stop();
+            asked = box->text();
+            keepPicture(*box, "order-guard.png");
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        answer.start(50);
+        order(0, QStringLiteral("150"));
+    }
+    EXPECT_TRUE(asked.contains(QStringLiteral("账户：模拟账户"))) << asked.toStdString();
+    EXPECT_TRUE(asked.contains(QStringLiteral("方向：买入\n手数：150"))) << asked.toStdString();
+    EXPECT_TRUE(asked.contains(QStringLiteral("名义金额："))) << asked.toStdString();
+    QTest::qWait(300);
+    EXPECT_TRUE(window.tradeDesk().orders().rows().empty());
+    EXPECT_EQ(window.tradeDesk().orders().pendingCount(), 0u);
+
+    // With the guard raised (and the order confirmed) the exchange refuses what the funds cannot
+    // carry: 已作废 with its reason, and the funds do not move.
+    ASSERT_TRUE(pumpUntil([&] { return !desk().header().funds.empty(); }, kLimitMs));
+    const std::string funds = desk().header().funds;
+    platform::Profile(setup.folders.program + "Config.ini")
+        .writeString("OrderGuardAnalog", "RefuseLots", "100000000");
+    order(0, QStringLiteral("10000000"));
+    ASSERT_TRUE(pumpUntil([&] { return countOf("已作废") == 1; }, kLimitMs));
+    EXPECT_EQ(form().notice(), QStringLiteral("委托已作废：资金不足"));
+    QTest::qWait(500);
+    EXPECT_EQ(desk().header().funds, funds);
+    EXPECT_EQ(positions().list().rowCount(), 0);
 }
 
 TEST_F(TradingEndToEnd, RefusedOrdersSendNothing) {
@@ -311,6 +396,82 @@ TEST_F(RealAccountTrading, OrdersFillAndThePasswordChangesWithinItsLengths) {
     // The session now holds the new password: the old one is no longer the current one.
     change(QStringLiteral("demo123"), QStringLiteral("abc789"));
     EXPECT_EQ(password().notice().text, gbk("当前密码不正确！"));
+
+    // The QUERY link is lost: the desk's order and position lists are cleared at once.
+    ASSERT_EQ(orders().list().rowCount(), 1);
+    ASSERT_TRUE(pumpUntil([&] { return positions().list().rowCount() == 1; }, kLimitMs));
+    setup.exchange->dropLinks(sim::QueryLink);
+    ASSERT_TRUE(pumpUntil(
+        [&] { return orders().list().rowCount() == 0 && positions().list().rowCount() == 0; },
+        kLimitMs));
+    // Every link drops at the exchange: each logs in again with the new password, and the
+    // board, the desk and the account are live again.
+    for (const sim::LinkKind kind : {sim::MarketLink, sim::TradeLink, sim::QueryLink})
+        setup.exchange->dropLinks(kind);
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            return setup.exchange->loggedInLinks(sim::TradeLink) == 1 &&
+                   setup.exchange->loggedInLinks(sim::QueryLink) == 1 &&
+                   setup.exchange->loggedInLinks(sim::MarketLink) >= 1 &&
+                   window.tradeDesk().ready() &&
+                   window.statusBar().paneText(1) == QStringLiteral("交易服务器：连接成功") &&
+                   window.statusBar().paneText(2) == QStringLiteral("查询服务器：连接成功");
+        },
+        30000));
+    const auto prices = [&] {
+        QString all;
+        for (int r = 0; r < 3; ++r) all += window.page(0)->list().itemText(r, 7);
+        return all;
+    };
+    const QString board = prices();
+    EXPECT_TRUE(pumpUntil([&] { return prices() != board; }, kLimitMs));
+    EXPECT_TRUE(pumpUntil([&] { return positions().list().rowCount() == 1; }, kLimitMs));
+    order(0, QStringLiteral("1"));
+    EXPECT_TRUE(pumpUntil([&] { return countOf("已成交") == 1; }, kLimitMs));
+    EXPECT_TRUE(boxes.texts().empty());
+}
+
+class ShortPages : public TradingEndToEnd {
+  protected:
+    ShortPages() : TradingEndToEnd(Account{false, true, 3}) {}
+};
+
+// Eight orders in pages of three, with every answer for page 2 sent twice: the trade history,
+// today's orders and today's trades still list all eight.
+TEST_F(ShortPages, APageSentTwiceLosesNoOrder) {
+    for (std::size_t filled = 1; filled <= 8; ++filled) {
+        order(0, QStringLiteral("1"));
+        ASSERT_TRUE(pumpUntil([&] { return countOf("已成交") == filled; }, kLimitMs));
+    }
+    ASSERT_TRUE(pumpUntil([&] { return window.tradeDesk().busy().idle(); }, kLimitMs));
+    std::vector<std::string> ids;
+    for (const ui::OrderRow& row : window.tradeDesk().orders().rows())
+        ids.push_back(row[ui::kOrderIdColumn]);
+    setup.exchange->repeatPage(2);
+
+    chooseNode(4);  // 查询
+    const QueryRequest request{
+        gbk("查询"),
+        {},
+        QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyyMMdd")).toStdString(),
+        QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString()};
+    window.send(desk::kQueryCommand, reinterpret_cast<platform::WParam>(&request), 0);
+    ASSERT_TRUE(pumpUntil([&] { return window.tradeDesk().busy().idle(); }, kLimitMs));
+    const QString report = history().box().toPlainText();
+    for (const std::string& id : ids)
+        EXPECT_TRUE(report.contains(QString::fromStdString(id))) << id << "\n"
+                                                                 << report.toStdString();
+
+    QTest::mouseClick(orders().allTab().button, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return window.tradeDesk().busy().idle(); }, kLimitMs));
+    EXPECT_EQ(orders().list().rowCount(), 8);
+
+    chooseNode(2);  // 当日成交
+    auto& trades = *dynamic_cast<CDealDlg*>(desk().page(desk::kTradesPage));
+    EXPECT_TRUE(pumpUntil(
+        [&] { return window.tradeDesk().busy().idle() && trades.list().rowCount() == 8; },
+        kLimitMs))
+        << trades.list().rowCount() << " " << window.tradeDesk().busy().kind();
     EXPECT_TRUE(boxes.texts().empty());
 }
 

@@ -32,6 +32,8 @@ TEST(LinkEvents, TextsByLinkAndState) {
               "交易服务器已断开, 正在重连中...！");
     EXPECT_EQ(ui::linkEventView(3, 2, false, false, "").paneText, "交易服务器：强制退出");
     EXPECT_EQ(ui::linkEventView(3, -2, false, false, "400-1").notice, "请开户，应用商电话:400-1");
+    EXPECT_TRUE(ui::linkEventView(3, -2, false, false, "400-1").noticeLinkOn);
+    EXPECT_FALSE(ui::linkEventView(3, -1, false, false, "").noticeLinkOn);
     EXPECT_EQ(ui::linkEventView(4, 1, false, true, "").paneText, "查询服务器：连接成功");
     EXPECT_TRUE(ui::linkEventView(4, -1, false, false, "").clearAccountLists);
     EXPECT_EQ(ui::linkEventView(4, 7, false, false, "").pane, 0);
