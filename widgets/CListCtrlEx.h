@@ -80,6 +80,7 @@ class CListCtrlEx : public QWidget {
     // Scrolls the least needed for the row to be fully in view.
     void ensureVisible(int row);
     int firstVisibleRow() const;
+    int visibleRows() const;  // whole rows the list's height holds
     int horizontalOffset() const;
     // Called for clicks and for the navigation keys (arrows, pages, Home, End).
     std::function<void(int)> onSelectionChanged;  // the new row, or -1
@@ -109,7 +110,6 @@ class CListCtrlEx : public QWidget {
     void layoutChildren();
     void repaintRow(int row);
     void repaintColumns(int row, int first, int last);
-    int visibleRows() const;
     void widenToText(int column, const QString& text);
     const QFont& fontOfColumn(int column) const;
 

@@ -204,12 +204,20 @@ void CBusinessPlatformDlg::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     p.fillRect(QRect(0, 0, width(), 30), platform::toQColor(header_.headerColour));
-    const auto text = [&](int x, const std::string& value, common::ColorRef colour, bool bold) {
-        p.setFont(platform::desktopFont(QStringLiteral("宋体"), -12, bold));
+    const QFont regular = platform::desktopFont(QStringLiteral("宋体"), -12, false);
+    const QFont bold = platform::desktopFont(QStringLiteral("宋体"), -12, true);
+    const auto width = [](const QFont& font, const std::string& value) {
+        return QFontMetrics(font).horizontalAdvance(platform::fromGbk(value));
+    };
+    const auto columns = desk::headerTextColumns(width(regular, header_.greeting),
+                                                 width(bold, header_.funds));
+    const auto text = [&](int x, const std::string& value, common::ColorRef colour,
+                          const QFont& font) {
+        p.setFont(font);
         p.setPen(platform::toQColor(colour));
         p.drawText(QPoint(x, 8 + 12), platform::fromGbk(value));
     };
-    text(10, header_.greeting, header_.greetingColour, false);
+    text(columns[0], header_.greeting, header_.greetingColour, regular);
     if (header_.linkOn != 0) {
         QFont link = platform::desktopFont(QStringLiteral("宋体"), -14, true);
         link.setUnderline(true);
@@ -220,8 +228,8 @@ void CBusinessPlatformDlg::paintEvent(QPaintEvent*) {
         p.setPen(platform::toQColor(0xFF0000));
         p.drawText(linkRect_, Qt::AlignLeft | Qt::AlignVCenter, address);
     } else {
-        text(170, header_.funds, header_.fundsColour, true);
-        text(350, header_.third, header_.thirdColour, true);
+        text(columns[1], header_.funds, header_.fundsColour, bold);
+        text(columns[2], header_.third, header_.thirdColour, bold);
     }
     // The "隐藏" and "浮动" buttons.
     p.setFont(pagelook::pageFont());

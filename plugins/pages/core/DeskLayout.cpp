@@ -1,5 +1,7 @@
 #include "plugins/pages/core/DeskLayout.h"
 
+#include <algorithm>
+
 namespace desk {
 
 DeskLayout DeskLayout::of(int width, int height, int node, bool folded, const DeskLayout& before) {
@@ -52,6 +54,12 @@ DeskLayout DeskLayout::of(int width, int height, int node, bool folded, const De
     layout.shown = shown;
     layout.changed = true;
     return layout;
+}
+
+std::array<int, 3> headerTextColumns(int greetingWidth, int fundsWidth) {
+    constexpr int kGap = 12;
+    const int funds = std::max(170, 10 + greetingWidth + kGap);
+    return {10, funds, std::max(350, funds + fundsWidth + kGap)};
 }
 
 }  // namespace desk

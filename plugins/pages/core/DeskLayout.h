@@ -34,6 +34,10 @@ struct DeskLayout {
     static DeskLayout of(int width, int height, int node, bool folded, const DeskLayout& before);
 };
 
+// Where the header's greeting, funds and third texts start: at 10, 170 and 350, each moved right
+// when the text before it would reach it, so long texts never run together.
+std::array<int, 3> headerTextColumns(int greetingWidth, int fundsWidth);
+
 // The node ids of the function tree.
 enum Node : int {
     kTradeNode = 1,

@@ -439,10 +439,14 @@ class ShortPages : public TradingEndToEnd {
 // Eight orders in pages of three, with every answer for page 2 sent twice: the trade history,
 // today's orders and today's trades still list all eight.
 TEST_F(ShortPages, APageSentTwiceLosesNoOrder) {
+    // Each new order is scrolled into sight, however short the list's window.
     for (std::size_t filled = 1; filled <= 8; ++filled) {
         order(0, QStringLiteral("1"));
         ASSERT_TRUE(pumpUntil([&] { return countOf("已成交") == filled; }, kLimitMs));
+        const CListCtrlEx& list = orders().list();
+        EXPECT_GE(list.firstVisibleRow() + list.visibleRows(), static_cast<int>(filled));
     }
+    ASSERT_LT(orders().list().visibleRows(), 8);
     ASSERT_TRUE(pumpUntil([&] { return window.tradeDesk().busy().idle(); }, kLimitMs));
     std::vector<std::string> ids;
     for (const ui::OrderRow& row : window.tradeDesk().orders().rows())
@@ -482,6 +486,7 @@ class AccountWithoutTradeServer : public TradingEndToEnd {
 
 TEST_F(AccountWithoutTradeServer, SaysNoAccountAndSendsNoOrder) {
     EXPECT_EQ(window.statusBar().paneText(1), QStringLiteral("未开户"));
+    EXPECT_EQ(desk().header().linkOn, 1);  // the account-opening notice comes with its link
     order(0, QStringLiteral("1"));
     ASSERT_TRUE(pumpUntil([&] { return !boxes.texts().empty(); }, kLimitMs));
     EXPECT_EQ(boxes.texts()[0], "未开户，无法进行交易，请开户后操作！");

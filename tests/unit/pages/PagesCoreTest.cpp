@@ -119,6 +119,13 @@ TEST(DeskLayout, NodesShowTheirPagesAndTheFoldMovesThem) {
     EXPECT_FALSE(DeskLayout::of(1200, 380, 9, false, open).shown[kEntryPage]);
 }
 
+TEST(DeskLayout, HeaderTextsKeepTheirPlacesUnlessTheTextBeforeWouldReachThem) {
+    EXPECT_EQ(desk::headerTextColumns(100, 150), (std::array<int, 3>{10, 170, 350}));
+    // "可用金额:-22649002355.00 美元" is wider than the 180 pixels up to the third text.
+    EXPECT_EQ(desk::headerTextColumns(100, 260), (std::array<int, 3>{10, 170, 442}));
+    EXPECT_EQ(desk::headerTextColumns(200, 150), (std::array<int, 3>{10, 222, 384}));
+}
+
 TEST(OrderForm, QuantitiesPricesAndSeparators) {
     EXPECT_FALSE(pages::quantityProblem("3"));
     for (const char* bad : {"", "0", "-1", "1.5", "2a", " 2", "0000"})
