@@ -323,6 +323,12 @@ TEST_F(TradingEndToEnd, BusyQueriesSayWhatRunsAndTimeOutOnTheSixthTick) {
     QTest::mouseClick(positions().sideTab().button, Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return boxSaid("正在查询“持仓”！"); }, kLimitMs));
     EXPECT_EQ(window.tradeDesk().busy().kind(), ui::BusySlot::kPositions);
+    // An order meanwhile is stopped by the running query before its own checks (a stop buy at
+    // the last price would be refused for its price).
+    order(2, QStringLiteral("1"),
+          QString::fromStdString(window.board().groups()[0].contracts[0].quote.last));
+    ASSERT_EQ(boxes.texts().size(), 2u);
+    EXPECT_EQ(boxes.texts()[1], "正在查询“持仓”！");
     // No reply: the query times out on the sixth tick of the 1 s timer, well before the stall ends.
     ASSERT_TRUE(pumpUntil([&] { return boxSaid("查询“持仓”超时！"); }, kLimitMs));
     EXPECT_TRUE(window.tradeDesk().busy().idle());
@@ -330,7 +336,7 @@ TEST_F(TradingEndToEnd, BusyQueriesSayWhatRunsAndTimeOutOnTheSixthTick) {
     QTest::qWait(4000);
     QTest::mouseClick(positions().sideTab().button, Qt::LeftButton);
     EXPECT_TRUE(pumpUntil([&] { return window.tradeDesk().busy().idle(); }, kLimitMs));
-    EXPECT_EQ(boxes.texts().size(), 2u);
+    EXPECT_EQ(boxes.texts().size(), 3u);
 }
 
 TEST_F(TradingEndToEnd, HistoryDatesThatCannotBeQueriedAreRefusedOnThePage) {
