@@ -29,7 +29,10 @@ std::string plainDate(const std::string& date) {
 }  // namespace
 
 TradingDesk::TradingDesk(Store& store, MarketModel& market, Clock clock, std::size_t pageSize)
-    : store_(store), market_(market), clock_(std::move(clock)), pageSize_(std::max<std::size_t>(1, pageSize)) {
+    : store_(store),
+      market_(market),
+      clock_(std::move(clock)),
+      pageSize_(std::max<std::size_t>(1, pageSize)) {
     for (const char* state : {"Submitted", "PreSubmitted"})
         for (const OrderRow& order : store_.ordersInState(state)) working_[order.oid] = order;
 }
@@ -72,8 +75,7 @@ double TradingDesk::marginToOpen(const OrderRow& order, double price) {
         if (p.code == order.code) held = p.quantity;
     const bool buy = order.side == "B";
     const int closing = (buy ? held < 0 : held > 0) ? std::min(std::abs(held), order.quantity) : 0;
-    return (order.quantity - closing) * price * market_.groups()[c->group].multiplier *
-           kMarginRate;
+    return (order.quantity - closing) * price * market_.groups()[c->group].multiplier * kMarginRate;
 }
 
 double TradingDesk::availableFor(const std::string& user) {
@@ -137,7 +139,8 @@ std::vector<AccountPush> TradingDesk::enterOrder(const std::string& user,
         return reject(order, "委托类型错误");
     if (order.type != "M" && order.price <= 0) return reject(order, "价格错误");
     const bool buy = order.side == "B";
-    const double dealPrice = order.type == "M" ? (buy ? contract->ask : contract->bid) : order.price;
+    const double dealPrice =
+        order.type == "M" ? (buy ? contract->ask : contract->bid) : order.price;
     // An order the account cannot carry is refused before it is taken: funds never go negative.
     if (marginToOpen(order, dealPrice) > availableFor(user)) return reject(order, "资金不足");
 

@@ -77,7 +77,7 @@ class TradingDesk {
     Store& store_;
     MarketModel& market_;
     Clock clock_;
-    std::size_t pageSize_;  // orders in one answer of the order lists
+    std::size_t pageSize_;                     // orders in one answer of the order lists
     std::map<std::string, OrderRow> working_;  // by order id
 };
 

@@ -16,9 +16,10 @@ class LoginWindow {
     virtual ~LoginWindow() = default;
     virtual void setControlsEnabled(bool enabled) = 0;
     virtual void showStatus(const std::string& text) = 0;
-    virtual void showFailure(const std::string& text) = 0;  // why the login failed
     virtual void loginOver() = 0;         // success: the window closes
     virtual void controlsRestored() = 0;  // after a failure the controls are back
+    // Why the login failed (shown apart from progress and information).
+    virtual void showFailure(const std::string& text) = 0;
 };
 
 // What the login needs of the server lists and configuration.

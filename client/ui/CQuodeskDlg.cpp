@@ -255,9 +255,9 @@ void CQuodeskDlg::buildFrame() {
     trade_->setNotice(QStringLiteral("交易服务器已断开！"), common::rgb(150, 150, 150));
     status_ = new CStatusBar(client_);
     status_->setPaneText(2, QStringLiteral("查询服务器:已断开"));
-    tradeDesk_ = std::make_unique<TradeDesk>(
-        TradeDesk::Frame{*this, trade_, groups_, *clientSession_, session_, clock_,
-                         servers_.config(), [this] { toggleTradePanel(); }, [this] { floatTradePanel(); }});
+    tradeDesk_ = std::make_unique<TradeDesk>(TradeDesk::Frame{
+        *this, trade_, groups_, *clientSession_, session_, clock_, servers_.config(),
+        [this] { toggleTradePanel(); }, [this] { floatTradePanel(); }});
     charts_ =
         std::make_unique<ChartPanes>(ChartPanes::Frame{*this, client_, toolbar_, status_, tabs_,
                                                        [this](int index) { return page(index); },

@@ -146,11 +146,11 @@ void TradeDesk::follow(const ui::BoardContract* contract, const net::ContractLis
 // 撤单 and 全部撤单 look as they act: a button that does nothing is drawn disabled.
 void TradeDesk::setOrderButtons(bool cancelEnabled, bool cancelAllEnabled, bool allLit) {
     buttons_ = {cancelEnabled, cancelAllEnabled, allLit};
-    const PageButtonState states[] = {{gbk("撤单"), cancelEnabled ? 1 : 0, cancelEnabled ? 1 : 0},
-                                      {gbk("全部撤单"), cancelAllEnabled ? 1 : 0,
-                                       cancelAllEnabled ? 1 : 0},
-                                      {gbk("全部"), 1, allLit ? 1 : 0},
-                                      {gbk("可撤"), 1, allLit ? 0 : 1}};
+    const PageButtonState states[] = {
+        {gbk("撤单"), cancelEnabled ? 1 : 0, cancelEnabled ? 1 : 0},
+        {gbk("全部撤单"), cancelAllEnabled ? 1 : 0, cancelAllEnabled ? 1 : 0},
+        {gbk("全部"), 1, allLit ? 1 : 0},
+        {gbk("可撤"), 1, allLit ? 0 : 1}};
     for (const PageButtonState& state : states) toDesk(desk::kOrdersButtons, &state);
 }
 
@@ -231,8 +231,7 @@ void TradeDesk::onOrderInfo(unsigned slot, const net::OrderInfoRecord& info) {
         }
     if (!info.mg.empty()) {
         // The server's reason for a refused order or a failed cancel.
-        const std::string reason =
-            info.st == "Inactive" ? gbk("委托已作废：") + info.mg : info.mg;
+        const std::string reason = info.st == "Inactive" ? gbk("委托已作废：") + info.mg : info.mg;
         const PageNotice notice{reason, common::rgb(216, 0, 15)};
         toDesk(desk::kOrderEntryDone, &notice);
     }
@@ -526,7 +525,8 @@ void TradeDesk::onHistoryPage(const net::OrderListRecord* rows, std::size_t coun
         historyLines_.emplace_back(when, line);
     }
     const bool late = busy_.kind() != ui::BusySlot::kHistory;
-    const ui::PagedQuery::Next next = late ? ui::PagedQuery::Next::Done : historyPages_.advance(count);
+    const ui::PagedQuery::Next next =
+        late ? ui::PagedQuery::Next::Done : historyPages_.advance(count);
     if (next == ui::PagedQuery::Next::Wait) return;
     if (next == ui::PagedQuery::Next::Ask) {
         busy_.progress();

@@ -12,8 +12,8 @@ namespace {
 int showBox(const std::string& text, const std::string& caption, BoxButtons buttons) {
     const bool warning = buttons == BoxButtons::OkCancelDefaultCancel;
     QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Information,
-                    QString::fromStdString(caption), QString::fromStdString(text),
-                    QMessageBox::Ok, QApplication::activeWindow());
+                    QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok,
+                    QApplication::activeWindow());
     box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
     if (buttons != BoxButtons::Ok) {
         QPushButton* cancel = box.addButton(QMessageBox::Cancel);

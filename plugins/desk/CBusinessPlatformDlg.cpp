@@ -209,8 +209,8 @@ void CBusinessPlatformDlg::paintEvent(QPaintEvent*) {
     const auto width = [](const QFont& font, const std::string& value) {
         return QFontMetrics(font).horizontalAdvance(platform::fromGbk(value));
     };
-    const auto columns = desk::headerTextColumns(width(regular, header_.greeting),
-                                                 width(bold, header_.funds));
+    const auto columns =
+        desk::headerTextColumns(width(regular, header_.greeting), width(bold, header_.funds));
     const auto text = [&](int x, const std::string& value, common::ColorRef colour,
                           const QFont& font) {
         p.setFont(font);

@@ -58,8 +58,7 @@ GuardVerdict guardOrder(const GuardedOrder& order, const OrderGuardLimits& limit
     if (order.lots > limits.refuseLots)
         return {GuardVerdict::Refuse, "委托手数 " + std::to_string(order.lots) + " 超过单笔上限 " +
                                           std::to_string(limits.refuseLots) + " 手，委托未发送！"};
-    const double notional =
-        static_cast<double>(order.lots) * order.price * order.multiplier;
+    const double notional = static_cast<double>(order.lots) * order.price * order.multiplier;
     std::vector<std::string> reasons;
     if (order.lots > limits.maxLots)
         reasons.push_back("手数 " + std::to_string(order.lots) + " 超过 " +
@@ -76,11 +75,10 @@ GuardVerdict guardOrder(const GuardedOrder& order, const OrderGuardLimits& limit
     std::string text = "此委托超出限额：";
     for (std::size_t i = 0; i < reasons.size(); ++i) text += (i ? "；" : "") + reasons[i];
     const char* type = order.type == 'M' ? "市价" : order.type == 'L' ? "限价" : "条件止损价";
-    text += "\n\n账户：" + std::string(order.realAccount ? "实盘账户" : "模拟账户") +
-            "\n合约：" + order.contract + "\n方向：" + (order.buy ? "买入" : "卖出") +
-            "\n手数：" + std::to_string(order.lots) + "\n价格：" + type + " " +
-            number(order.price) + "\n名义金额：" + amount(notional) +
-            " 美元\n\n确定要发送此委托吗？";
+    text += "\n\n账户：" + std::string(order.realAccount ? "实盘账户" : "模拟账户") + "\n合约：" +
+            order.contract + "\n方向：" + (order.buy ? "买入" : "卖出") + "\n手数：" +
+            std::to_string(order.lots) + "\n价格：" + type + " " + number(order.price) +
+            "\n名义金额：" + amount(notional) + " 美元\n\n确定要发送此委托吗？";
     return {GuardVerdict::Confirm, text};
 }
 

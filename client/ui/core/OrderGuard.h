@@ -15,10 +15,10 @@ namespace ui {
 // MaxPriceDeviationPercent. The contract multipliers of the notional are the section
 // [Multipliers], one key per product code (a product without one counts 1).
 struct OrderGuardLimits {
-    std::int64_t maxLots = 100;        // more lots: asked
-    std::int64_t refuseLots = 1000;    // more lots: refused outright
-    double maxNotional = 5'000'000;    // a larger value (lots x price x multiplier): asked
-    double maxDeviationPercent = 5;    // a limit or stop price farther from the last: asked
+    std::int64_t maxLots = 100;      // more lots: asked
+    std::int64_t refuseLots = 1000;  // more lots: refused outright
+    double maxNotional = 5'000'000;  // a larger value (lots x price x multiplier): asked
+    double maxDeviationPercent = 5;  // a limit or stop price farther from the last: asked
 
     static OrderGuardLimits read(const platform::Profile& config, bool realAccount);
 };
@@ -30,10 +30,10 @@ struct GuardedOrder {
     bool realAccount = false;
     std::string contract;  // name and code as the trader knows them
     bool buy = true;
-    char type = 'M';       // 'M' market, 'L' limit, 'S' conditional stop
+    char type = 'M';  // 'M' market, 'L' limit, 'S' conditional stop
     std::int64_t lots = 0;
-    double price = 0;      // the price sent: the ask or bid for a market order
-    double last = 0;       // the contract's last price (0: none known)
+    double price = 0;  // the price sent: the ask or bid for a market order
+    double last = 0;   // the contract's last price (0: none known)
     double multiplier = 1;
 };
 

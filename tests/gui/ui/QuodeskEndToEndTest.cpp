@@ -54,17 +54,17 @@ TEST(Quodesk, LogsInAndShowsTheLiveBoardOfTheFiveGroups) {
             password->setFocus();
             QTest::keyClick(password, Qt::Key_Return);
             auto* retry = new QTimer(&dialog);
-            QObject::connect(retry, &QTimer::timeout, &dialog, [&dialog, password, retry,
-                                                                &refusalColour] {
-                if (dialog.statusText() != QStringLiteral("用户名或密码错误！") ||
-                    !password->isEnabled())
-                    return;
-                retry->stop();
-                refusalColour = dialog.statusColour();
-                password->clear();
-                QTest::keyClicks(password, QStringLiteral("analog123"));
-                QTest::keyClick(password, Qt::Key_Return);
-            });
+            QObject::connect(retry, &QTimer::timeout, &dialog,
+                             [&dialog, password, retry, &refusalColour] {
+                                 if (dialog.statusText() != QStringLiteral("用户名或密码错误！") ||
+                                     !password->isEnabled())
+                                     return;
+                                 retry->stop();
+                                 refusalColour = dialog.statusColour();
+                                 password->clear();
+                                 QTest::keyClicks(password, QStringLiteral("analog123"));
+                                 QTest::keyClick(password, Qt::Key_Return);
+                             });
             retry->start(50);
         });
     };

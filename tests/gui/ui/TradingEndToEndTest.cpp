@@ -33,9 +33,9 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QMessageBox>
 #include <QDate>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
@@ -221,9 +221,7 @@ TEST_F(TradingEndToEnd, LimitOrdersRestAreCancelledAndCancelAllTakesOnlyWorkingO
     ASSERT_TRUE(pumpUntil([&] { return countOf("已成交") == 1; }, kLimitMs));
     QTest::mouseClick(orders().cancellableTab().button, Qt::LeftButton);
     ASSERT_TRUE(pumpUntil(
-        [&] {
-            return window.tradeDesk().busy().idle() && orders().cancelAllButton().isEnabled();
-        },
+        [&] { return window.tradeDesk().busy().idle() && orders().cancelAllButton().isEnabled(); },
         kLimitMs));
     EXPECT_EQ(orders().list().rowCount(), 2);
     QTest::mouseClick(&orders().cancelAllButton(), Qt::LeftButton);
@@ -248,8 +246,7 @@ TEST_F(TradingEndToEnd, AFatFingerNeverReachesTheMarketAndTheExchangeGuardsTheFu
     // Ten million lots: refused at once, nothing sent.
     order(0, QStringLiteral("10000000"));
     ASSERT_TRUE(pumpUntil(
-        [&] { return boxSaid("委托手数 10000000 超过单笔上限 1000 手，委托未发送！"); },
-        kLimitMs));
+        [&] { return boxSaid("委托手数 10000000 超过单笔上限 1000 手，委托未发送！"); }, kLimitMs));
     // 150 lots: the trader is asked, and Enter in the box answers 取消.
     QString asked;
     {
@@ -478,9 +475,9 @@ TEST_F(ShortPages, APageSentTwiceLosesNoOrder) {
 
     chooseNode(2);  // 当日成交
     auto& trades = *dynamic_cast<CDealDlg*>(desk().page(desk::kTradesPage));
-    EXPECT_TRUE(pumpUntil(
-        [&] { return window.tradeDesk().busy().idle() && trades.list().rowCount() == 8; },
-        kLimitMs))
+    EXPECT_TRUE(
+        pumpUntil([&] { return window.tradeDesk().busy().idle() && trades.list().rowCount() == 8; },
+                  kLimitMs))
         << trades.list().rowCount() << " " << window.tradeDesk().busy().kind();
     EXPECT_TRUE(boxes.texts().empty());
 }

@@ -52,8 +52,8 @@ TEST(OrderGuard, TheQuestionNamesAccountContractSideLotsPriceAndNotional) {
     o.buy = false;
     o.realAccount = true;
     const std::string text = ui::guardOrder(o, {}).text;
-    for (const char* part : {"账户：实盘账户", "合约：原油1612 (CL1612)", "方向：卖出",
-                             "手数：150", "价格：市价 45.52", "名义金额：6,828,000.00 美元"})
+    for (const char* part : {"账户：实盘账户", "合约：原油1612 (CL1612)", "方向：卖出", "手数：150",
+                             "价格：市价 45.52", "名义金额：6,828,000.00 美元"})
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
     o.realAccount = false;
     EXPECT_NE(ui::guardOrder(o, {}).text.find("账户：模拟账户"), std::string::npos);
@@ -74,7 +74,8 @@ TEST(OrderGuard, LimitsAndMultipliersComeFromTheConfigurationPerAccountKind) {
     const auto analog = ui::OrderGuardLimits::read(config, false);
     EXPECT_EQ(analog.maxLots, 100);
     EXPECT_EQ(analog.refuseLots, 100'000'000);
-    EXPECT_DOUBLE_EQ(analog.maxNotional, ui::OrderGuardLimits{}.maxNotional);  // unreadable: default
+    EXPECT_DOUBLE_EQ(analog.maxNotional,
+                     ui::OrderGuardLimits{}.maxNotional);  // unreadable: default
     EXPECT_DOUBLE_EQ(ui::contractMultiplier(config, "CL"), 1000);
     EXPECT_DOUBLE_EQ(ui::contractMultiplier(config, "XX"), 1);
 }

@@ -93,8 +93,8 @@ TEST(OrderBook, PricesKeepTheirContractsDecimalsBeforeAndAfterAReload) {
     book.applyOrderInfo({"c1", "1", "101", "Filled", "", "17.25"});
     EXPECT_EQ(book.rows()[0][10], "17.250");
     net::OrderListRecord listed;  // the server writes its prices as short as they go
-    listed.texts = {"SI1702",   "n",        "SI", "101", "0", "17.2", "1",
-                    "20160705", "09:30:00", "17.25", "2", "L", "1", "Filled"};
+    listed.texts = {"SI1702",   "n",        "SI",    "101", "0", "17.2", "1",
+                    "20160705", "09:30:00", "17.25", "2",   "L", "1",    "Filled"};
     book.applyOrderList({listed});
     EXPECT_EQ(book.rows()[0][5], "17.200");
     EXPECT_EQ(book.rows()[0][10], "17.250");
