@@ -2,7 +2,7 @@
 
 #include "plugins/candles/Candlix.h"
 #include "plugins/candles/core/ChartLayout.h"
-#include "plugins/candles/core/OrStretch.h"
+#include "plugins/candles/core/RangeStatistics.h"
 
 #include "common/Numbers.h"
 #include "common/PriceText.h"
@@ -22,7 +22,7 @@ namespace {
 using candles::ChartModel;
 using candles::KLineItem;
 
-const QColor kUp(255, 60, 57), kDown(0, 255, 255), kFlat(231, 231, 231), kFall(0, 231, 0);
+const QColor kUp(255, 60, 57), kDown(0, 255, 255), kFall(0, 231, 0);
 const QColor kText(231, 231, 231), kFrame(190, 20, 10), kGrid(132, 0, 0);
 const QColor kMa[5] = {{252, 252, 252}, {255, 255, 0}, {255, 0, 255}, {0, 255, 0}, {128, 128, 255}};
 const QColor kVolumeMa[2] = {{253, 253, 253}, {237, 237, 0}};
@@ -32,44 +32,11 @@ const QColor kButton(127, 191, 255), kButtonHot(255, 150, 63);
 constexpr unsigned kShowButtonBase = 1026;  // title buttons 0..5 send 1026..1031
 constexpr unsigned kAddPacket = 1035, kSetHost = 1036, kRegister = 1037, kSetTitle = 1038,
                    kAddData = 1039;
-constexpr unsigned kSetCursor = 1040, kUpdateDraw = 1041, kPriceImage = 1042, kSetPrecision = 1045;
-constexpr unsigned kOperate = 1046, kKeyDown = 1047, kRenderPane = 1048;
+constexpr unsigned kSetCursor = 1040, kUpdateDraw = 1041, kRendered = 1042, kSetPrecision = 1045;
+constexpr unsigned kOperate = 1046, kKeyDown = 1047, kLoaded = 1048;
 
 double value(const std::string& text) {
     return common::leadingNumber(text);
-}
-
-// Maps values of [bottom, top] onto image rows, measured from the bottom edge.
-struct Scale {
-    double bottom, perPixel;
-    int height;
-    int y(double v) const {
-        const int up = perPixel > 0 ? static_cast<int>((v - bottom) / perPixel) : height / 2;
-        return height - 1 - std::clamp(up, 0, height - 1);
-    }
-};
-
-void drawCandle(QPainter& p, int x, int width, int direction, int yOpen, int yClose, int yHigh,
-                int yLow) {
-    const int centre = x + width / 2;
-    if (direction == 0) {
-        p.setPen(kFlat);
-        p.drawLine(centre, yHigh, centre, yLow);
-        p.fillRect(x, yClose, width, 1, kFlat);
-        return;
-    }
-    const bool up = direction == 1;
-    const int top = std::min(yOpen, yClose), bottom = std::max(yOpen, yClose);
-    const int height = std::max(1, bottom - top);
-    p.setPen(up ? kUp : kDown);
-    if (yHigh < top) p.drawLine(centre, yHigh, centre, top);
-    if (yLow > bottom) p.drawLine(centre, bottom, centre, yLow);
-    if (up) {
-        p.fillRect(x, top, width, height, Qt::black);
-        p.drawRect(x, top, width - 1, std::max(0, height - 1));
-    } else {
-        p.fillRect(x, top, width, height, kDown);
-    }
 }
 
 }  // namespace
@@ -81,33 +48,24 @@ CKChartDlg::CKChartDlg(QWidget* parent) : platform::MsgWindow(parent) {
     resize(800, 600);
 }
 
+// Work not yet started is dropped (a queued packet is freed with its job); nothing a worker still
+// finishes reaches the host: its post goes to the closed channel.
 CKChartDlg::~CKChartDlg() {
-    channel()->close();  // workers blocked in a send to this window return now
-    for (candles::ChartWorker* worker :
-         {&loader_, &folder_, &renderers_[0], &renderers_[1], &renderers_[2]})
-        worker->stop();
-}
-
-candles::ChartModel CKChartDlg::modelCopy() const {
-    std::lock_guard lock(chart_);
-    return model_;
+    channel()->close();
+    loader_.cancel();
+    renderer_.cancel();
 }
 
 bool CKChartDlg::idle() const {
-    return !busy() && !anyRendering() && queued_ == 0;
+    return !loading_ && !rendering_ && !renderAgain_ && waitingUpdates_.empty();
 }
 
-bool CKChartDlg::anyRendering() const {
-    for (const PaneState& pane : paneStates_)
-        if (pane.rendering > 0) return true;
-    return false;
-}
-
+// Indexes 2 to 5 (title buttons) are shown by the chart itself only when it has no host; a host
+// that did not register one is not told.
 void CKChartDlg::notify(int index, bool post, platform::WParam w) {
     const unsigned message = notifications_[static_cast<size_t>(index)];
-    if (index >= 2 && index <= 5 && (host_ == nullptr || message == 0)) {
-        this->send(kShowButtonBase + static_cast<unsigned>(index), 0,
-                   0);  // shown by the chart itself
+    if (index >= 2 && index <= 5 && host_ == nullptr) {
+        this->send(kShowButtonBase + static_cast<unsigned>(index), 0, 0);
         return;
     }
     if (host_ == nullptr || (index <= 5 && message == 0)) return;
@@ -117,263 +75,117 @@ void CKChartDlg::notify(int index, bool post, platform::WParam w) {
         host_->send(message, w, 0);
 }
 
-// ---- loading and folding ---------------------------------------------------------------
-
-// From the moment work is queued, the busy flags wait for the panes it will redraw: a paint in
-// between must not take the chart for idle.
-void CKChartDlg::markPanesPending() {
-    for (int pane = 0; pane < 3; ++pane)
-        paneStates_[static_cast<std::size_t>(pane)].pending = paneShown(static_cast<Pane>(pane));
-}
-
 // The panes the current mode shows, and so renders.
 bool CKChartDlg::paneShown(Pane pane) const {
     return !(mode_ == 1 && pane == MacdPane) && !(mode_ == 2 && pane == VolumePane);
 }
 
+// ---- loading and folding ---------------------------------------------------------------
+
 void CKChartDlg::addPacket(StockTradePacket* packet) {
     if (packet == nullptr) return;
-    if (busy() || packet->code.empty() || packet->name.empty()) {
-        freePacket(packet);
-        return;
-    }
+    std::shared_ptr<StockTradePacket> owned(packet, freePacket);  // freed with its job
+    if (loading_ || packet->code.empty() || packet->name.empty()) return;
     loading_ = true;
-    ++queued_;
-    markPanesPending();
-    loader_.post([this, packet] {
-        ChartModel::LoadResult result;
+    loader_.post([this, owned] {
+        Loaded loaded;
+        loaded.result = loaded.model.load(*owned);
         {
-            std::unique_lock lock(chart_);
-            result = model_.load(*packet);
-            if (!result.complete) {
-                lock.unlock();  // never a message box under the chart lock
-                --queued_;
-                platform::messageBox("Error:AddStockTradePacket 传入数据错误！溢出!");
-                // The old bars stay; drawing them again ends the load as any completed paint does.
-                this->send(kUpdateDraw, 0, 0);
-                return;
-            }
-            mode_ = 0;
-            pendingAction_ = candles::kNoAction;
-            for (PaneState& pane : paneStates_) pane.linesSelected = false;
-            markPanesPending();
+            std::lock_guard lock(results_);
+            loaded_ = std::move(loaded);
         }
-        {
-            std::lock_guard lock(titleMutex_);
-            title_.texts[0] = packet->name + "(" + packet->code + ")";
-            title_.texts[1] = packet->period;
-        }
-        freePacket(packet);
-        --queued_;
-        notify(7, false, static_cast<platform::WParam>(result.period));
-        this->send(kUpdateDraw, 0, 0);
+        post(kLoaded, 0, 0);
     });
+}
+
+// The loaded series replaces the shown one; the updates that came meanwhile follow in order.
+void CKChartDlg::takeLoaded() {
+    std::optional<Loaded> loaded;
+    {
+        std::lock_guard lock(results_);
+        loaded.swap(loaded_);
+    }
+    if (!loaded) return;
+    loading_ = false;
+    model_ = std::move(loaded->model);
+    mode_ = 0;
+    for (PaneLook& look : looks_) look.linesSelected = false;
+    selecting_ = panning_ = false;
+    title_.texts[0] = model_.name() + "(" + model_.code() + ")";
+    title_.texts[1] = model_.period();
+    layout();  // the panes of the all-panes mode
+    if (loaded->result.complete) {
+        notify(7, false, static_cast<platform::WParam>(loaded->result.period));
+    } else {
+        platform::messageBox("Error:AddStockTradePacket 传入数据错误！溢出!");
+    }
+    while (!waitingUpdates_.empty()) {
+        model_.fold(*waitingUpdates_.front());
+        waitingUpdates_.pop_front();
+    }
+    requestRender();
 }
 
 void CKChartDlg::addData(StockTradeNode* node) {
     if (node == nullptr) return;
-    bool acceptable = false;
-    {
-        std::lock_guard lock(chart_);
-        acceptable = !busy() && model_.loaded();
-    }
+    std::unique_ptr<StockTradeNode> owned(node);
     for (const std::string* text : {&node->high, &node->low, &node->open, &node->close})
-        acceptable = acceptable && ChartModel::acceptablePrice(*text);
-    if (!acceptable) {
-        delete node;
+        if (!ChartModel::acceptablePrice(*text)) return;
+    if (loading_) {
+        if (waitingUpdates_.size() == kMaxWaitingUpdates) {
+            waitingUpdates_.pop_front();
+            ++updatesGivenUp_;
+        }
+        waitingUpdates_.push_back(std::move(owned));
         return;
     }
-    folding_ = true;
-    ++queued_;
-    markPanesPending();
-    folder_.post([this, node] {
-        {
-            std::lock_guard lock(chart_);
-            model_.fold(*node);
-            markPanesPending();
-        }
-        delete node;
-        --queued_;
-        this->send(kUpdateDraw, 0, 0);
-    });
+    if (model_.fold(*node)) requestRender();
 }
 
 // ---- rendering ---------------------------------------------------------------------------
 
-void CKChartDlg::startRenderers() {
-    for (int pane = 0; pane < 3; ++pane)
-        if (paneShown(static_cast<Pane>(pane))) startRenderer(static_cast<Pane>(pane));
-}
-
-void CKChartDlg::startRenderer(Pane pane) {
-    PaneState& state = paneStates_[pane];
-    if (state.rendering > 0) {
-        // The running render may predate the change: one more follows it, so none is lost.
-        state.again = true;
+// One render runs at a time; asks that come meanwhile are met by one more render after it, from
+// the series as it is then.
+void CKChartDlg::requestRender() {
+    ++renderAsked_;
+    if (rendering_) {
+        renderAgain_ = true;
         return;
     }
-    ++state.rendering;
-    {
-        std::lock_guard lock(chart_);
-        state.start = model_.start();
-        state.end = model_.end();
-    }
-    renderers_[pane].post([this, pane] { render(pane); });
+    startRender();
 }
 
-void CKChartDlg::render(Pane pane) {
-    QImage image;
-    {
-        std::lock_guard lock(chart_);
-        model_.computeRanges();
-        const PaneState& state = paneStates_[pane];
-        const int first = std::clamp(state.start, 0, model_.count());
-        const int last = std::clamp(state.end, first, model_.count());
-        const int visible = last - first;
-        const QRect area = panes_[pane];
-        const int height = std::max(1, area.height());
-        // Beyond the widest slot image each pixel column gathers the bars that fall into it.
-        const bool direct = visible * ChartModel::kSlot > kMaxSlotImageWidth;
-        const int width =
-            direct ? std::max(1, area.width()) : std::max(1, visible * ChartModel::kSlot);
-        image = QImage(width, height, QImage::Format_RGB32);
-        image.fill(Qt::black);
-        paneStates_[pane].pending = true;
-        QPainter p(&image);
-        const auto& r = model_.ranges();
-        const auto& k = model_.kline();
-        const auto slotOf = [&](int i) {
-            return direct ? (i - first) * width / std::max(1, visible)
-                          : (i - first) * ChartModel::kSlot;
-        };
-        const int barWidth = direct ? 1 : 20;
-        if (pane == PricePane && direct) {
-            // Screen scale: one candle per pixel column from the bars that fall into it.
-            const Scale s{r.priceBottom, (r.priceTop - r.priceBottom) / height, height};
-            std::vector<std::pair<int, int>> columnBars;  // pixel column, its last bar
-            for (int i = first; i < last;) {
-                const int column = slotOf(i);
-                double open = value(k[static_cast<size_t>(i)].open),
-                       high = value(k[static_cast<size_t>(i)].high);
-                double low = value(k[static_cast<size_t>(i)].low),
-                       close = value(k[static_cast<size_t>(i)].close);
-                for (++i; i < last && slotOf(i) == column; ++i) {
-                    high = std::max(high, value(k[static_cast<size_t>(i)].high));
-                    low = std::min(low, value(k[static_cast<size_t>(i)].low));
-                    close = value(k[static_cast<size_t>(i)].close);
-                }
-                drawCandle(p, column, 1, close > open ? 1 : (close < open ? 2 : 0), s.y(open),
-                           s.y(close), s.y(high), s.y(low));
-                columnBars.emplace_back(column, i - 1);
-            }
-            // The averages at every zoom: one point per pixel column, from its last bar.
-            for (std::size_t c = 1; c < columnBars.size() && paneStates_[pane].linesShown; ++c) {
-                const auto& [x0, i0] = columnBars[c - 1];
-                const auto& [x1, i1] = columnBars[c];
-                for (int m = 0; m < 5; ++m) {
-                    p.setPen(kMa[m]);
-                    p.drawLine(x0, s.y(k[static_cast<size_t>(i0)].ma[static_cast<size_t>(m)]), x1,
-                               s.y(k[static_cast<size_t>(i1)].ma[static_cast<size_t>(m)]));
-                }
-            }
-        } else if (pane == PricePane) {
-            const Scale s{r.priceBottom, (r.priceTop - r.priceBottom) / height, height};
-            for (int i = first; i < last; ++i) {
-                const KLineItem& bar = k[static_cast<size_t>(i)];
-                const int x = slotOf(i);
-                drawCandle(p, x, barWidth, bar.direction, s.y(value(bar.open)),
-                           s.y(value(bar.close)), s.y(value(bar.high)), s.y(value(bar.low)));
-                if (!paneStates_[pane].linesShown || i == 0 || i == first) continue;
-                const KLineItem& before = k[static_cast<size_t>(i - 1)];
-                for (int m = 0; m < 5; ++m) {
-                    p.setPen(kMa[m]);
-                    p.drawLine(slotOf(i - 1) + barWidth / 2, s.y(before.ma[static_cast<size_t>(m)]),
-                               x + barWidth / 2, s.y(bar.ma[static_cast<size_t>(m)]));
-                    if (paneStates_[pane].linesSelected && i % 4 == 0)
-                        p.fillRect(x + barWidth / 2 - 4, s.y(bar.ma[static_cast<size_t>(m)]) - 4, 8,
-                                   8, QColor(252, 252, 252));
-                }
-            }
-        } else if (pane == VolumePane && r.volumeMax > 0) {
-            const Scale s{0, r.volumeMax / height, height};
-            const auto& v = model_.volume();
-            for (int i = first; i < last; ++i) {
-                const int x = slotOf(i);
-                const int top = s.y(value(v[static_cast<size_t>(i)].volume));
-                if (v[static_cast<size_t>(i)].direction == 2) {
-                    p.fillRect(x, top, barWidth, height - top, kDown);
-                } else {
-                    p.fillRect(x, top, barWidth, height - top, Qt::black);
-                    p.setPen(kUp);
-                    p.drawRect(x, top, barWidth - 1, height - top - 1);
-                }
-                if (!paneStates_[pane].linesShown || i == 0 || i == first) continue;
-                for (int m = 0; m < 2; ++m) {
-                    p.setPen(kVolumeMa[m]);
-                    p.drawLine(slotOf(i - 1) + barWidth / 2,
-                               s.y(v[static_cast<size_t>(i - 1)].ma[static_cast<size_t>(m)]),
-                               x + barWidth / 2,
-                               s.y(v[static_cast<size_t>(i)].ma[static_cast<size_t>(m)]));
-                }
-            }
-        } else if (pane == MacdPane && r.macdMax > r.macdMin) {
-            const double span = r.macdMax - r.macdMin;
-            const auto y = [&](double v) {
-                return static_cast<int>((r.macdMax - v) / span * (height - 1));
-            };
-            const int zero = static_cast<int>(height * r.macdMax / span);
-            const auto& m = model_.macd();
-            for (int i = first; i < last; ++i) {
-                const int x = slotOf(i) + barWidth / 2;
-                const float macd = m[static_cast<size_t>(i)].macd;
-                p.setPen(macd >= 0 ? kUp : kDown);
-                p.drawLine(x, zero, x, y(macd));
-                if (!paneStates_[pane].linesShown || i == 0 || i == first) continue;
-                const int px = slotOf(i - 1) + barWidth / 2;
-                p.setPen(kDiff);
-                p.drawLine(px, y(m[static_cast<size_t>(i - 1)].diff), x,
-                           y(m[static_cast<size_t>(i)].diff));
-                p.setPen(kDea);
-                p.drawLine(px, y(m[static_cast<size_t>(i - 1)].dea), x,
-                           y(m[static_cast<size_t>(i)].dea));
-            }
-        }
+void CKChartDlg::startRender() {
+    rendering_ = true;
+    renderAgain_ = false;
+    std::array<candles::PaneView, 3> views;
+    for (int pane = 0; pane < 3; ++pane) {
+        const auto at = static_cast<std::size_t>(pane);
+        views[at] = {panes_[at].width(), panes_[at].height(), paneShown(static_cast<Pane>(pane)),
+                     looks_[at].linesShown, looks_[at].linesSelected};
     }
-    this->send(kPriceImage + static_cast<unsigned>(pane),
-               reinterpret_cast<platform::WParam>(&image), 0);
+    renderer_.post([this, snapshot = candles::snapshotOf(model_, views, renderAsked_)] {
+        candles::ChartImages images = candles::renderChart(snapshot);
+        {
+            std::lock_guard lock(results_);
+            rendered_ = std::move(images);
+        }
+        post(kRendered, 0, 0);
+    });
 }
 
-void CKChartDlg::takeImage(Pane pane, QImage* image) {
-    PaneState& state = paneStates_[pane];
+void CKChartDlg::takeRendered() {
+    std::optional<candles::ChartImages> rendered;
     {
-        std::lock_guard lock(chart_);
-        const QRect area = panes_[pane];
-        if (model_.count() > ChartModel::kMinimumBars && image->width() != area.width()) {
-            // The empty zoom-out margin lies right of the bars: the bars take their share of the
-            // width.
-            const double share =
-                static_cast<double>(image->width()) / (image->width() + model_.margin());
-            const int width = std::max(1, static_cast<int>(area.width() * share));
-            // White on black: a shrunk pixel keeps every line that crossed it.
-            state.cache = QImage(width, std::max(1, area.height()), QImage::Format_RGB32);
-            const QImage source = image->convertToFormat(QImage::Format_RGB32);
-            candles::orStretch(
-                {reinterpret_cast<const std::uint32_t*>(source.constBits()), source.width(),
-                 source.height(), static_cast<int>(source.bytesPerLine() / 4)},
-                {reinterpret_cast<std::uint32_t*>(state.cache.bits()), state.cache.width(),
-                 state.cache.height(), static_cast<int>(state.cache.bytesPerLine() / 4)});
-        } else {
-            state.cache = *image;
-        }
+        std::lock_guard lock(results_);
+        rendered.swap(rendered_);
     }
-    state.rendering = 0;
-    if (state.again) {
-        // Started after this handler: the finished renderer is still waiting for it to return.
-        state.again = false;
-        post(kRenderPane, static_cast<platform::WParam>(pane), 0);
-    } else {
-        state.pending = false;
-    }
+    if (!rendered) return;
+    rendering_ = false;
+    ++rendersDone_;
+    for (std::size_t pane = 0; pane < 3; ++pane)
+        if (!rendered->panes[pane].isNull()) images_[pane] = std::move(rendered->panes[pane]);
+    if (renderAgain_) startRender();
     update();
 }
 
@@ -389,19 +201,11 @@ void CKChartDlg::layout() {
     const auto rect = [](const candles::PaneBox& b) {
         return QRect(b.left, b.top, b.width, b.height);
     };
-    {
-        // The renderers read the pane sizes under the chart lock.
-        std::lock_guard lock(chart_);
-        panes_[PricePane] = rect(l.price);
-        if (mode_ != 2) panes_[VolumePane] = rect(l.volume);
-        if (mode_ != 1) panes_[MacdPane] = rect(l.macd);
-    }
-    if (pendingAction_ != candles::kNoAction) runAction(pendingAction_, true);
-    {
-        std::lock_guard lock(chart_);
-        model_.computeRanges();
-    }
-    post(kUpdateDraw, 0, 0);
+    panes_[PricePane] = rect(l.price);
+    if (mode_ != 2) panes_[VolumePane] = rect(l.volume);
+    if (mode_ != 1) panes_[MacdPane] = rect(l.macd);
+    model_.computeRanges();
+    requestRender();
 }
 
 void CKChartDlg::resizeEvent(QResizeEvent*) {
@@ -412,53 +216,38 @@ double CKChartDlg::unitScale() const {
     return model_.scale(panes_[PricePane].width());
 }
 
-void CKChartDlg::runAction(int action, bool layoutVariant) {
-    if (anyRendering()) {
-        pendingAction_ = action;  // refused while a pane renders; stays pending
-        return;
-    }
-    candles::ChartModel::ActionResult result;
-    {
-        std::lock_guard lock(chart_);
-        result = model_.perform(static_cast<candles::Action>(action), unitScale(), layoutVariant);
-    }
-    if (!result.performed && action != candles::kZoomOut) return;
-    pendingAction_ = candles::kNoAction;
-    if (!layoutVariant && (action == candles::kCursorLeft || action == candles::kCursorRight))
-        movePointerToCursor();
+void CKChartDlg::runAction(int action) {
+    const ChartModel::ActionResult result =
+        model_.perform(static_cast<candles::Action>(action), unitScale());
+    if (!result.performed) return;
+    if (action == candles::kCursorLeft || action == candles::kCursorRight) movePointerToCursor();
     if (result.wantsHistory) notify(6, true);
-    post(kUpdateDraw, 0, 0);
+    requestRender();
     update();
 }
 
 // The mouse pointer goes to the cursor bar's close, so the cross-hair and the data box show it.
 void CKChartDlg::movePointerToCursor() {
-    QPoint point;
-    {
-        std::lock_guard lock(chart_);
-        if (model_.count() == 0) return;
-        model_.computeRanges();
-        const int cursor = std::clamp(model_.cursor(), 0, model_.count() - 1);
-        const QRect area = panes_[PricePane];
-        const double slot =
-            ChartModel::kSlot * (model_.count() <= ChartModel::kMinimumBars ? 1.0 : unitScale());
-        const auto& r = model_.ranges();
-        const double span = r.priceTop - r.priceBottom;
-        const double close = value(model_.kline()[static_cast<size_t>(cursor)].close);
-        point = QPoint(
-            area.left() + static_cast<int>((cursor - model_.start() + 0.5) * slot),
-            span > 0 ? area.top() + static_cast<int>((r.priceTop - close) / span * area.height())
-                     : area.center().y());
-    }
-    mouse_ = point;
-    QCursor::setPos(mapToGlobal(point));
+    if (model_.count() == 0) return;
+    const int cursor = std::clamp(model_.cursor(), 0, model_.count() - 1);
+    const QRect area = panes_[PricePane];
+    const double slot =
+        ChartModel::kSlot * (model_.count() <= ChartModel::kMinimumBars ? 1.0 : unitScale());
+    const auto& r = model_.ranges();
+    const double span = r.priceTop - r.priceBottom;
+    const double close = value(model_.kline()[static_cast<size_t>(cursor)].close);
+    mouse_ =
+        QPoint(area.left() + static_cast<int>((cursor - model_.start() + 0.5) * slot),
+               span > 0 ? area.top() + static_cast<int>((r.priceTop - close) / span * area.height())
+                        : area.center().y());
+    QCursor::setPos(mapToGlobal(mouse_));
     update();
 }
 
 void CKChartDlg::titleButton(int button) {
     switch (button) {
         case 0:
-            if (anyRendering()) {
+            if (loading_) {
                 platform::messageBox("数据加载中请稍候...");
                 return;
             }
@@ -472,6 +261,15 @@ void CKChartDlg::titleButton(int button) {
         default:
             notify(button);
     }
+}
+
+// The bars under the dragged band: first and last bar, open, close, high, low, change, range and
+// volume.
+void CKChartDlg::showRangeStatistics() {
+    const int from = std::min(barAt(selectFrom_.x()), barAt(selectTo_.x()));
+    const int to = std::max(barAt(selectFrom_.x()), barAt(selectTo_.x()));
+    const auto statistics = candles::rangeStatistics(model_, from, to);
+    if (statistics) platform::messageBox(candles::rangeStatisticsText(*statistics, precision_));
 }
 
 // ---- messages ----------------------------------------------------------------------------
@@ -505,17 +303,11 @@ platform::LResult CKChartDlg::onMessage(unsigned message, platform::WParam w, pl
         case kRegister:
             if (w < notifications_.size()) notifications_[w] = static_cast<unsigned>(l);
             return 0;
-        case kSetTitle: {
-            ChartTitleInfo copy = *reinterpret_cast<const ChartTitleInfo*>(w);
-            {
-                std::lock_guard lock(chart_);
-                copy.texts[0] = model_.name() + "(" + model_.code() + ")";
-            }
-            std::lock_guard lock(titleMutex_);
-            title_ = copy;
+        case kSetTitle:
+            title_ = *reinterpret_cast<const ChartTitleInfo*>(w);
+            title_.texts[0] = model_.name() + "(" + model_.code() + ")";
             update();
             return 0;
-        }
         case kAddData:
             addData(reinterpret_cast<StockTradeNode*>(w));
             return 0;
@@ -523,15 +315,13 @@ platform::LResult CKChartDlg::onMessage(unsigned message, platform::WParam w, pl
             setCursor(static_cast<Qt::CursorShape>(w));
             return 0;
         case kUpdateDraw:
-            startRenderers();
+            requestRender();
             return 0;
-        case kRenderPane:
-            startRenderer(static_cast<Pane>(w));
+        case kRendered:
+            takeRendered();
             return 0;
-        case kPriceImage:
-        case kPriceImage + 1:
-        case kPriceImage + 2:
-            takeImage(static_cast<Pane>(message - kPriceImage), reinterpret_cast<QImage*>(w));
+        case kLoaded:
+            takeLoaded();
             return 0;
         case kSetPrecision:
             precision_ = *reinterpret_cast<const int*>(w);
@@ -539,10 +329,7 @@ platform::LResult CKChartDlg::onMessage(unsigned message, platform::WParam w, pl
             return 0;
         case kOperate:
             if (w == 1 && (l == 1 || l == 2)) {
-                {
-                    std::lock_guard lock(chart_);
-                    model_.setCursorOn(false);
-                }
+                model_.setCursorOn(false);
                 if (isVisible()) runAction(l == 1 ? candles::kZoomIn : candles::kZoomOut);
             }
             return 0;
@@ -550,24 +337,20 @@ platform::LResult CKChartDlg::onMessage(unsigned message, platform::WParam w, pl
             const auto* key = reinterpret_cast<const ChartKeyRecord*>(w);
             if (key->message != 256) return 0;
             const unsigned code = key->key;
-            std::unique_lock lock(chart_);
             switch (code) {
                 case 27:
                     model_.setCursorOn(false);
-                    lock.unlock();
                     update();
                     return 0;
                 case 37:
                 case 39:
                     model_.setCursorOn(true);
-                    lock.unlock();
                     if (isVisible())
                         runAction(code == 37 ? candles::kCursorLeft : candles::kCursorRight);
                     return 0;
                 case 38:
                 case 40:
                     model_.setCursorOn(false);
-                    lock.unlock();
                     if (isVisible()) runAction(code == 38 ? candles::kZoomIn : candles::kZoomOut);
                     return 0;
                 default:
@@ -600,11 +383,7 @@ void CKChartDlg::paintFrame(QPainter& p) const {
 }
 
 void CKChartDlg::paintTitle(QPainter& p) {
-    ChartTitleInfo title;
-    {
-        std::lock_guard lock(titleMutex_);
-        title = title_;
-    }
+    const ChartTitleInfo& title = title_;
     p.setFont(platform::desktopFont(QStringLiteral("宋体"), -12));
     p.setPen(kText);
     p.drawText(QRect(2, 4, 130, 16), Qt::AlignLeft | Qt::AlignVCenter,
@@ -957,29 +736,21 @@ void CKChartDlg::paintEvent(QPaintEvent*) {
     QPainter p(&frame);
     paintFrame(p);
     paintTitle(p);
-    bool anyPending = false;
-    for (int pane = 0; pane < 3; ++pane)
-        anyPending = anyPending || (paneShown(static_cast<Pane>(pane)) &&
-                                    paneStates_[static_cast<std::size_t>(pane)].pending);
-    // The last load or fold is on the screen: none is queued and no pane waits for its image (an
-    // image rendered before a queued job must not end the job's busy state).
-    if (!anyPending && queued_ == 0) loading_ = folding_ = false;
     {
-        std::lock_guard lock(chart_);
         if (model_.count() > 0) {
             const auto r = model_.ranges();
             const int highest = model_.highestBar(precision_);
             const int lowest = model_.lowestBar(precision_);
             paintPriceAxis(p, r, highest, lowest);
             p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
-            p.drawImage(panes_[PricePane].topLeft(), paneStates_[PricePane].cache);
+            p.drawImage(panes_[PricePane].topLeft(), images_[PricePane]);
             if (mode_ != 2) {
-                QImage volume = paneStates_[VolumePane].cache;
+                QImage volume = images_[VolumePane];
                 if (mode_ == 1)
                     volume = volume.copy(0, 0, volume.width(), std::max(0, volume.height() - 5));
                 p.drawImage(panes_[VolumePane].topLeft(), volume);
             }
-            if (mode_ != 1) p.drawImage(panes_[MacdPane].topLeft(), paneStates_[MacdPane].cache);
+            if (mode_ != 1) p.drawImage(panes_[MacdPane].topLeft(), images_[MacdPane]);
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
             paintMarkers(p, r, highest, lowest);
             if (mode_ != 2) paintVolumeAxis(p, r);
@@ -1009,7 +780,7 @@ int CKChartDlg::areaAt(const QPoint& point) const {
     const auto [T, B, price, volume, macd] = geometry();
     if (point.y() < 20 || point.x() < 80) return -1;
     if (point.y() < T) return 0;
-    if (point.y() < H - 20) return mode_ == 0 ? (point.y() >= T + B ? 2 : 1) : mode_.load();
+    if (point.y() < H - 20) return mode_ == 0 ? (point.y() >= T + B ? 2 : 1) : mode_;
     return 3;
 }
 
@@ -1017,6 +788,7 @@ void CKChartDlg::mouseMoveEvent(QMouseEvent* event) {
     mouse_ = event->position().toPoint();
     const int area = areaAt(mouse_);
     setCursor(area == 3 || panning_ ? Qt::SizeHorCursor : Qt::ArrowCursor);
+    if (panning_) panTo(mouse_.x());
     if (selecting_) {
         selectTo_ =
             QPoint(std::max(mouse_.x(), panes_[PricePane].left()),
@@ -1046,7 +818,6 @@ void CKChartDlg::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const int area = areaAt(mouse_);
-    std::lock_guard lock(chart_);
     if (model_.count() == 0) return;
     if (area >= 0 && area <= 2 && mouse_.x() >= 81) {
         selecting_ = true;
@@ -1069,25 +840,20 @@ void CKChartDlg::mouseReleaseEvent(QMouseEvent* event) {
             menu.addSeparator();
             QAction* statistics = menu.addAction(QStringLiteral("区间统计"));
             const QAction* chosen = menu.exec(mapToGlobal(point));
-            if (chosen == statistics) platform::messageBox("区间统计");
+            if (chosen == statistics) showRangeStatistics();
             if (chosen == zoom) {
-                {
-                    std::lock_guard lock(chart_);
-                    if (model_.end() - model_.start() >= ChartModel::kMinimumBars &&
-                        model_.start() >= 0) {
-                        // Through the scale the bars are drawn at, so the chosen bars are shown.
-                        const auto index = [&](int x) { return barAt(x); };
-                        int from = std::min(index(selectFrom_.x()), index(selectTo_.x()));
-                        int to = std::max(index(selectFrom_.x()), index(selectTo_.x()));
-                        ++to;  // the bar under the right edge is part of the choice
-                        if (to - from < ChartModel::kMinimumBars)
-                            to = from + ChartModel::kMinimumBars;
-                        if (to > model_.count()) {
-                            to = model_.count();
-                            from = std::max(0, to - ChartModel::kMinimumBars);
-                        }
-                        model_.setWindow(from, to);
+                if (model_.end() - model_.start() >= ChartModel::kMinimumBars &&
+                    model_.start() >= 0) {
+                    // Through the scale the bars are drawn at, so the chosen bars are shown.
+                    int from = std::min(barAt(selectFrom_.x()), barAt(selectTo_.x()));
+                    int to = std::max(barAt(selectFrom_.x()), barAt(selectTo_.x()));
+                    ++to;  // the bar under the right edge is part of the choice
+                    if (to - from < ChartModel::kMinimumBars) to = from + ChartModel::kMinimumBars;
+                    if (to > model_.count()) {
+                        to = model_.count();
+                        from = std::max(0, to - ChartModel::kMinimumBars);
                     }
+                    model_.setWindow(from, to);
                 }
                 runAction(candles::kRedraw);
             }
@@ -1096,16 +862,19 @@ void CKChartDlg::mouseReleaseEvent(QMouseEvent* event) {
     }
     if (panning_) {
         panning_ = false;
-        {
-            std::lock_guard lock(chart_);
-            const double slot = ChartModel::kSlot * unitScale();
-            int shift = static_cast<int>((panFromX_ - point.x()) / std::max(0.1, slot));
-            if (shift > 0) shift = std::min(shift, model_.count() - panEnd_);
-            if (shift < 0) shift = std::max(shift, -panStart_);
-            model_.setWindow(panStart_ + shift, panEnd_ + shift);
-        }
-        runAction(candles::kRedraw);
+        panTo(point.x());
     }
+}
+
+// The window follows the drag along the time axis, a bar for every slot travelled.
+void CKChartDlg::panTo(int x) {
+    const double slot = ChartModel::kSlot * unitScale();
+    int shift = static_cast<int>((panFromX_ - x) / std::max(0.1, slot));
+    if (shift > 0) shift = std::min(shift, model_.count() - panEnd_);
+    if (shift < 0) shift = std::max(shift, -panStart_);
+    if (model_.start() == panStart_ + shift) return;
+    model_.setWindow(panStart_ + shift, panEnd_ + shift);
+    runAction(candles::kRedraw);
 }
 
 void CKChartDlg::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -1115,10 +884,7 @@ void CKChartDlg::mouseDoubleClickEvent(QMouseEvent* event) {
     const auto [T, B, price, volume, macd] = geometry();
     if (point.y() < 20 || point.x() < 80) return;
     if (point.y() < T) {
-        {
-            std::lock_guard lock(chart_);
-            model_.setCursorOn(!model_.cursorOn());
-        }
+        model_.setCursorOn(!model_.cursorOn());
         update();
         return;
     }

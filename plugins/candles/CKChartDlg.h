@@ -3,36 +3,49 @@
 #include "platform/gui/MsgWindow.h"
 #include "plugins/candles/core/ChartLayout.h"
 #include "plugins/candles/core/ChartModel.h"
+#include "plugins/candles/core/ChartRenderer.h"
 #include "plugins/candles/core/ChartWorker.h"
 
 #include <QImage>
 
 #include <array>
-#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
 #include <mutex>
+#include <optional>
 
-// The candlestick chart window: price, volume and MACD panes, each rendered once per change on a
-// worker thread at 22 image pixels per bar and stretched into a cached image; painting only
-// combines the caches with axes, texts and the cross-hair. Messages are those of the exports
-// (1035 to 1047), the title buttons (1026 to 1031) and the renderers (1042 to 1044).
+// The candlestick chart window: price, volume and MACD panes. The window thread owns the series:
+// it folds live updates at once (those that come during a load wait for it and follow in order,
+// none is dropped), and for every change it hands an immutable snapshot of the visible bars to
+// one renderer thread, which draws the pane images without any lock; a load builds a new series
+// on a loader thread from the packet alone. Only the window thread calls the host or shows a
+// box; the workers post. Painting combines the pane images with axes, texts and the cross-hair.
+// Messages are those of the exports (1035 to 1047), the title buttons (1026 to 1031) and the
+// workers (1042 a render is done, 1048 a load is done).
 class CKChartDlg : public platform::MsgWindow {
   public:
     enum Pane { PricePane = 0, VolumePane = 1, MacdPane = 2 };
-    // Widest pane image drawn at 22 pixels per bar; beyond it a pane is drawn at screen scale with
-    // the bars of each pixel column aggregated.
-    static constexpr int kMaxSlotImageWidth = 16384;
+    static constexpr int kMaxSlotImageWidth = candles::kMaxSlotImageWidth;
+    // Live updates kept while a load runs; past this the oldest are given up (and counted).
+    static constexpr std::size_t kMaxWaitingUpdates = 100000;
 
     explicit CKChartDlg(QWidget* parent = nullptr);
     ~CKChartDlg() override;
 
-    // For hosts and tests.
-    bool busy() const { return loading_ || folding_; }
+    // For hosts and tests (window thread).
+    bool busy() const { return loading_; }
     int paneMode() const { return mode_; }
     QRect paneRect(Pane pane) const { return panes_[pane]; }
     int precision() const { return precision_; }
-    candles::ChartModel modelCopy() const;
-    // True once every pane's image has been taken over (nothing is being rendered or loaded).
+    const candles::ChartModel& model() const { return model_; }
+    candles::ChartModel modelCopy() const { return model_; }
+    // True when nothing is loading, waiting or rendering: the screen shows the series.
     bool idle() const;
+    // Live updates given up since the start (only past kMaxWaitingUpdates during one load).
+    std::size_t updatesGivenUp() const { return updatesGivenUp_; }
+    // Renders run so far (for tests: a render that starts while ticks arrive).
+    std::uint64_t rendersDone() const { return rendersDone_; }
 
   protected:
     platform::LResult onMessage(unsigned message, platform::WParam w, platform::LParam l) override;
@@ -44,29 +57,29 @@ class CKChartDlg : public platform::MsgWindow {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
-    struct PaneState {
-        QImage cache;
-        std::atomic<int> rendering{0};
-        std::atomic<bool> pending{false};
-        bool again = false;  // asked to render while rendering: render once more when done
-        int start = 0, end = 0;
+    // A series built by the loader from one packet, with what the title takes from it.
+    struct Loaded {
+        candles::ChartModel model;
+        candles::ChartModel::LoadResult result;
+    };
+    struct PaneLook {
         bool linesShown = true;
         bool linesSelected = false;
     };
 
-    void markPanesPending();
     bool paneShown(Pane pane) const;
     void addPacket(StockTradePacket* packet);
+    void takeLoaded();
     void addData(StockTradeNode* node);
-    void startRenderers();
-    void startRenderer(Pane pane);
-    void render(Pane pane);
-    void takeImage(Pane pane, QImage* image);
+    void requestRender();
+    void startRender();
+    void takeRendered();
     void layout();
-    void runAction(int action, bool layoutVariant = false);
+    void runAction(int action);
     void notify(int index, bool post = false, platform::WParam w = 0);
-    bool anyRendering() const;
     void titleButton(int button);
+    void showRangeStatistics();
+    void panTo(int x);
     void movePointerToCursor();
     candles::ChartLayout geometry() const;
     void paintSelection(QPainter& p) const;
@@ -86,22 +99,28 @@ class CKChartDlg : public platform::MsgWindow {
     void paintTitleButtons(QPainter& p);
     QString price(double value) const;
 
-    mutable std::mutex chart_;  // the series and the window
-    candles::ChartModel model_;
-    std::atomic<bool> loading_{false}, folding_{false};
-    std::atomic<int> queued_{0};  // loads and folds posted to their workers and not yet applied
+    candles::ChartModel model_;  // the window thread's alone
+    bool loading_ = false;
+    std::deque<std::unique_ptr<StockTradeNode>> waitingUpdates_;  // came during the load
+    std::size_t updatesGivenUp_ = 0;
     std::array<unsigned, 8> notifications_{};
     platform::MessageSink* host_ = nullptr;
     int precision_ = 5;
-    std::mutex titleMutex_;
     ChartTitleInfo title_;
-    std::atomic<int> pendingAction_{candles::kNoAction};
-    std::atomic<int> mode_{0};
+    int mode_ = 0;
     std::array<QRect, 3> panes_;
-    std::array<PaneState, 3> paneStates_;
-    // One long-lived worker per kind of work; stopped only in the destructor.
-    candles::ChartWorker loader_, folder_;
-    std::array<candles::ChartWorker, 3> renderers_;
+    std::array<PaneLook, 3> looks_{};
+    std::array<QImage, 3> images_;  // the last rendered pane images
+    std::uint64_t renderAsked_ = 0;
+    std::uint64_t rendersDone_ = 0;
+    bool rendering_ = false;
+    bool renderAgain_ = false;  // asked while rendering: the next render starts when it ends
+    // The workers' results, handed over under this lock and taken by the window thread.
+    std::mutex results_;
+    std::optional<Loaded> loaded_;
+    std::optional<candles::ChartImages> rendered_;
+    // One long-lived thread each; the destructor drops their queued jobs and joins them.
+    candles::ChartWorker loader_, renderer_;
 
     QPoint mouse_;
     int hoveredButton_ = -1;

@@ -240,6 +240,9 @@ bool ChartModel::fold(const StockTradeNode& update) {
     }
     KLineItem& last = kline_.back();
     const double open = number(last.open), close = number(last.close);
+    // A bar's range holds its open and close, whatever the updates brought.
+    if (number(last.high) < std::max(open, close)) last.high = fixed6(std::max(open, close));
+    if (number(last.low) > std::min(open, close)) last.low = fixed6(std::min(open, close));
     const int direction = close < open ? 2 : (close == open ? 0 : 1);
     last.direction = volume_.back().direction = macd_.back().direction = direction;
     computeIndicators(kline_.size() - 1);  // only the last bar; earlier bars keep theirs

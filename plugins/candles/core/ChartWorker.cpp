@@ -27,6 +27,15 @@ void ChartWorker::stop() {
     if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 
+void ChartWorker::cancel() {
+    std::deque<std::function<void()>> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        dropped.swap(jobs_);
+    }
+    stop();  // the dropped jobs are destroyed here, outside the lock
+}
+
 void ChartWorker::run() {
     for (;;) {
         std::function<void()> job;

@@ -22,6 +22,8 @@ class ChartWorker {
     bool post(std::function<void()> job);
     // Runs the jobs already queued, then ends the thread. Idempotent.
     void stop();
+    // Drops the jobs not yet started, lets a running one end, then ends the thread.
+    void cancel();
 
   private:
     void run();

@@ -19,8 +19,7 @@ Span spanOf(int t, int sourceSize, int targetSize) {
 }  // namespace
 
 void orStretch(ConstPixelView source, PixelView target) {
-    if (source.width <= 0 || source.height <= 0 || target.width <= 0 || target.height <= 0)
-        return;
+    if (source.width <= 0 || source.height <= 0 || target.width <= 0 || target.height <= 0) return;
     std::vector<Span> columns(static_cast<std::size_t>(target.width));
     for (int x = 0; x < target.width; ++x)
         columns[static_cast<std::size_t>(x)] = spanOf(x, source.width, target.width);
@@ -30,7 +29,8 @@ void orStretch(ConstPixelView source, PixelView target) {
         const Span rows = spanOf(y, source.height, target.height);
         std::fill(row.begin(), row.end(), 0u);
         for (int sy = rows.first; sy < rows.last && sy < source.height; ++sy) {
-            const std::uint32_t* line = source.pixels + static_cast<std::ptrdiff_t>(sy) * source.stride;
+            const std::uint32_t* line =
+                source.pixels + static_cast<std::ptrdiff_t>(sy) * source.stride;
             for (int sx = 0; sx < source.width; ++sx) row[static_cast<std::size_t>(sx)] |= line[sx];
         }
         std::uint32_t* out = target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride;

@@ -4,10 +4,15 @@
 #include "tests/support/OffscreenGrab.h"
 #include "tests/support/RecordingSink.h"
 
+#include "common/Numbers.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTest>
+
+#include <cstdio>
+#include <random>
 
 namespace {
 
@@ -172,19 +177,87 @@ TEST(Candlix, ShrunkPanesKeepTheirOnePixelLines) {
     EXPECT_TRUE(hasColour(image, macd, QColor(238, 238, 0)));     // DEA
 }
 
-TEST(Candlix, PacketsAndUpdatesWhileBusyAreDropped) {
+TEST(Candlix, APacketWhileLoadingIsDroppedAndUpdatesMeanwhileFollowIt) {
     Chart c;
     dll_KChartAddPacket(c.chart, packetOf({{10, 11}}));
     dll_KChartAddPacket(c.chart, packetOf({{10, 11}, {11, 12}, {12, 13}}));  // still loading: freed
-    ASSERT_TRUE(pumpUntil([&] { return c.chart->idle(); }, 20000));
-    EXPECT_EQ(c.chart->modelCopy().count(), 1);
     auto* live = new StockTradeNode;
     live->label = "20150105 10:07:00";
     live->open = live->high = live->low = live->close = "12";
     live->volume = "3";
-    dll_KChartAddData(c.chart, live);
+    dll_KChartAddData(c.chart, live);  // during the load: applied after it
     ASSERT_TRUE(pumpUntil([&] { return c.chart->idle(); }, 20000));
-    EXPECT_EQ(c.chart->modelCopy().count(), 2);
+    EXPECT_EQ(c.chart->model().count(), 2);
+    EXPECT_EQ(c.chart->model().kline().back().close, "12");
+}
+
+// Ten thousand ticks of one five-minute bar, while renders run back to back and a load runs at
+// the start: the bar's volume is their sum and its high and low their extremes.
+TEST(Candlix, NoTickIsLostWhileTheChartLoadsAndRenders) {
+    Chart c;
+    dll_KChartAddPacket(c.chart, packetOf({{40, 41}, {41, 42}}));
+    std::mt19937 random(7);
+    double price = 45, high = 0, low = 1e9;
+    std::int64_t volume = 0;
+    const std::uint64_t rendersBefore = c.chart->rendersDone();
+    for (int i = 0; i < 10000; ++i) {
+        price += (static_cast<int>(random() % 5) - 2) * 0.01;
+        high = std::max(high, price);
+        low = std::min(low, price);
+        const int lots = 1 + static_cast<int>(random() % 20);
+        volume += lots;
+        auto* tick = new StockTradeNode;
+        tick->label = "20150105 10:06:00";
+        tick->open = tick->high = tick->low = tick->close = std::to_string(price);
+        tick->volume = std::to_string(lots);
+        dll_KChartAddData(c.chart, tick);
+        if (i % 50 == 0) QApplication::processEvents();  // renders finish and start again
+    }
+    ASSERT_TRUE(pumpUntil([&] { return c.chart->idle(); }, 20000));
+    const auto& bar = c.chart->model().kline().back();
+    EXPECT_EQ(bar.label, "20150105 10:05:00");
+    const std::int64_t counted = common::leadingInteger(bar.volume);
+    EXPECT_EQ(counted, volume);
+    EXPECT_NEAR(common::leadingNumber(bar.high), high, 1e-6);
+    EXPECT_NEAR(common::leadingNumber(bar.low), std::min(low, 40.0 + 2), 1e-6);
+    EXPECT_GT(c.chart->rendersDone() - rendersBefore, 10u);
+    std::printf("FIGURE candle_ticks_lost_pct %.2f\n",
+                100.0 * static_cast<double>(volume - counted) / static_cast<double>(volume));
+}
+
+// The title's buttons tell the host; boxes of their own appear only when the chart has no host.
+TEST(Candlix, TitleButtonsShowNoBoxInAHost) {
+    testing_support::MessageBoxRecorder boxes;
+    Chart c;
+    c.load(packetOf({{10, 11}, {11, 12}}));
+    const int W = c.chart->width();
+    const auto click = [&](int x) {
+        QTest::mouseMove(c.chart, QPoint(x, 8));
+        QTest::mouseClick(c.chart, Qt::LeftButton, {}, QPoint(x, 8));
+    };
+    click(W - 13);  // 3: maximise, without a host
+    ASSERT_EQ(boxes.texts(), std::vector<std::string>{"Max 按下!"});
+    dll_KChartSetParentWnd(c.chart, &c.sink);
+    dll_KChartRegistMsgID(c.chart, 5, 1030);
+    click(W - 13);   // 3 is not registered by this host: nothing
+    click(W - 150);  // 5: five depth levels, registered
+    EXPECT_EQ(boxes.texts().size(), 1u);
+    EXPECT_EQ(c.sink.messagesOf(1030).size(), 1u);
+}
+
+// A chart closed with a load queued frees the packet and tells its host nothing afterwards.
+TEST(Candlix, ClosingWithWorkQueuedCallsNoOneAfterwards) {
+    testing_support::RecordingSink sink;
+    {
+        QWidget host;
+        auto* chart = static_cast<CKChartDlg*>(dll_ShowKChartDlg(&host));
+        dll_KChartSetParentWnd(chart, &sink);
+        dll_KChartRegistMsgID(chart, 7, 1032);
+        std::vector<std::pair<double, double>> bars(200000, {10, 11});
+        dll_KChartAddPacket(chart, packetOf(bars));
+    }
+    QTest::qWait(300);
+    EXPECT_TRUE(sink.messagesOf(1032).empty());
 }
 
 }  // namespace

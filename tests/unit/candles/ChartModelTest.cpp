@@ -1,4 +1,5 @@
 #include "plugins/candles/core/ChartModel.h"
+#include "plugins/candles/core/RangeStatistics.h"
 
 #include "common/TextCodec.h"
 
@@ -123,6 +124,50 @@ TEST(ChartFolding, DailyReplacesOrAppendsAndBadPricesAreRefused) {
     EXPECT_TRUE(chart.fold(bad));
     ChartModel empty;
     EXPECT_FALSE(empty.fold(update("20150102", "12")));  // nothing loaded yet
+}
+
+TEST(ChartFolding, ABarsRangeAlwaysHoldsItsOpenAndClose) {
+    ChartModel chart;
+    const auto owner = barsPacket(2, "0");
+    chart.load(*owner.packet);
+    StockTradeNode day = update("20150101", "45.50");  // the day's open above its reported high
+    day.open = "45.58";
+    day.high = "45.57";
+    day.low = "45.40";
+    ASSERT_TRUE(chart.fold(day));
+    EXPECT_DOUBLE_EQ(std::stod(chart.kline()[1].high), 45.58);
+    EXPECT_DOUBLE_EQ(std::stod(chart.kline()[1].low), 45.40);
+    // A new minute bar opens at the close before it, under its first update's low.
+    ChartModel minutes;
+    const auto fives = barsPacket(1);  // closes at 10
+    minutes.load(*fives.packet);
+    ASSERT_TRUE(minutes.fold(update("20150105 09:07:00", "12")));
+    EXPECT_EQ(minutes.count(), 2);
+    EXPECT_DOUBLE_EQ(std::stod(minutes.kline()[1].low), 10);
+}
+
+TEST(RangeStatistics, FiguresOfTheDraggedBars) {
+    ChartModel chart;
+    const auto owner = barsPacket(10);  // bar i: open 9.5 + i, close 10 + i, high 10.5 + i
+    chart.load(*owner.packet);
+    const auto s = candles::rangeStatistics(chart, 5, 2);  // either order
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->bars, 4);
+    EXPECT_EQ(s->firstLabel, "20150105 09:02:00");
+    EXPECT_EQ(s->lastLabel, "20150105 09:05:00");
+    EXPECT_DOUBLE_EQ(s->open, 11.5);
+    EXPECT_DOUBLE_EQ(s->close, 15);
+    EXPECT_DOUBLE_EQ(s->high, 15.5);
+    EXPECT_DOUBLE_EQ(s->low, 11.5);
+    EXPECT_DOUBLE_EQ(s->reference, 11);  // the close before the range
+    EXPECT_DOUBLE_EQ(s->change, 4);
+    EXPECT_EQ(s->volume, 400);
+    const std::string text = candles::rangeStatisticsText(*s, 2);
+    for (const char* line : {"K线数：4", "开盘：11.50", "收盘：15.00", "涨跌：+4.00（+36.36%）",
+                             "振幅：36.36%", "成交量：400"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_DOUBLE_EQ(candles::rangeStatistics(chart, -5, 0)->reference, 9.5);  // its own open
+    EXPECT_FALSE(candles::rangeStatistics(ChartModel{}, 0, 1));
 }
 
 TEST(ChartFolding, WindowRulesForNewBars) {

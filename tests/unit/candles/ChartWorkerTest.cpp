@@ -43,4 +43,28 @@ TEST(ChartWorker, AJobMayStopItsOwnWorker) {
     worker.reset();
 }
 
+// Cancelling drops what has not started (its captures are destroyed) and lets the running job end.
+TEST(ChartWorker, CancelDropsTheQueuedJobs) {
+    candles::ChartWorker worker;
+    std::promise<void> started;
+    std::atomic<bool> release{false};
+    std::atomic<int> ran{0};
+    worker.post([&] {
+        started.set_value();
+        while (!release) std::this_thread::yield();
+        ++ran;
+    });
+    const auto token = std::make_shared<int>(1);
+    for (int i = 0; i < 10; ++i) worker.post([&ran, token] { ++ran; });
+    started.get_future().wait();
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        release = true;
+    });
+    worker.cancel();
+    releaser.join();
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(token.use_count(), 1);  // the dropped jobs are gone
+}
+
 }  // namespace

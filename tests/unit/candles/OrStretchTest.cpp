@@ -34,7 +34,8 @@ TEST(OrStretch, OnePixelLinesSurviveATenfoldShrink) {
     for (int bar = 0; bar < kBars; ++bar) {
         const int x = bar * kSlot / 10;
         bool lit = false;
-        for (int dx = 0; dx <= 2 && x + dx < target.width; ++dx) lit = lit || target.at(x + dx, 10) == kRed;
+        for (int dx = 0; dx <= 2 && x + dx < target.width; ++dx)
+            lit = lit || target.at(x + dx, 10) == kRed;
         EXPECT_TRUE(lit) << "bar " << bar;
     }
     EXPECT_EQ(target.at(target.width - 1, target.height - 1), kCyan);
