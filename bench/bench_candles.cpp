@@ -2,7 +2,8 @@
 // and to the first complete paint), one live fold and its paint, one paint while the mouse moves,
 // and the memory held per bar. The 1,000-bar chart is the baseline of the ratios. Also what a
 // trader feels at a usual size: 50,000 one-minute bars in a 1100 × 650 chart from the packet to
-// the first complete paint, and one scroll step (busy until painted) in the chart's default window.
+// the first complete paint (CPU of all threads), one scroll step (busy until painted) and one pan
+// drag by the mouse along the time axis (CPU until painted) in the chart's default window.
 #include "bench/BenchFigures.h"
 #include "platform/gui/Fonts.h"
 #include "plugins/candles/CKChartDlg.h"
@@ -15,7 +16,9 @@
 #include <malloc.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <random>
 
 namespace {
@@ -53,15 +56,23 @@ class LoadWatcher : public platform::MessageSink {
     bool post(unsigned, platform::WParam, platform::LParam) override { return true; }
 };
 
+// CPU time of every thread of the process so far.
+double processCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Waits in the event loop (asleep, not spinning, so the CPU figures are the chart's own).
 void pumpUntil(const std::function<bool()>& done) {
-    while (!done()) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!done()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 struct Chart {
     QWidget host;
     CKChartDlg* chart;
     LoadWatcher watcher;
-    double loadMs = 0, paintMs = 0, bytesPerBar = 0;
+    double loadMs = 0, paintMs = 0, paintCpuMs = 0, bytesPerBar = 0;
 
     explicit Chart(int bars, QSize size = QSize(1200, 800)) {
         host.resize(size);
@@ -78,12 +89,14 @@ struct Chart {
         const std::size_t before = held();
         StockTradePacket* packet = generatedPacket(bars);
         const auto start = Clock::now();
+        const double cpuStart = processCpuMs();
         dll_KChartAddPacket(chart, packet);
         pumpUntil([&] { return watcher.loaded.load(); });
         loadMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         pumpUntil([&] { return chart->idle(); });
         chart->repaint();
         paintMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        paintCpuMs = processCpuMs() - cpuStart;
         // The packet is freed by now: what is left is the chart's own series.
         const std::size_t after = held();
         bytesPerBar = after > before ? static_cast<double>(after - before) / bars : 0;
@@ -124,6 +137,7 @@ void BM_FirstPaintAtWindowSize(benchmark::State& state) {
         Chart chart(50000, QSize(1100, 650));
         state.SetIterationTime(chart.paintMs / 1000);
         state.counters["first_paint_ms"] = chart.paintMs;
+        state.counters["first_paint_cpu_ms"] = chart.paintCpuMs;
     }
 }
 
@@ -137,6 +151,32 @@ void BM_PanStep(benchmark::State& state) {
         pumpUntil([&] { return chart.chart->idle(); });
         chart.chart->repaint();
     }
+}
+
+// A drag along the time axis by one bar's width, to one side and back, as a trader pans: from the
+// mouse move until the chart is painted again, in CPU time of all threads (800 × 600, 50,000 bars).
+void BM_PanDrag(benchmark::State& state) {
+    Chart chart(50000, QSize(800, 600));
+    CKChartDlg& c = *chart.chart;
+    const auto mouse = [&](QEvent::Type type, int x, Qt::MouseButtons buttons) {
+        const QPointF point(x, c.height() - 10);
+        QMouseEvent event(type, point, c.mapToGlobal(point), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&c, &event);
+    };
+    const int slot = std::max(1, static_cast<int>(std::ceil(
+                                     22 * c.paneRect(CKChartDlg::PricePane).width() /
+                                     (22.0 * (c.model().end() - c.model().start())))));
+    mouse(QEvent::MouseButtonPress, 400, Qt::LeftButton);
+    int n = 0;
+    for (auto _ : state) {
+        const double cpu = processCpuMs();
+        mouse(QEvent::MouseMove, ++n % 2 != 0 ? 400 - slot - 1 : 400 + slot + 1, Qt::LeftButton);
+        pumpUntil([&] { return c.idle(); });
+        c.repaint();
+        state.SetIterationTime((processCpuMs() - cpu) / 1000);
+    }
+    mouse(QEvent::MouseButtonRelease, 400, Qt::NoButton);
 }
 
 void BM_Fold(benchmark::State& state) {
@@ -155,6 +195,7 @@ BENCHMARK(BM_Load)->Arg(1000)->Arg(100000)->Arg(1000000)->Iterations(1)->UseManu
     benchmark::kMillisecond);
 BENCHMARK(BM_FirstPaintAtWindowSize)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanStep)->MinTime(1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanDrag)->MinTime(1.0)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fold)->Arg(1000)->Arg(1000000)->MinTime(1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintWhileMouseMoves)
     ->Arg(1000)
@@ -187,8 +228,9 @@ int main(int argc, char** argv) {
         paint1k > 0 ? time("BM_PaintWhileMouseMoves/1000000/min_time:1.000") / paint1k : 0);
     bench::printFigure(
         "candles_first_paint_50k_ms",
-        reporter.value("BM_FirstPaintAtWindowSize/iterations:3/manual_time", "first_paint_ms"));
+        reporter.value("BM_FirstPaintAtWindowSize/iterations:3/manual_time", "first_paint_cpu_ms"));
     bench::printFigure("candles_pan_step_ms", time("BM_PanStep/min_time:1.000"));  // in ms
+    bench::printFigure("candles_pan_drag_ms", time("BM_PanDrag/min_time:1.000/manual_time"));
     bench::printFigure("candles_bytes_per_bar",
                        reporter.value("BM_Load/1000000/iterations:1/manual_time", "bytes_per_bar"));
     benchmark::Shutdown();

@@ -222,8 +222,7 @@ void CKChartDlg::runAction(int action) {
     if (!result.performed) return;
     if (action == candles::kCursorLeft || action == candles::kCursorRight) movePointerToCursor();
     if (result.wantsHistory) notify(6, true);
-    requestRender();
-    update();
+    requestRender();  // painted when the panes are rendered: axes and bars change together
 }
 
 // The mouse pointer goes to the cursor bar's close, so the cross-hair and the data box show it.

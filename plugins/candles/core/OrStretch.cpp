@@ -24,23 +24,38 @@ void orStretch(ConstPixelView source, PixelView target) {
     for (int x = 0; x < target.width; ++x)
         columns[static_cast<std::size_t>(x)] = spanOf(x, source.width, target.width);
     // Rows are folded first, then columns: each source pixel is read once.
-    std::vector<std::uint32_t> row(static_cast<std::size_t>(source.width));
+    const bool shrinking = target.width <= source.width;
+    std::vector<std::uint32_t> folded(static_cast<std::size_t>(source.width));
     for (int y = 0; y < target.height; ++y) {
         const Span rows = spanOf(y, source.height, target.height);
-        std::fill(row.begin(), row.end(), 0u);
-        for (int sy = rows.first; sy < rows.last && sy < source.height; ++sy) {
-            const std::uint32_t* line =
-                source.pixels + static_cast<std::ptrdiff_t>(sy) * source.stride;
-            for (int sx = 0; sx < source.width; ++sx) row[static_cast<std::size_t>(sx)] |= line[sx];
+        const auto lineOf = [&](int sy) {
+            return source.pixels + static_cast<std::ptrdiff_t>(sy) * source.stride;
+        };
+        // A target row over one source row reads that row in place.
+        const std::uint32_t* row = lineOf(rows.first);
+        if (rows.last - rows.first > 1) {
+            std::copy(row, row + source.width, folded.begin());
+            for (int sy = rows.first + 1; sy < rows.last && sy < source.height; ++sy) {
+                const std::uint32_t* line = lineOf(sy);
+                for (int sx = 0; sx < source.width; ++sx)
+                    folded[static_cast<std::size_t>(sx)] |= line[sx];
+            }
+            row = folded.data();
         }
         std::uint32_t* out = target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride;
-        for (int x = 0; x < target.width; ++x) {
-            const Span span = columns[static_cast<std::size_t>(x)];
-            std::uint32_t pixel = 0;
-            for (int sx = span.first; sx < span.last && sx < source.width; ++sx)
-                pixel |= row[static_cast<std::size_t>(sx)];
-            out[x] = pixel;
+        if (shrinking) {
+            // The columns' spans lie end to end: one pass over the row.
+            int sx = 0;
+            for (int x = 0; x < target.width; ++x) {
+                std::uint32_t pixel = 0;
+                for (const int end = columns[static_cast<std::size_t>(x)].last; sx < end; ++sx)
+                    pixel |= row[sx];
+                out[x] = pixel;
+            }
+            continue;
         }
+        for (int x = 0; x < target.width; ++x)
+            out[x] = row[columns[static_cast<std::size_t>(x)].first];
     }
 }
 
