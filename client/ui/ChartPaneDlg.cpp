@@ -4,6 +4,7 @@
 #include "plugins/depth/Depthix.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 
 int desktopKeyCode(int qtKey) {
     switch (qtKey) {
@@ -42,12 +43,33 @@ void ChartPaneDlg::attachChart(QWidget* chart) {
     dll_RealDepthUpdateSellBuyParam(depth_, ui::emptyDepthLevels());
     dll_RealDepthSetSellBuyInfoMode(depth_, 0);
     dll_RealDepthUpdateStockInfo(depth_, ui::emptyStockInfo());
+    failure_ = new QLabel(QStringLiteral("历史数据加载失败，点击工具栏 ⟳ 重新加载"), this);
+    failure_->setAlignment(Qt::AlignCenter);
+    failure_->setStyleSheet(QStringLiteral(
+        "color: rgb(255, 60, 57); background: black; border: 1px solid rgb(190, 20, 10);"
+        "padding: 6px;"));
+    failure_->hide();
     layoutPane();
+}
+
+void ChartPaneDlg::showHistoryFailed(bool failed) {
+    if (failure_ == nullptr) return;
+    failure_->setVisible(failed);
+    if (failed) failure_->raise();
+}
+
+bool ChartPaneDlg::historyFailedShown() const {
+    return failure_ != nullptr && !failure_->isHidden();
 }
 
 void ChartPaneDlg::layoutPane() {
     if (chart_ == nullptr) return;
     const int w = width(), h = height();
+    if (failure_ != nullptr) {
+        const int chartWidth = depthHidden_ ? w : std::max(0, w - kDepthWidth);
+        failure_->adjustSize();
+        failure_->move((chartWidth - failure_->width()) / 2, h / 3);
+    }
     if (depthHidden_) {
         chart_->setGeometry(0, 0, w, h);
         if (depth_) depth_->hide();

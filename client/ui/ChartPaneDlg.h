@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+class QLabel;
+
 #include <string>
 
 // What the two chart panes share: a chart plug-in window at the left and a depth panel 250 wide
@@ -32,6 +34,9 @@ class ChartPaneDlg : public platform::MsgWindow {
     // Another contract: the tick list and its selection start afresh.
     void clearTicks();
     void setDepthPrecision(int precision);
+    // A notice over the chart that its history could not be loaded (⟳ loads it again).
+    void showHistoryFailed(bool failed);
+    bool historyFailedShown() const;
 
   protected:
     // Creation steps after the chart exists: its place, then the depth panel with placeholders.
@@ -51,6 +56,7 @@ class ChartPaneDlg : public platform::MsgWindow {
 
     QWidget* chart_ = nullptr;
     QPointer<QWidget> depth_;
+    QLabel* failure_ = nullptr;
     bool depthHidden_ = false;
     std::string code_;
 };

@@ -142,6 +142,7 @@ bool ChartPanes::onToolbar(unsigned message) {
             request.view = ui::kBoardView;
             break;
         case ui::kToolbarRefresh:
+            views_.refresh(currentDay());
             return true;
         case ui::kToolbarZoomIn:
         case ui::kToolbarZoomOut:
@@ -225,12 +226,13 @@ void ChartPanes::onLiveTick(const market::QuoteRecord& tick) {
     }
     // Live data reaches a chart only once it has loaded this contract's history, so a tick is
     // never folded into another contract's bars.
-    if (views_.fetching()) return;
+    if (views_.fetching() || views_.historyFailed()) return;
     if (views_.view() == ui::kCandleView && candles_->loadedCode() == tick.code) {
         std::string& open = dayOpens_[tick.code];
         if (open.empty()) open = tick.last;
         if (StockTradeNode* node = ui::candleNodeOf(tick, views_.period(), currentDay(), open))
             candles_->addData(node);
+        showTitleOf(tick.code, views_.period());
     } else if (views_.view() == ui::kTrendView && trend_->loadedCode() == tick.code) {
         const std::optional<TrendTradeNode> node = ui::trendNodeOf(tick);
         if (!node) return;
@@ -392,10 +394,23 @@ void ChartPanes::contractChanged(const std::string& code) {
     if (depthMode_ == 1) frame_.session.followDepth(code, ++depthTag_);
 }
 
+// The title names the contract whose bars the chart shows, with its live figures: while the
+// history of another one is fetched, it stays with the bars on the screen.
 void ChartPanes::updateTitle(int period) {
-    const ui::BoardContract* contract = selectedBoardContract();
+    showTitleOf(candles_->loadedCode(), period);
+}
+
+void ChartPanes::showTitleOf(const std::string& code, int period) {
+    const ui::BoardContract* contract = code.empty() ? nullptr : contractOf(code);
     if (contract == nullptr) return;
-    candles_->setTitle(ui::titleOf(contract->quote, contract->contract.name, period));
+    ChartTitleInfo title = ui::titleOf(contract->quote, contract->contract.name, period);
+    if (const auto open = dayOpens_.find(code); open != dayOpens_.end())
+        title.texts[4] = open->second;
+    candles_->setTitle(title);
+}
+
+void ChartPanes::showHistoryFailed(bool failed) {
+    forEachPane([failed](ChartPaneDlg& pane) { pane.showHistoryFailed(failed); });
 }
 
 void ChartPanes::startFetch(services::FetchJob job) {

@@ -74,6 +74,7 @@ class ChartPanes : private ui::ChartViewHost {
     std::string currentDay();
     bool onToolbar(unsigned message);
     void onLiveTick(const market::QuoteRecord& tick);
+    void showTitleOf(const std::string& code, int period);
     void onDepthBook(std::uint64_t tag, const market::DepthBook& book);
     void setDepthLevelMode(bool fiveLevels, bool keepMode);
     void refillDepth(const std::string& code);
@@ -97,6 +98,7 @@ class ChartPanes : private ui::ChartViewHost {
                     const std::string& close, int precision) override;
     void contractChanged(const std::string& code) override;
     void updateTitle(int period) override;
+    void showHistoryFailed(bool failed) override;
     void startFetch(services::FetchJob job) override;
     void handCandles(StockTradePacket* packet, int precision) override;
     void handTrend(TrendTradePacket* packet, const std::string& open, const std::string& close,

@@ -39,6 +39,25 @@ double value(const std::string& text) {
     return common::leadingNumber(text);
 }
 
+struct LegendItem {
+    int x;  // where the item starts when the one before leaves room
+    QString text;
+    QColor colour;
+};
+
+// One legend row: each item at its place, or right after the one before when that one is longer.
+void drawLegendRow(QPainter& p, int top, std::initializer_list<LegendItem> items) {
+    const QFontMetrics metrics(p.font());
+    int freeFrom = 0;
+    for (const LegendItem& item : items) {
+        const int x = std::max(item.x, freeFrom);
+        const int width = metrics.horizontalAdvance(item.text);
+        p.setPen(item.colour);
+        p.drawText(QRect(x, top, width + 2, 20), Qt::AlignLeft | Qt::AlignVCenter, item.text);
+        freeFrom = x + width + 8;
+    }
+}
+
 }  // namespace
 
 CKChartDlg::CKChartDlg(QWidget* parent) : platform::MsgWindow(parent) {
@@ -381,46 +400,47 @@ void CKChartDlg::paintFrame(QPainter& p) const {
     p.drawLine(80, 20, 80, H);
 }
 
+// The title row: name, period, and the day's figures, each at its place or right after the text
+// before it when that one is wider, so no text is cut.
 void CKChartDlg::paintTitle(QPainter& p) {
     const ChartTitleInfo& title = title_;
     p.setFont(platform::desktopFont(QStringLiteral("宋体"), -12));
-    p.setPen(kText);
-    p.drawText(QRect(2, 4, 130, 16), Qt::AlignLeft | Qt::AlignVCenter,
-               platform::fromGbk(title.texts[0]));
     const int period = static_cast<int>(common::leadingInteger(title.texts[1]));
     const bool minutes =
         period == 1 || period == 3 || period == 5 || period == 15 || period == 30 || period == 60;
-    const QString tag = minutes ? QStringLiteral("<%1分>").arg(period) : QStringLiteral("<日线>");
-    p.drawText(QRect(132, 4, 40, 16), Qt::AlignLeft | Qt::AlignVCenter, tag);
     const double close = value(title.texts[7]);
+    const bool known = title.texts[7] != "--";
     const auto coloured = [&](const std::string& text) {
-        if (text == "--" || title.texts[7] == "--") return kText;
+        if (text == "--" || !known) return kText;
         const double v = value(text);
         return v > close ? kUp : (v < close ? kFall : kText);
     };
-    const struct {
-        const char* caption;
-        int captionX, valueX, valueEnd, index;
-    } fields[] = {{"最新:", 182, 217, 262, 3},
-                  {"今开:", 322, 357, 402, 4},
-                  {"最高:", 412, 447, 502, 5},
-                  {"最低:", 502, 537, 592, 6},
-                  {"昨收:", 592, 627, 692, 7}};
-    for (const auto& f : fields) {
-        p.setPen(kText);
-        p.drawText(QRect(f.captionX, 4, 40, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::fromUtf8(f.caption));
-        const std::string& text = title.texts[static_cast<size_t>(f.index)];
-        p.setPen(coloured(text));
-        p.drawText(QRect(f.valueX, 4, f.valueEnd - f.valueX, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::fromStdString(common::roundPriceText(text, precision_)));
+    const auto figure = [&](int x, int index) {
+        const std::string& text = title.texts[static_cast<size_t>(index)];
+        return LegendItem{x, QString::fromStdString(common::roundPriceText(text, precision_)),
+                          coloured(text)};
+    };
+    LegendItem change{272, {}, kText};
+    if (minutes && title.texts[3] != "--" && known && close != 0) {
+        const double percent = (value(title.texts[3]) - close) * 100 / close;
+        change = {272, QString::asprintf(percent > 0 ? "+%.2f%%" : "%.2f%%", percent),
+                  percent > 0 ? kUp : (percent < 0 ? kFall : kText)};
     }
-    if (minutes && title.texts[3] != "--" && title.texts[7] != "--" && close != 0) {
-        const double change = (value(title.texts[3]) - close) * 100 / close;
-        p.setPen(change > 0 ? kUp : (change < 0 ? kFall : kText));
-        p.drawText(QRect(272, 4, 50, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::asprintf(change > 0 ? "+%.2f%%" : "%.2f%%", change));
-    }
+    drawLegendRow(
+        p, 2,
+        {{2, platform::fromGbk(title.texts[0]), kText},
+         {132, minutes ? QStringLiteral("<%1分>").arg(period) : QStringLiteral("<日线>"), kText},
+         {182, QStringLiteral("最新:"), kText},
+         figure(217, 3),
+         change,
+         {322, QStringLiteral("今开:"), kText},
+         figure(357, 4),
+         {412, QStringLiteral("最高:"), kText},
+         figure(447, 5),
+         {502, QStringLiteral("最低:"), kText},
+         figure(537, 6),
+         {592, QStringLiteral("昨收:"), kText},
+         figure(627, 7)});
 }
 
 void CKChartDlg::paintPriceAxis(QPainter& p, const candles::WindowRanges& r, int highest,
@@ -633,29 +653,6 @@ void CKChartDlg::paintCursor(QPainter& p) {
         }
     }
 }
-
-namespace {
-
-struct LegendItem {
-    int x;  // where the item starts when the one before leaves room
-    QString text;
-    QColor colour;
-};
-
-// One legend row: each item at its place, or right after the one before when that one is longer.
-void drawLegendRow(QPainter& p, int top, std::initializer_list<LegendItem> items) {
-    const QFontMetrics metrics(p.font());
-    int freeFrom = 0;
-    for (const LegendItem& item : items) {
-        const int x = std::max(item.x, freeFrom);
-        const int width = metrics.horizontalAdvance(item.text);
-        p.setPen(item.colour);
-        p.drawText(QRect(x, top, width + 2, 20), Qt::AlignLeft | Qt::AlignVCenter, item.text);
-        freeFrom = x + width + 8;
-    }
-}
-
-}  // namespace
 
 void CKChartDlg::paintLegends(QPainter& p) {
     if (model_.count() == 0) return;

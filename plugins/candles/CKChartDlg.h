@@ -39,6 +39,7 @@ class CKChartDlg : public platform::MsgWindow {
     QRect paneRect(Pane pane) const { return panes_[pane]; }
     int precision() const { return precision_; }
     const candles::ChartModel& model() const { return model_; }
+    const ChartTitleInfo& title() const { return title_; }
     candles::ChartModel modelCopy() const { return model_; }
     // True when nothing is loading, waiting or rendering: the screen shows the series.
     bool idle() const;

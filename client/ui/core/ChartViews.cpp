@@ -73,6 +73,8 @@ void ChartViews::switchTo(const ViewRequest& request, const std::string& today) 
     }
     const int p = request.period;
     fetchState_ = services::kFetchRunning;
+    failed_ = false;
+    host_.showHistoryFailed(false);
     view_ = v;
     services::FetchJob job;
     job.view = v;
@@ -162,6 +164,14 @@ void ChartViews::fetchDone(services::FetchResult&& result, const std::string& to
     host_.setStatus(result.state == services::kFetchBars ? std::string()
                                                          : common::gbk(kFetchFailedText));
     fetchState_ = services::kFetchIdle;
+    // A candle chart without its history says so and folds no live price into a series of its
+    // own making; the next switch or a refresh fetches it afresh. (The day's trend starts empty
+    // before the first minute of trading, and live minutes fill it.)
+    failed_ = job.view == kCandleView && result.state != services::kFetchBars && !job.widening;
+    if (failed_) {
+        lastCode_.clear();
+        host_.showHistoryFailed(true);
+    }
     if (kept_) {
         const ViewRequest next = *std::exchange(kept_, std::nullopt);
         switchTo(next, today);
@@ -172,6 +182,15 @@ void ChartViews::periodReported(int period) {
     if (view_ != kCandleView) return;
     period_ = period;
     host_.updateTitle(period);
+}
+
+void ChartViews::refresh(const std::string& today) {
+    if (view_ == kBoardView) return;
+    ViewRequest request;
+    request.view = view_;
+    request.period = lastPeriod_ >= 0 ? lastPeriod_ : period_;  // the period last asked for
+    request.forced = true;
+    switchTo(request, today);
 }
 
 void ChartViews::loadOlderBars(const std::string& today) {

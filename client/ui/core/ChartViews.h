@@ -38,6 +38,8 @@ class ChartViewHost {
                             const std::string& close, int precision) = 0;
     virtual void contractChanged(const std::string& code) = 0;  // refill the depth panels
     virtual void updateTitle(int period) = 0;
+    // Whether the chart says that its history could not be loaded.
+    virtual void showHistoryFailed(bool failed) = 0;
     virtual void startFetch(services::FetchJob job) = 0;
     // Hand-offs of a finished fetch.
     virtual void handCandles(StockTradePacket* packet, int precision) = 0;
@@ -62,6 +64,11 @@ class ChartViews {
     void periodReported(int period);
     // 11109: older bars of the shown candles, while no fetch runs.
     void loadOlderBars(const std::string& today);
+    // The toolbar's 数据刷新: the shown chart loads again.
+    void refresh(const std::string& today);
+    // The last history fetch of the shown chart failed: it holds no bars of its own until a
+    // refresh or another switch loads them.
+    bool historyFailed() const { return failed_; }
 
     int view() const { return view_; }
     int period() const { return period_; }
@@ -81,6 +88,7 @@ class ChartViews {
   private:
     ChartViewHost& host_;
     int view_ = kBoardView;
+    bool failed_ = false;
     int period_ = 0;
     std::atomic<int> fetchState_{services::kFetchIdle};
     std::string chartedCode_;  // the contract the charts show

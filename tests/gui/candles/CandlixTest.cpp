@@ -77,6 +77,14 @@ TEST(Candlix, DoubleClickOnTheVolumePaneGivesItTheLowerArea) {
     EXPECT_EQ(volume.top() + volume.height(), H - 16);
     QTest::mouseDClick(c.chart, Qt::LeftButton, {}, QPoint(300, T + 40));
     EXPECT_EQ(c.chart->paneMode(), 0);
+    // A packet loaded in the volume-only mode lays every pane out again for all panes.
+    QTest::mouseDClick(c.chart, Qt::LeftButton, {}, QPoint(300, T + B / 2));
+    ASSERT_EQ(c.chart->paneMode(), 1);
+    c.load(packetOf({{10, 11}, {11, 12}}, "15"));
+    EXPECT_EQ(c.chart->paneMode(), 0);
+    const QRect after = c.chart->paneRect(CKChartDlg::VolumePane);
+    EXPECT_EQ(after.top(), all.volume.top);
+    EXPECT_EQ(after.height(), all.volume.height);
 }
 
 TEST(Candlix, NotificationsGoToRegisteredNumbersOnly) {

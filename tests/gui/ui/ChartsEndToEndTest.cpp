@@ -94,6 +94,17 @@ TEST_F(ChartsEndToEnd, EnterPeriodsTrendFiveLevelsAndBack) {
     ASSERT_TRUE(pumpUntil([&] { return candlesShow(crude, "0"); }, kLimitMs));
     EXPECT_EQ(window.charts().candlePane().loadedCode(), crude);
     EXPECT_EQ(depthOf(window.charts().candlePane()).code(), crude);
+    // The title follows the live quotes of the charted contract.
+    const auto boardLast = [&] { return window.board().groups()[0].contracts[0].quote.last; };
+    const std::string firstTitle = candles().title().texts[3];
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            const ChartTitleInfo& title = candles().title();
+            return title.texts[3] != firstTitle && title.texts[3] == boardLast();
+        },
+        kLimitMs))
+        << firstTitle << " / " << boardLast();
+    EXPECT_EQ(candles().title().texts[0].find(crude) != std::string::npos, true);
 
     // Every period button reloads its bars; 3 minutes has no button on the toolbar.
     const std::vector<std::pair<int, std::string>> periods = {{6, "1"},   {8, "5"},   {9, "15"},
@@ -180,9 +191,15 @@ TEST_F(ChartsEndToEnd, AnotherContractDuringAFetchNeverMixesAndAStallFailsRespon
         pumpUntil([&] { return status() == QStringLiteral("WebService失败！"); }, kLimitMs));
     EXPECT_GT(ticks, 10);  // the window thread ran all along
     EXPECT_FALSE(window.charts().views().fetching());
+    // The chart says so and makes no bars of live prices alone.
+    EXPECT_TRUE(window.charts().candlePane().historyFailedShown());
+    QTest::qWait(1500);
+    EXPECT_EQ(candles().model().count(), 0);
+    // Once the service answers again, ⟳ loads the chart.
     ASSERT_TRUE(setup.exchange->soapFaults().command("ok", 0));
-    QTest::mouseClick(toolbarButton(8), Qt::LeftButton);  // the next click fetches again
+    QTest::mouseClick(toolbarButton(1), Qt::LeftButton);
     EXPECT_TRUE(pumpUntil([&] { return candlesShow(gold, "5"); }, kLimitMs));
+    EXPECT_FALSE(window.charts().candlePane().historyFailedShown());
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ class RecordingHost : public ChartViewHost {
     std::vector<std::string> candles;  // code and bar count of each hand-off
     int trendClears = 0;
     int trendPackets = 0;
+    bool failureShown = false;
 
     std::optional<services::FetchContract> selectedContract() override { return selected; }
     void showView(int view) override { shown = view; }
@@ -35,6 +36,7 @@ class RecordingHost : public ChartViewHost {
     }
     void contractChanged(const std::string& code) override { changes.push_back(code); }
     void updateTitle(int) override {}
+    void showHistoryFailed(bool failed) override { failureShown = failed; }
     void startFetch(services::FetchJob job) override { fetches.push_back(std::move(job)); }
     void handCandles(StockTradePacket* packet, int) override {
         candles.push_back(packet->code + " " + std::to_string(packet->count));
@@ -65,6 +67,27 @@ services::FetchResult resultOf(const services::FetchJob& job, int bars) {
     }
     result.state = bars > 0 ? services::kFetchBars : services::kFetchNoBars;
     return result;
+}
+
+TEST(ChartViews, AFailedHistorySaysSoAndARefreshFetchesItAfresh) {
+    RecordingHost host;
+    ChartViews views(host);
+    views.switchTo(request(kCandleView, 5, true), "20161212");
+    views.fetchDone(resultOf(host.fetches.back(), 0), "20161212");
+    EXPECT_TRUE(views.historyFailed());
+    EXPECT_TRUE(host.failureShown);
+    EXPECT_EQ(host.status, common::gbk(kFetchFailedText));
+    views.refresh("20161212");  // the toolbar's ⟳
+    ASSERT_EQ(host.fetches.size(), 2u);
+    EXPECT_TRUE(host.fetches.back().fresh);
+    EXPECT_EQ(host.fetches.back().period, 5);
+    EXPECT_FALSE(host.failureShown);
+    views.fetchDone(resultOf(host.fetches.back(), 3), "20161212");
+    EXPECT_FALSE(views.historyFailed());
+    // Nothing to refresh on the board.
+    views.switchTo(request(kBoardView, 5), "20161212");
+    views.refresh("20161212");
+    EXPECT_EQ(host.fetches.size(), 2u);
 }
 
 TEST(ChartViews, PeriodButtonChecksItsButtonAndFetchesThatPeriod) {
