@@ -133,7 +133,7 @@ struct Exchange::Impl {
     explicit Impl(ExchangeOptions o)
         : options(std::move(o)),
           store(options.database),
-          market(options.seed, options.everyDayTrades),
+          market(options.seed, options.everyDayTrades, options.quoteRate),
           desk(store, market,
                {[] { return localNow("%Y%m%d"); }, [] { return localNow("%H:%M:%S"); }},
                options.orderPageSize),

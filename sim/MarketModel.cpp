@@ -18,10 +18,35 @@ double roundTo(double value, double tick) {
     return std::round(value / tick) * tick;
 }
 
+using std::chrono::days;
+using std::chrono::sys_days;
+
+sys_days dayOf(int date) {
+    using namespace std::chrono;
+    return sys_days{year_month_day{year{date / 10000},
+                                   month{static_cast<unsigned>(date / 100 % 100)},
+                                   day{static_cast<unsigned>(date % 100)}}};
+}
+
+int dateOf(sys_days d) {
+    const std::chrono::year_month_day ymd{d};
+    return static_cast<int>(ymd.year()) * 10000 + static_cast<int>(unsigned(ymd.month())) * 100 +
+           static_cast<int>(unsigned(ymd.day()));
+}
+
+// A generator that gives the same numbers for the same seed, product and day.
+std::mt19937_64 dayRandom(std::uint64_t seed, const std::string& product, int date,
+                          std::uint64_t purpose) {
+    return std::mt19937_64(seed ^ std::hash<std::string>{}(product + std::to_string(date)) ^
+                           (purpose * 0x9E3779B97F4A7C15ull));
+}
+
 }  // namespace
 
-MarketModel::MarketModel(std::uint64_t seed, bool everyDayTrades)
-    : random_(seed), seed_(seed), everyDayTrades_(everyDayTrades) {
+MarketModel::MarketModel(std::uint64_t seed, bool everyDayTrades, double updatesPerSecond,
+                         Clock clock)
+    : random_(seed), seed_(seed), everyDayTrades_(everyDayTrades), clock_(std::move(clock)) {
+    if (!clock_) clock_ = [] { return std::time(nullptr); };
     groups_ = {
         {"CL", "原油", "NYMEX", 2, 0.01, 45.50, 1000, "USD"},
         {"GC", "黄金", "COMEX", 1, 0.1, 1280.0, 100, "USD"},
@@ -40,13 +65,118 @@ MarketModel::MarketModel(std::uint64_t seed, bool everyDayTrades)
             c.main = m == 0;
             c.group = g;
             c.prevClose = roundTo(group.basePrice * (1.0 + 0.002 * m), group.tick);
-            c.last = c.prevClose;
+            c.last = c.mid = c.prevClose;
             c.high = c.low = c.last;
             c.volume = 1000 * (3 - m);
-            refreshDepth(c);
             contracts_.push_back(c);
         }
     }
+    updatesPerMinute_ =
+        std::max(1.0, updatesPerSecond * 60 / static_cast<double>(contracts_.size()));
+    moveChance_ = std::min(0.5, kMovesPerMinute / updatesPerMinute_);
+    for (ContractState& c : contracts_) {
+        if (c.main) startToday(c);
+        refreshDepth(c);
+    }
+}
+
+MarketModel::Moment MarketModel::now() const {
+    const std::time_t at = clock_();
+    std::tm local{};
+    localtime_r(&at, &local);
+    return {(local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday,
+            local.tm_hour * 60 + local.tm_min};
+}
+
+bool MarketModel::trades(int date) const {
+    const std::chrono::weekday wd{dayOf(date)};
+    return everyDayTrades_ || (wd != std::chrono::Saturday && wd != std::chrono::Sunday);
+}
+
+// Today's minutes before the exchange started, from the previous close: the main contract goes
+// on live from where they end, with their range and volume.
+void MarketModel::startToday(ContractState& c) {
+    const ProductGroup& g = groups_[c.group];
+    const Moment at = now();
+    Today day;
+    day.date = at.date;
+    day.open = day.high = day.low = day.last = c.prevClose;
+    if (trades(at.date)) {
+        std::mt19937_64 random = dayRandom(seed_, g.product, at.date, 1);
+        double mid = c.prevClose;
+        const int end = std::min(at.minute, kSessionStart + kSessionMinutes);
+        for (int minute = kSessionStart; minute < end; ++minute)
+            day.minutes.push_back(simulateMinute(random, mid, g.tick, minute));
+        if (!day.minutes.empty()) {
+            day.open = day.minutes.front().open;
+            for (const MinuteBar& bar : day.minutes) {
+                day.high = std::max(day.high, bar.high);
+                day.low = std::min(day.low, bar.low);
+                day.volume += bar.volume;
+            }
+            day.last = day.minutes.back().close;
+            c.mid = mid;
+        }
+    }
+    c.last = day.last;
+    c.high = day.high;
+    c.low = day.low;
+    c.volume = std::max(c.volume, day.volume);
+    day.volume = c.volume;
+    std::lock_guard lock(historyMutex_);
+    today_[g.product] = std::move(day);
+}
+
+// A minute of updates in aggregate: the quote's moves, trades at the bid or the ask, and the
+// lots of as many updates as the exchange makes in a minute (1 to 20 each).
+MinuteBar MarketModel::simulateMinute(std::mt19937_64& random, double& mid, double tick,
+                                      int minute) const {
+    const double start = mid;
+    double high = mid, low = mid;
+    std::poisson_distribution<int> moves(kMovesPerMinute);
+    for (int k = moves(random); k > 0; --k) {
+        mid = std::max(tick, roundTo(mid + ((random() & 1) != 0 ? tick : -tick), tick));
+        high = std::max(high, mid);
+        low = std::min(low, mid);
+    }
+    const auto traded = [&](double at) {
+        return roundTo(at + ((random() & 1) != 0 ? tick : 0), tick);
+    };
+    std::normal_distribution<double> spread(0, std::sqrt(updatesPerMinute_ * 33.25));
+    MinuteBar bar;
+    bar.minute = minute;
+    bar.open = traded(start);
+    bar.close = traded(mid);
+    bar.high = roundTo(high + tick, tick);
+    bar.low = low;
+    bar.volume = std::max<std::int64_t>(static_cast<std::int64_t>(updatesPerMinute_),
+                                        std::llround(updatesPerMinute_ * 10.5 + spread(random)));
+    return bar;
+}
+
+// A past day's minutes from its open, bent little by little to end at its close.
+std::vector<MinuteBar> MarketModel::simulateDay(const ProductGroup& g, int date, double open,
+                                                double close) const {
+    std::mt19937_64 random = dayRandom(seed_, g.product, date, 2);
+    std::vector<MinuteBar> minutes;
+    minutes.reserve(kSessionMinutes);
+    double mid = open;
+    for (int m = 0; m < kSessionMinutes; ++m)
+        minutes.push_back(simulateMinute(random, mid, g.tick, kSessionStart + m));
+    const double miss = std::round((close - mid) / g.tick);
+    for (int m = 0; m < kSessionMinutes; ++m) {
+        const double shift = std::round(miss * (m + 1) / kSessionMinutes) * g.tick;
+        MinuteBar& bar = minutes[static_cast<std::size_t>(m)];
+        for (double* price : {&bar.open, &bar.high, &bar.low, &bar.close})
+            *price = std::max(g.tick, roundTo(*price + shift, g.tick));
+    }
+    return minutes;
+}
+
+std::int64_t MarketModel::dayVolume(std::mt19937_64& random) const {
+    const double mean = updatesPerMinute_ * 10.5 * kSessionMinutes;
+    return static_cast<std::int64_t>(mean *
+                                     (0.8 + 0.4 * std::uniform_real_distribution<>()(random)));
 }
 
 const ContractState* MarketModel::find(const std::string& code) const {
@@ -64,8 +194,8 @@ std::vector<std::size_t> MarketModel::contractsOf(std::size_t group) const {
 
 void MarketModel::refreshDepth(ContractState& c) {
     const double tick = groups_[c.group].tick;
-    c.bid = roundTo(c.last - tick, tick);
-    c.ask = roundTo(c.last + tick, tick);
+    c.bid = roundTo(c.mid, tick);
+    c.ask = roundTo(c.mid + tick, tick);
     for (int level = 0; level < 5; ++level) {
         c.bids[level] = {roundTo(c.bid - level * tick, tick),
                          static_cast<int>(5 + (random_() % 40))};
@@ -80,15 +210,40 @@ std::size_t MarketModel::step() {
     const std::size_t index = random_() % contracts_.size();
     ContractState& c = contracts_[index];
     const double tick = groups_[c.group].tick;
-    const int moves = static_cast<int>(random_() % 5) - 2;
-    // A gentle pull back to the previous close keeps the walk near its level over long runs.
-    const int pull = c.last > c.prevClose * 1.03 ? -1 : (c.last < c.prevClose * 0.97 ? 1 : 0);
-    c.last = std::max(tick, roundTo(c.last + (moves + pull) * tick, tick));
-    c.volume += 1 + static_cast<std::int64_t>(random_() % 20);
+    if (std::uniform_real_distribution<>()(random_) < moveChance_) {
+        // A gentle pull back to the previous close keeps the walk near its level over long runs.
+        const int pull = c.mid > c.prevClose * 1.03 ? -1 : (c.mid < c.prevClose * 0.97 ? 1 : 0);
+        const int move = pull != 0 ? pull : ((random_() & 1) != 0 ? 1 : -1);
+        c.mid = std::max(tick, roundTo(c.mid + move * tick, tick));
+    }
+    c.last = roundTo(c.mid + ((random_() & 1) != 0 ? tick : 0), tick);
+    const int lots = 1 + static_cast<int>(random_() % 20);
+    c.volume += lots;
     c.high = std::max(c.high, c.last);
     c.low = std::min(c.low, c.last);
     refreshDepth(c);
+    if (c.main) recordLive(c, lots);
     return index;
+}
+
+// The main contract's live minute, kept for the bar history.
+void MarketModel::recordLive(const ContractState& c, int lots) {
+    const Moment at = now();
+    std::lock_guard lock(historyMutex_);
+    Today& day = today_[groups_[c.group].product];
+    if (day.date != at.date) day = Today{at.date, c.last, c.last, c.last, c.last, 0, {}};
+    day.high = std::max(day.high, c.last);
+    day.low = std::min(day.low, c.last);
+    day.last = c.last;
+    day.volume += lots;
+    if (at.minute < kSessionStart || !trades(at.date)) return;
+    if (day.minutes.empty() || day.minutes.back().minute != at.minute)
+        day.minutes.push_back({at.minute, c.last, c.last, c.last, c.last, 0});
+    MinuteBar& bar = day.minutes.back();
+    bar.high = std::max(bar.high, c.last);
+    bar.low = std::min(bar.low, c.last);
+    bar.close = c.last;
+    bar.volume += lots;
 }
 
 std::string MarketModel::price(const ContractState& c, double value) const {
@@ -147,73 +302,88 @@ std::string MarketModel::depthBody(const ContractState& c) const {
 
 std::string MarketModel::barHistory(const std::string& product, int period, int startDate,
                                     int endDate) const {
-    using namespace std::chrono;
     const ContractState* contract = nullptr;
     for (const ContractState& c : contracts_)
         if (c.main && groups_[c.group].product == product) contract = &c;
     if (contract == nullptr || startDate > endDate) return {};
-    const auto toDays = [](int date) {
-        return sys_days{year_month_day{year{date / 10000},
-                                       month{static_cast<unsigned>(date / 100 % 100)},
-                                       day{static_cast<unsigned>(date % 100)}}};
-    };
-    const sys_days first = toDays(startDate);
-    const sys_days last = toDays(endDate);
-    // Today's bars run up to the present minute when every day trades.
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    const sys_days today{year_month_day{year{local.tm_year + 1900},
-                                        month{static_cast<unsigned>(local.tm_mon + 1)},
-                                        day{static_cast<unsigned>(local.tm_mday)}}};
-    const int minuteNow = local.tm_hour * 60 + local.tm_min;
-    if (last - first > days{400}) return {};
+    const sys_days first = dayOf(startDate), last = dayOf(endDate);
+    Today today;
+    {
+        std::lock_guard lock(historyMutex_);
+        const auto found = today_.find(product);
+        if (found != today_.end()) today = found->second;
+    }
+    const sys_days todayDay = dayOf(today.date);
+    if (last - first > days{400} || todayDay - first > days{20 * 366}) return {};
     const ProductGroup& g = groups_[contract->group];
-    // The walk is a function of the seed, the product and the date, so a day's bars are the same
-    // on every request.
+    const auto text = [&](double value) { return fixed(value, g.decimals); };
     std::string result;
-    double level = contract->prevClose;
-    for (sys_days d = first; d <= last; d += days{1}) {
-        const weekday wd{d};
-        if (!everyDayTrades_ && (wd == Saturday || wd == Sunday)) continue;
-        if (everyDayTrades_ && d > today) break;
-        const year_month_day ymd{d};
-        char date[16];
-        std::snprintf(date, sizeof date, "%04d%02u%02u", static_cast<int>(ymd.year()),
-                      static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
-        std::mt19937_64 dayRandom(seed_ ^ std::hash<std::string>{}(product + date));
-        const int barsPerDay = period == 0 ? 1 : 18 * 60 / period;
-        double open = level;
-        double dayHigh = open, dayLow = open;
-        for (int b = 0; b < barsPerDay; ++b) {
-            const double close = std::max(
-                g.tick, roundTo(open + (static_cast<int>(dayRandom() % 9) - 4) * g.tick, g.tick));
-            const double high =
-                std::max(open, close) + g.tick * static_cast<double>(dayRandom() % 3);
-            const double low = std::max(
-                g.tick, std::min(open, close) - g.tick * static_cast<double>(dayRandom() % 3));
-            const long volume = 10 + static_cast<long>(dayRandom() % 500);
-            dayHigh = std::max(dayHigh, high);
-            dayLow = std::min(dayLow, low);
-            if (period != 0) {
-                const int minute = 6 * 60 + b * period;
-                if (everyDayTrades_ && d == today && minute > minuteNow) break;
-                char line[160];
-                std::snprintf(line, sizeof line, "%s  %02d:%02d:00 %s %s %s %s %ld\n", date,
-                              minute / 60 % 24, minute % 60, fixed(open, g.decimals).c_str(),
-                              fixed(close, g.decimals).c_str(), fixed(high, g.decimals).c_str(),
-                              fixed(low, g.decimals).c_str(), volume);
-                result += line;
+    char line[200];
+    // Minutes of a day in bars of the period, labelled by the minute each bar starts.
+    const auto minuteBars = [&](int date, const std::vector<MinuteBar>& minutes) {
+        for (std::size_t i = 0; i < minutes.size();) {
+            const int slot = (minutes[i].minute - kSessionStart) / period;
+            MinuteBar bar = minutes[i];
+            for (++i; i < minutes.size() && (minutes[i].minute - kSessionStart) / period == slot;
+                 ++i) {
+                bar.high = std::max(bar.high, minutes[i].high);
+                bar.low = std::min(bar.low, minutes[i].low);
+                bar.close = minutes[i].close;
+                bar.volume += minutes[i].volume;
             }
-            open = close;
+            const int minute = kSessionStart + slot * period;
+            std::snprintf(line, sizeof line, "%08d  %02d:%02d:00 %s %s %s %s %lld\n", date,
+                          minute / 60 % 24, minute % 60, text(bar.open).c_str(),
+                          text(bar.close).c_str(), text(bar.high).c_str(), text(bar.low).c_str(),
+                          static_cast<long long>(bar.volume));
+            result += line;
         }
+    };
+    const auto dailyBar = [&](int date, double open, double close, double high, double low,
+                              std::int64_t volume) {
+        std::snprintf(line, sizeof line, "%08d %s %s %s %s %lld\n", date, text(open).c_str(),
+                      text(close).c_str(), text(high).c_str(), text(low).c_str(),
+                      static_cast<long long>(volume));
+        result += line;
+    };
+    // Earlier days: from yesterday back, each day's open is its close less a seeded move that
+    // leans towards the product's level; the day before closes at that open.
+    struct PastDay {
+        int date;
+        double open, close;
+    };
+    std::vector<PastDay> past;
+    const double dayMove = std::sqrt(kMovesPerMinute * kSessionMinutes);  // in ticks
+    double close = contract->prevClose;
+    for (sys_days d = todayDay - days{1}; d >= first; d -= days{1}) {
+        const int date = dateOf(d);
+        if (!trades(date)) continue;
+        std::mt19937_64 random = dayRandom(seed_, product, date, 3);
+        const double lean = 0.05 * (close - g.basePrice) / g.tick;
+        const double move = std::round(std::normal_distribution<>(lean, dayMove)(random));
+        const double open = std::max(g.tick, roundTo(close - move * g.tick, g.tick));
+        if (d <= last) past.push_back({date, open, close});
+        close = open;
+    }
+    for (auto day = past.rbegin(); day != past.rend(); ++day) {
         if (period == 0) {
-            result += std::string(date) + " " + fixed(level, g.decimals) + " " +
-                      fixed(open, g.decimals) + " " + fixed(dayHigh, g.decimals) + " " +
-                      fixed(dayLow, g.decimals) + " " + std::to_string(5000 + dayRandom() % 5000) +
-                      "\n";
+            std::mt19937_64 random = dayRandom(seed_, product, day->date, 4);
+            std::normal_distribution<> reach(0, dayMove / 4);
+            dailyBar(day->date, day->open, day->close,
+                     std::max(day->open, day->close) + std::round(std::abs(reach(random))) * g.tick,
+                     std::max(g.tick, std::min(day->open, day->close) -
+                                          std::round(std::abs(reach(random))) * g.tick),
+                     dayVolume(random));
+        } else {
+            minuteBars(day->date, simulateDay(g, day->date, day->open, day->close));
         }
-        level = open;
+    }
+    // Today: the minutes before the start and the live ones, or the day so far as one bar.
+    if (todayDay >= first && todayDay <= last && trades(today.date)) {
+        if (period == 0)
+            dailyBar(today.date, today.open, today.last, today.high, today.low, today.volume);
+        else
+            minuteBars(today.date, today.minutes);
     }
     return result;
 }

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -32,6 +36,7 @@ struct ContractState {
     bool main = false;
     std::size_t group = 0;
     double last = 0;
+    double mid = 0;  // the bid: trades go at it or one tick above, at the ask
     double bid = 0;
     double ask = 0;
     int bidSize = 0;
@@ -44,11 +49,33 @@ struct ContractState {
     DepthLevelState asks[5];
 };
 
-// A seeded, reproducible market: every step moves one contract by a few ticks with some volume.
-// The same seed gives the same sequence of steps.
+// One minute of a contract's trading: minute of the day, prices and lots.
+struct MinuteBar {
+    int minute = 0;
+    double open = 0, high = 0, low = 0, close = 0;
+    std::int64_t volume = 0;
+};
+
+// A seeded, reproducible market. Every step is one update of one contract: some lots trade at
+// the bid or the ask, and now and then the quote moves a tick, about kMovesPerMinute times a
+// minute whatever the update rate. The same seed gives the same sequence of steps.
+//
+// The bar history of a product is the past of its main contract (主力) made by the same process:
+// today's minutes before the exchange started are simulated from the previous close and the live
+// contract starts where they end; from then on the live minutes themselves are kept. So the last
+// bar of any history closes at the live price, today's daily bar holds today's open, high, low
+// and volume, and a live bar looks like a history bar. Earlier days are a seeded chain of daily
+// moves that ends at the previous close, their minutes simulated and bent to meet it.
 class MarketModel {
   public:
-    explicit MarketModel(std::uint64_t seed, bool everyDayTrades = false);
+    using Clock = std::function<std::time_t()>;
+    static constexpr double kMovesPerMinute = 9;
+    static constexpr int kSessionStart = 6 * 60;  // minute of the day trading starts
+    static constexpr int kSessionMinutes = 18 * 60;
+
+    // `updatesPerSecond` is the rate the exchange steps at, all contracts together.
+    explicit MarketModel(std::uint64_t seed, bool everyDayTrades = false,
+                         double updatesPerSecond = 200, Clock clock = {});
 
     const std::vector<ProductGroup>& groups() const { return groups_; }
     const std::vector<ContractState>& contracts() const { return contracts_; }
@@ -72,13 +99,38 @@ class MarketModel {
                            int endDate) const;
 
   private:
+    struct Today {
+        int date = 0;  // yyyymmdd
+        double open = 0, high = 0, low = 0, last = 0;
+        std::int64_t volume = 0;
+        std::vector<MinuteBar> minutes;  // from the session's start, one per minute traded
+    };
+    struct Moment {
+        int date = 0;    // yyyymmdd
+        int minute = 0;  // of the day
+    };
+
     void refreshDepth(ContractState& c);
+    Moment now() const;
+    void startToday(ContractState& c);
+    void recordLive(const ContractState& c, int lots);
+    MinuteBar simulateMinute(std::mt19937_64& random, double& mid, double tick, int minute) const;
+    std::vector<MinuteBar> simulateDay(const ProductGroup& g, int date, double open,
+                                       double close) const;
+    bool trades(int date) const;
+    std::int64_t dayVolume(std::mt19937_64& random) const;
+
+    double updatesPerMinute_ = 800;  // of one contract
+    double moveChance_ = 0.01;       // of one update
+    mutable std::mutex historyMutex_;
+    std::map<std::string, Today> today_;  // by product: the main contract's day so far
 
     std::vector<ProductGroup> groups_;
     std::vector<ContractState> contracts_;
     std::mt19937_64 random_;
     std::uint64_t seed_;
     bool everyDayTrades_;
+    Clock clock_;
 };
 
 }  // namespace sim

@@ -33,7 +33,9 @@ bool ServiceFaults::command(const std::string& verb, long value) {
     } else if (verb == "stall" && value >= 0) {
         stall(std::chrono::milliseconds(value));
     } else if (verb == "fail" || verb == "empty" || verb == "garbage") {
-        inject(verb == "fail" ? Kind::Fail : verb == "empty" ? Kind::Empty : Kind::Garbage,
+        inject(verb == "fail"    ? Kind::Fail
+               : verb == "empty" ? Kind::Empty
+                                 : Kind::Garbage,
                static_cast<int>(value));
     } else {
         return false;

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <sstream>
+
 namespace {
 
 constexpr std::string_view kWords[] = {"login@", "neworder@", "querysummary@"};
@@ -63,20 +66,112 @@ TEST(HttpService, StatisticsUpdateListAndUnknownPaths) {
               std::string::npos);
 }
 
+// A clock the test moves: 2026-12-10, a Thursday, from 10:00 local time.
+struct TestClock {
+    std::time_t at = 0;
+    TestClock() {
+        std::tm local{};
+        local.tm_year = 2026 - 1900;
+        local.tm_mon = 11;
+        local.tm_mday = 10;
+        local.tm_hour = 10;
+        local.tm_isdst = -1;
+        at = std::mktime(&local);
+    }
+    sim::MarketModel::Clock clock() {
+        return [this] { return at; };
+    }
+};
+
+struct Bar {
+    std::string when;
+    double open, close, high, low;
+    long long volume;
+};
+
+std::vector<Bar> barsOf(const std::string& history) {
+    std::vector<Bar> bars;
+    std::istringstream lines(history);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        Bar bar{};
+        std::string date, time;
+        fields >> date;
+        if (line.find(':') != std::string::npos) fields >> time;
+        fields >> bar.open >> bar.close >> bar.high >> bar.low >> bar.volume;
+        bar.when = date + " " + time;
+        bars.push_back(bar);
+    }
+    return bars;
+}
+
 TEST(MarketModel, TheSameSeedGivesTheSameMarket) {
-    sim::MarketModel a(7), b(7), c(8);
+    TestClock time;
+    sim::MarketModel a(7, false, 200, time.clock()), b(7, false, 200, time.clock()),
+        c(8, false, 200, time.clock());
     std::string walkA, walkB, walkC;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         walkA += a.tradeBody(a.contracts()[a.step()]);
         walkB += b.tradeBody(b.contracts()[b.step()]);
         walkC += c.tradeBody(c.contracts()[c.step()]);
     }
     EXPECT_EQ(walkA, walkB);
     EXPECT_NE(walkA, walkC);
-    EXPECT_EQ(a.barHistory("CL", 15, 20160705, 20160705),
-              b.barHistory("CL", 15, 20160705, 20160705));
-    EXPECT_EQ(a.barHistory("CL", 0, 20160401, 20160705).size() > 0, true);
-    EXPECT_TRUE(a.barHistory("CL", 5, 20160709, 20160710).empty());  // a weekend has no bars
+    EXPECT_EQ(a.barHistory("CL", 15, 20261201, 20261209),
+              b.barHistory("CL", 15, 20261201, 20261209));
+    EXPECT_FALSE(a.barHistory("CL", 0, 20260401, 20261209).empty());
+    EXPECT_TRUE(a.barHistory("CL", 5, 20261205, 20261206).empty());  // a weekend has no bars
+    EXPECT_TRUE(a.barHistory("CL", 5, 20261211, 20261212).empty());  // nor has the future
+}
+
+// The history of a product is its main contract's past: whenever it is fetched, its last bar
+// closes where the live price is, every bar holds its open and close, today's daily bar holds the
+// day's figures, and a live minute trades about what a history minute does.
+TEST(MarketModel, HistoryMeetsTheLivePriceAndLiveBarsLookLikeHistory) {
+    TestClock time;
+    sim::MarketModel market(7, false, 200, time.clock());
+    const sim::ContractState& crude = *market.find("CL1612");
+    const double tick = market.groups()[0].tick;
+    const auto lastClose = [&](int period) {
+        const auto bars = barsOf(market.barHistory("CL", period, 20261201, 20261210));
+        return bars.empty() ? -1.0 : bars.back().close;
+    };
+    for (int minute = 0; minute < 12; ++minute) {
+        for (const int period : {0, 1, 5, 60})
+            EXPECT_NEAR(lastClose(period), crude.last, 2 * tick + 1e-9)
+                << "minute " << minute << " period " << period;
+        for (int i = 0; i < 12000; ++i) market.step();  // a minute at 200 updates a second
+        time.at += 60;
+    }
+    for (const int period : {0, 5, 15})
+        for (const Bar& bar : barsOf(market.barHistory("CL", period, 20261201, 20261210))) {
+            EXPECT_GE(bar.high + 1e-9, std::max(bar.open, bar.close)) << bar.when;
+            EXPECT_LE(bar.low - 1e-9, std::min(bar.open, bar.close)) << bar.when;
+        }
+    const auto daily = barsOf(market.barHistory("CL", 0, 20261210, 20261210));
+    ASSERT_EQ(daily.size(), 1u);
+    EXPECT_NEAR(daily[0].high, crude.high, 1e-9);
+    EXPECT_NEAR(daily[0].low, crude.low, 1e-9);
+    EXPECT_EQ(daily[0].volume, crude.volume);
+    EXPECT_NEAR(daily[0].open, crude.prevClose, 2 * tick + 1e-9);
+    // Today's minutes: 240 simulated before 10:00, then 12 live ones.
+    const auto minutes = barsOf(market.barHistory("CL", 1, 20261210, 20261210));
+    ASSERT_GE(minutes.size(), 250u);
+    const auto mean = [&](std::size_t from, std::size_t to, auto field) {
+        double sum = 0;
+        for (std::size_t i = from; i < to; ++i) sum += field(minutes[i]);
+        return sum / static_cast<double>(to - from);
+    };
+    const std::size_t live = minutes.size() - 11;  // whole live minutes
+    const auto volume = [](const Bar& b) { return static_cast<double>(b.volume); };
+    const auto range = [](const Bar& b) { return b.high - b.low; };
+    const double historyVolume = mean(0, 240, volume),
+                 liveVolume = mean(live, minutes.size() - 1, volume);
+    const double historyRange = mean(0, 240, range),
+                 liveRange = mean(live, minutes.size() - 1, range);
+    EXPECT_LT(std::max(historyVolume, liveVolume) / std::min(historyVolume, liveVolume), 2.0);
+    EXPECT_LT(std::max(historyRange, liveRange) / std::min(historyRange, liveRange), 2.0)
+        << historyRange << " " << liveRange;
 }
 
 TEST(ControlPort, RefusesUnknownCommands) {
