@@ -210,7 +210,12 @@ std::size_t MarketModel::step() {
     const std::size_t index = random_() % contracts_.size();
     ContractState& c = contracts_[index];
     const double tick = groups_[c.group].tick;
-    if (std::uniform_real_distribution<>()(random_) < moveChance_) {
+    if (!c.main) {
+        // The other months follow the main contract, the first of its group's three, at their
+        // calendar spread.
+        const ContractState& main = contracts_[index - index % 3];
+        c.mid = std::max(tick, roundTo(main.mid + c.prevClose - main.prevClose, tick));
+    } else if (std::uniform_real_distribution<>()(random_) < moveChance_) {
         // A gentle pull back to the previous close keeps the walk near its level over long runs.
         const int pull = c.mid > c.prevClose * 1.03 ? -1 : (c.mid < c.prevClose * 0.97 ? 1 : 0);
         const int move = pull != 0 ? pull : ((random_() & 1) != 0 ? 1 : -1);

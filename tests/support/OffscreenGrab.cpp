@@ -1,5 +1,7 @@
 #include "tests/support/OffscreenGrab.h"
 
+#include <cstdlib>
+
 #include <QApplication>
 #include <QElapsedTimer>
 
@@ -10,6 +12,12 @@ QImage grabWidget(QWidget& widget) {
     if (!widget.isVisible()) widget.show();
     QApplication::processEvents();
     return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void keepPicture(QWidget& widget, const char* name) {
+    if (const char* folder = std::getenv("VELMORA_SHOTS"))
+        grabWidget(widget).save(QString::fromLocal8Bit(folder) + QLatin1Char('/') +
+                                QString::fromLatin1(name));
 }
 
 bool pumpUntil(const std::function<bool()>& done, int limitMs) {

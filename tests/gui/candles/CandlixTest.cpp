@@ -1,3 +1,4 @@
+#include "platform/gui/QtMessageBox.h"
 #include "plugins/candles/CKChartDlg.h"
 #include "plugins/candles/Candlix.h"
 #include "plugins/candles/core/ChartLayout.h"
@@ -9,7 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <random>
@@ -251,6 +256,44 @@ TEST(Candlix, TitleButtonsShowNoBoxInAHost) {
     click(W - 150);  // 5: five depth levels, registered
     EXPECT_EQ(boxes.texts().size(), 1u);
     EXPECT_EQ(c.sink.messagesOf(1030).size(), 1u);
+}
+
+// A drag over bars and 区间统计: a box with the figures of the chosen bars.
+TEST(Candlix, RangeStatisticsOfADraggedBand) {
+    platform::ScopedMessageBoxPresenter dialogs(platform::qtMessageBoxPresenter());
+    Chart c;
+    std::vector<std::pair<double, double>> bars;
+    for (int i = 0; i < 60; ++i) bars.push_back({40.0 + i % 9, 40.5 + i % 7});
+    const int decimals = 2;
+    dll_KChartSetPrecision(c.chart, &decimals);
+    c.load(packetOf(bars));
+    const QRect pane = c.chart->paneRect(CKChartDlg::PricePane);
+    QString said;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions())
+                if (action->text() == QStringLiteral("区间统计")) menu->setActiveAction(action);
+            QTest::keyClick(menu, Qt::Key_Return);
+        } else if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            said = box->text();
+            testing_support::keepPicture(*box, "chart-range-stats.png");
+            box->accept();
+            answer.stop();
+        }
+    });
+    answer.start(50);
+    const int y = pane.top() + pane.height() / 2;
+    QTest::mousePress(c.chart, Qt::LeftButton, {}, QPoint(pane.left() + 100, y));
+    const QPointF to(pane.left() + 400, y);
+    QMouseEvent drag(QEvent::MouseMove, to, c.chart->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(c.chart, &drag);
+    QTest::mouseRelease(c.chart, Qt::LeftButton, {}, QPoint(pane.left() + 400, y));
+    ASSERT_TRUE(pumpUntil([&] { return !said.isEmpty(); }, 10000));
+    for (const char* part : {"区间统计", "K线数：", "开盘：", "收盘：", "最高：", "最低：",
+                             "涨跌：", "振幅：", "成交量："})
+        EXPECT_TRUE(said.contains(QString::fromUtf8(part))) << part << said.toStdString();
 }
 
 // A chart closed with a load queued frees the packet and tells its host nothing afterwards.

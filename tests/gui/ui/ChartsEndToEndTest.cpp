@@ -162,6 +162,27 @@ TEST_F(ChartsEndToEnd, EnterPeriodsTrendFiveLevelsAndBack) {
     EXPECT_EQ(window.charts().views().view(), 0);
 }
 
+// The main contract's five-minute bars run into its live bar: the history's last close is the live
+// price and the live bar opens near it.
+TEST_F(ChartsEndToEnd, TheMainContractsHistoryRunsIntoItsLiveBar) {
+    const std::string main = chooseRow(0, 2);
+    ASSERT_NE(main.find("1612"), std::string::npos);
+    QTest::keyClick(&window.page(0)->list(), Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return candlesShow(main, "0"); }, kLimitMs));
+    QTest::mouseClick(toolbarButton(8), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return candlesShow(main, "5"); }, kLimitMs));
+    QTest::qWait(3000);  // live ticks fold into the last bar
+    ASSERT_TRUE(pumpUntil([&] { return candles().idle(); }, kLimitMs));
+    const auto& bars = candles().model().kline();
+    ASSERT_GE(bars.size(), 2u);
+    const double live = std::atof(window.board().groups()[0].contracts[2].quote.last.c_str());
+    const double last = std::atof(bars.back().close.c_str());
+    const double before = std::atof(bars[bars.size() - 2].close.c_str());
+    EXPECT_NEAR(last, live, 0.02 + 1e-9);
+    EXPECT_NEAR(before, last, 0.30) << "the bar before the live one ends far from it";
+    testing_support::keepPicture(window.charts().candlePane(), "chart-candles.png");
+}
+
 TEST_F(ChartsEndToEnd, AnotherContractDuringAFetchNeverMixesAndAStallFailsResponsively) {
     // Crude's bars are held back by the service; meanwhile the trader picks gold.
     const std::string crude = chooseRow(0, 0);

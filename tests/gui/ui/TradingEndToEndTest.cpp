@@ -47,13 +47,6 @@ using testing_support::pumpUntil;
 constexpr int kLimitMs = 20000;
 constexpr common::ColorRef kDimText = 0xA0A0A0;  // a page button that does nothing
 
-// Keeps a picture of a window for the README's screenshots when VELMORA_SHOTS names a folder.
-void keepPicture(QWidget& widget, const char* name) {
-    if (const char* folder = std::getenv("VELMORA_SHOTS"))
-        widget.grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') +
-                           QString::fromLatin1(name));
-}
-
 // The account the trader logs in with: a simulated one, the exchange's real one, or an account
 // whose sessions name no TRADE server.
 struct Account {
@@ -257,7 +250,7 @@ TEST_F(TradingEndToEnd, AFatFingerNeverReachesTheMarketAndTheExchangeGuardsTheFu
             if (box == nullptr) return;
             answer.stop();
             asked = box->text();
-            keepPicture(*box, "order-guard.png");
+            testing_support::keepPicture(*box, "order-guard.png");
             QTest::keyClick(box, Qt::Key_Return);
         });
         answer.start(50);
