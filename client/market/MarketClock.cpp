@@ -173,6 +173,26 @@ const ProductSession& MarketClock::sessionOf(std::string_view product) {
     return other;
 }
 
+bool MarketClock::trading(std::string_view product, const std::tm& local) {
+    const ProductSession& session = sessionOf(product);
+    const auto minutes = [](std::string_view hhmm) {
+        return static_cast<int>(common::leadingInteger(hhmm.substr(0, 2))) * 60 +
+               static_cast<int>(common::leadingInteger(hhmm.substr(3, 2)));
+    };
+    const int start = minutes(session.start), end = minutes(session.secondEnd);
+    if (start == end) return true;
+    const int now = local.tm_hour * 60 + local.tm_min;
+    int sessionDay = local.tm_wday;  // 0 Sunday
+    if (start < end) {
+        if (now < start || now >= end) return false;
+    } else if (now < end) {
+        sessionDay = (sessionDay + 6) % 7;  // the session began the day before
+    } else if (now < start) {
+        return false;
+    }
+    return sessionDay >= 1 && sessionDay <= 5;
+}
+
 int MarketClock::lookBackDays(std::int32_t period) {
     switch (period) {
         case 0:

@@ -74,6 +74,9 @@ class MarketClock {
                                         std::string_view product, std::int32_t period);
 
     static const ProductSession& sessionOf(std::string_view product);
+    // Whether the product trades at a local time: inside its session, which may run past
+    // midnight, of a weekday. A product without a known session always trades.
+    static bool trading(std::string_view product, const std::tm& local);
     // Market days a bar request covers, the request date included.
     static int lookBackDays(std::int32_t period);
     // The smallest "yyyy-mm-dd" of the list that lies before `moment` (that day at 00:00:01

@@ -48,7 +48,8 @@ void MarketFeedWorker::runCycle() {
     const net::InboundBatch& messages = messages_;
     const auto now = clock_();
     if (!messages.empty()) lastHeard_ = now;
-    const bool silent = staleAfter_.count() > 0 && now - lastHeard_ >= staleAfter_;
+    const bool silent = staleAfter_.count() > 0 && now - lastHeard_ >= staleAfter_ &&
+                        (!trading_ || header_.productCode.empty() || trading_(header_.productCode));
     if ((!link_.isConnected() || silent) && linkDown_ == 0) reportLinkDown();
 
     for (const std::size_t i : withTicks_) entries_[i].block.clearTicks();

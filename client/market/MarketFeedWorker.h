@@ -19,9 +19,10 @@ namespace market {
 // Owns the contract and quote tables of one market link. Every 100 ms it checks the link, takes
 // the whole inbound queue, applies contract lists and quote updates, and sends the window one
 // 11110 per contract updated in the cycle (with all the cycle's ticks), or one per contract
-// when the link went down. A connected link that has brought nothing for `staleAfter` counts as
-// down too (a quiet contract on a live link does not); when the link speaks again every contract
-// is sent once more as live. It is the only writer of its tables.
+// when the link went down. A connected link that has brought nothing for `staleAfter` while its
+// product trades counts as down too (a quiet contract on a live link does not, nor does a quiet
+// link while the market is closed); when the link speaks again every contract is sent once more
+// as live. It is the only writer of its tables.
 class MarketFeedWorker {
   public:
     static constexpr std::chrono::milliseconds kCycle{100};
@@ -35,6 +36,10 @@ class MarketFeedWorker {
     ~MarketFeedWorker();
     MarketFeedWorker(const MarketFeedWorker&) = delete;
     MarketFeedWorker& operator=(const MarketFeedWorker&) = delete;
+
+    // Whether a product trades now; without it every product always does.
+    using TradingHours = std::function<bool(std::string_view product)>;
+    void setTradingHours(TradingHours trading) { trading_ = std::move(trading); }
 
     void start();
     // Ends the thread after its current cycle.
@@ -80,6 +85,7 @@ class MarketFeedWorker {
     net::LinkFeed& link_;
     std::chrono::milliseconds staleAfter_;
     Clock clock_;
+    TradingHours trading_;
     std::chrono::steady_clock::time_point lastHeard_;
     std::int32_t linkDown_ = 0;
 

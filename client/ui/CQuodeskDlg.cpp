@@ -51,6 +51,12 @@ ui::ClientSession::Settings sessionSettings(const platform::Profile& config) {
     // How soon a lost link tries again ([Links] RetryMs; at least 100 ms).
     settings.timing.retry = std::chrono::milliseconds(std::max(
         100, config.readInt("Links", "RetryMs", static_cast<int>(settings.timing.retry.count()))));
+    settings.tradingHours = [](std::string_view product) {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        return market::MarketClock::trading(product, local);
+    };
     return settings;
 }
 
@@ -500,7 +506,7 @@ void CQuodeskDlg::noteStaleLink(const void* link, bool stale) {
     else
         staleLinks_.erase(link);
     if (before == !staleLinks_.empty() || status_ == nullptr) return;
-    status_->setPaneText(
+    status_->setStandingNotice(
         0, staleLinks_.empty() ? QString() : QStringLiteral("行情中断：灰色报价不是实时价格"));
 }
 

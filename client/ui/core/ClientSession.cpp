@@ -25,6 +25,7 @@ void ClientSession::start(const net::SessionInfo& session) {
     for (net::CNetwork* link : links_->linksOfType("1"))
         markets_.push_back(
             std::make_unique<market::MarketFeedWorker>(window_, *link, settings_.staleAfter));
+    markets_.back()->setTradingHours(settings_.tradingHours);
     // One thread runs every market link's cycle in turn: one wake per 100 ms, not one per link.
     marketCycles_.start([this] {
         for (auto& worker : markets_) worker->runCycle();

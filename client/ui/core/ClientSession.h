@@ -27,6 +27,8 @@ class ClientSession {
         std::chrono::milliseconds staleAfter = market::MarketFeedWorker::kDefaultStaleAfter;
         net::LinkTiming timing{};
         std::chrono::milliseconds stopLimit{5000};  // how long stop() keeps the window pumping
+        // When a silent market link counts as down: only while its product trades.
+        market::MarketFeedWorker::TradingHours tradingHours;
     };
 
     ClientSession(platform::MessageSink& window, net::CNetwork::StampSource stamp,

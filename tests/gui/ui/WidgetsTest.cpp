@@ -1,4 +1,5 @@
 #include "client/ui/CQuoteBoardDlg.h"
+#include "client/ui/CStatusBar.h"
 #include "common/TextCodec.h"
 #include "platform/gui/Fonts.h"
 #include "plugins/toolbar/Barmix.h"
@@ -188,6 +189,19 @@ TEST(Barmix, RadioCheckLayoutAndClicks) {
     dll_ToolBarRegistMsgID(window, 40, 1);  // ignored
     toolbar.button(2).click();
     EXPECT_EQ(sink.messagesOf(11063).size(), 1u);
+}
+
+// A passing text (a fetch's, cleared when the trader goes back to the board) never wipes a notice
+// that lasts, such as a market link that is down.
+TEST(CStatusBar, AStandingNoticeOutlivesPassingTexts) {
+    CStatusBar bar;
+    bar.setStandingNotice(0, QStringLiteral("行情中断：灰色报价不是实时价格"));
+    bar.setPaneText(0, QStringLiteral("正在请求WebService,稍后再试！"));
+    EXPECT_EQ(bar.paneText(0), QStringLiteral("正在请求WebService,稍后再试！"));
+    bar.setPaneText(0, {});
+    EXPECT_EQ(bar.paneText(0), QStringLiteral("行情中断：灰色报价不是实时价格"));
+    bar.setStandingNotice(0, {});
+    EXPECT_TRUE(bar.paneText(0).isEmpty());
 }
 
 TEST(QuoteBoardPage, ShrinkingGroupKeepsTheSelectionByName) {

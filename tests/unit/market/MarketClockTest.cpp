@@ -175,4 +175,32 @@ TEST_F(Clock, ExplicitDatesAndTheCurrentDayText) {
     EXPECT_EQ(clock.currentDay(), "20160706");
 }
 
+TEST(MarketClockHours, SessionsRunPastMidnightOnWeekdaysOnly) {
+    const auto at = [](int weekday, int hour, int minute) {
+        std::tm local{};
+        local.tm_wday = weekday;  // 0 Sunday
+        local.tm_hour = hour;
+        local.tm_min = minute;
+        return local;
+    };
+    const struct {
+        const char* product;
+        std::tm local;
+        bool trading;
+    } cases[] = {
+        {"CL", at(3, 10, 0), true},    // Wednesday morning
+        {"CL", at(3, 5, 30), false},   // the daily pause 05:00 to 06:00
+        {"CL", at(6, 4, 59), true},    // Saturday night: Friday's session
+        {"CL", at(6, 6, 0), false},    // Saturday: closed
+        {"CL", at(1, 2, 0), false},    // Monday night: Sunday's, closed
+        {"ASM", at(2, 21, 30), true},  // Tuesday from 21:30
+        {"ASM", at(2, 12, 0), false}, {"ASM", at(3, 3, 59), true},  // into Wednesday
+        {"ZZ", at(0, 12, 0), true},  // an unknown product always trades
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(market::MarketClock::trading(c.product, c.local), c.trading)
+            << c.product << " " << c.local.tm_wday << " " << c.local.tm_hour << ":"
+            << c.local.tm_min;
+}
+
 }  // namespace

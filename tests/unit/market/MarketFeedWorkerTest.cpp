@@ -190,6 +190,33 @@ TEST(MarketFeedStale, ASilentLinkGoesStaleAndAQuietContractDoesNot) {
     for (const auto& block : window.blocks) EXPECT_EQ(block.linkDown, 0);
 }
 
+// A quiet link is not called down while its product does not trade; while it trades, it is.
+TEST(MarketFeedStale, ASilentLinkOutsideTradingHoursStaysLive) {
+    FakeLink link;
+    Window window;
+    auto now = std::chrono::steady_clock::time_point{};
+    bool trading = false;
+    std::string asked;
+    market::MarketFeedWorker worker{window.sink, link, std::chrono::seconds(30),
+                                    [&] { return now; }};
+    worker.setTradingHours([&](std::string_view product) {
+        asked = product;
+        return trading;
+    });
+    link.push(kList);
+    link.push("[CL1612][lP=10]@");
+    worker.runCycle();
+    window.blocks.clear();
+    now += std::chrono::minutes(10);
+    worker.runCycle();
+    EXPECT_TRUE(window.blocks.empty());
+    EXPECT_EQ(asked, "CL");
+    trading = true;
+    worker.runCycle();
+    ASSERT_EQ(window.blocks.size(), 2u);
+    for (const auto& block : window.blocks) EXPECT_EQ(block.linkDown, 1);
+}
+
 TEST_F(MarketFeed, TheThreadPublishesUntilStopped) {
     worker.start();
     link.push("[CL1612][lP=10]@");
