@@ -487,7 +487,7 @@ void CQuodeskDlg::onQuoteBlock(const market::QuoteBlock& block) {
     std::size_t group = 0, row = 0;
     if (!groups_.updateQuote(block.quote, group, row, block.linkDown != 0)) return;
     if (charts_) charts_->feedCharts(block, group, row);
-    if (tradeDesk_) tradeDesk_->quoteMoved(groups_.groups()[group].contracts[row].quote);
+    if (tradeDesk_) tradeDesk_->quoteMoved(groups_.groups()[group].contracts[row]);
     if (static_cast<int>(group) != tabs_->currentIndex())
         return;  // a hidden page refreshes when shown
     CQuoteBoardDlg* p = page(static_cast<int>(group));

@@ -52,6 +52,10 @@ void ChartPaneDlg::attachChart(QWidget* chart) {
     layoutPane();
 }
 
+void ChartPaneDlg::setStale(bool stale) {
+    if (depth_) dll_RealDepthSetStale(depth_, stale);
+}
+
 void ChartPaneDlg::showHistoryFailed(bool failed) {
     if (failure_ == nullptr) return;
     failure_->setVisible(failed);

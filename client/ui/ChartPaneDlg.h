@@ -34,6 +34,8 @@ class ChartPaneDlg : public platform::MsgWindow {
     // Another contract: the tick list and its selection start afresh.
     void clearTicks();
     void setDepthPrecision(int precision);
+    // The link of the pane's contract is down (true) or live again.
+    void setStale(bool stale);
     // A notice over the chart that its history could not be loaded (⟳ loads it again).
     void showHistoryFailed(bool failed);
     bool historyFailedShown() const;

@@ -196,6 +196,9 @@ int ChartPanes::precisionOfCode(const std::string& code) const {
 // contract's ticks to the charts.
 void ChartPanes::feedCharts(const market::QuoteBlock& block, std::size_t group, std::size_t row) {
     const ui::BoardContract& contract = frame_.groups.groups()[group].contracts[row];
+    forEachPane([&](ChartPaneDlg& pane) {
+        if (pane.code() == contract.contract.code) pane.setStale(block.linkDown != 0);
+    });
     if (depthMode_ == 0 && candles_ != nullptr && candles_->code() == contract.contract.code) {
         const DepthLevels levels = ui::bestLevelsOf(
             contract.quote, common::precisionOf(frame_.groups.groups()[group].header.productCode));

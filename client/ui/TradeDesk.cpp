@@ -102,6 +102,14 @@ std::string TradeDesk::lastPriceOf(const std::string& code) const {
                : std::string();
 }
 
+// The last price while its link is live, else nothing.
+std::string TradeDesk::livePriceOf(const std::string& code) const {
+    std::size_t group = 0, row = 0;
+    if (!frame_.groups.locate(code, group, row)) return {};
+    const ui::BoardContract& contract = frame_.groups.groups()[group].contracts[row];
+    return contract.stale ? std::string() : contract.quote.last;
+}
+
 void TradeDesk::setNotice(const std::string& text, common::ColorRef colour, bool linkOn) {
     headerNotice_ = text;
     headerColour_ = colour;
@@ -138,7 +146,8 @@ void TradeDesk::follow(const ui::BoardContract* contract, const net::ContractLis
                   "",
                   contract->quote.ask,
                   contract->quote.bid,
-                  common::precisionOf(header->productCode)};
+                  common::precisionOf(header->productCode),
+                  contract->stale ? 1 : 0};
     }
     toDesk(desk::kOrderEntry, &record);
 }
@@ -411,7 +420,7 @@ void TradeDesk::positionRows() {
     positionCodes_.clear();
     int r = 0;
     for (const auto& [code, position] : positions_) {
-        const auto row = ui::positionRow(position, lastPriceOf(code), precisionOf(code));
+        const auto row = ui::positionRow(position, livePriceOf(code), precisionOf(code));
         const PageRowUpdate insert{kInsertRow, r, 0, {}};
         toDesk(desk::kPositionRows, &insert);
         for (std::size_t c = 0; c < row.size(); ++c) {
@@ -423,12 +432,14 @@ void TradeDesk::positionRows() {
     }
 }
 
-void TradeDesk::quoteMoved(const market::QuoteRecord& quote) {
+void TradeDesk::quoteMoved(const ui::BoardContract& contract) {
+    const market::QuoteRecord& quote = contract.quote;
     const auto held = positions_.find(quote.code);
     if (held == positions_.end()) return;
     const auto at = std::find(positionCodes_.begin(), positionCodes_.end(), quote.code);
     if (at == positionCodes_.end()) return;
-    const auto row = ui::positionRow(held->second, quote.last, precisionOf(quote.code));
+    const auto row = ui::positionRow(held->second, contract.stale ? std::string() : quote.last,
+                                     precisionOf(quote.code));
     const PageRowUpdate set{kSetCell, static_cast<int>(at - positionCodes_.begin()), 5, row[5]};
     toDesk(desk::kPositionRows, &set);
 }

@@ -54,8 +54,9 @@ class TradeDesk {
     bool onMessage(unsigned message, platform::WParam w, platform::LParam l);
     // The board's selection: the order form follows the contract (with its live ask and bid).
     void follow(const ui::BoardContract* contract, const net::ContractListHeader* header);
-    // A quote moved: positions of that contract show their new floating profit.
-    void quoteMoved(const market::QuoteRecord& quote);
+    // A quote moved: positions of that contract show their new floating profit ("---" while its
+    // link is down: no profit from a price that is not live).
+    void quoteMoved(const ui::BoardContract& contract);
     void setGeometry(const QRect& area);
     // The header's notice (GBK); `linkOn` sets the header's flag (the account-opening notice).
     void setNotice(const std::string& text, common::ColorRef colour, bool linkOn = false);
@@ -108,6 +109,7 @@ class TradeDesk {
     bool queryConnected();
     int precisionOf(const std::string& code) const;
     std::string lastPriceOf(const std::string& code) const;
+    std::string livePriceOf(const std::string& code) const;
 
     Frame frame_;
     net::TradeCommands commands_;

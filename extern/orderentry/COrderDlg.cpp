@@ -77,6 +77,10 @@ QString COrderDlg::notice() const {
     return notice_->text();
 }
 
+QString COrderDlg::askText() const {
+    return ask_->text();
+}
+
 void COrderDlg::showProblem(const QString& text, QWidget* beside) {
     problem_->setText(text);
     if (beside != nullptr) beside->setFocus();
@@ -87,8 +91,14 @@ void COrderDlg::follow(const OrderEntryContract& contract) {
     contract_ = contract;
     name_->setText(contract.name.empty() ? QStringLiteral("---")
                                          : platform::fromGbk(contract.name));
-    ask_->setText(QStringLiteral("卖价: ") + platform::fromGbk(contract.ask));
-    bid_->setText(QStringLiteral("买价: ") + platform::fromGbk(contract.bid));
+    // Prices of a link that is down are shown dimmed and said to be so.
+    const QString note = contract.stale != 0 ? QStringLiteral(" (行情中断)") : QString();
+    ask_->setText(QStringLiteral("卖价: ") + platform::fromGbk(contract.ask) + note);
+    bid_->setText(QStringLiteral("买价: ") + platform::fromGbk(contract.bid) + note);
+    const QString look =
+        contract.stale != 0 ? QStringLiteral("color: rgb(150, 150, 150)") : QString();
+    ask_->setStyleSheet(look);
+    bid_->setStyleSheet(look);
 }
 
 void COrderDlg::submit() {

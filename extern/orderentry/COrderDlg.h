@@ -23,6 +23,7 @@ class COrderDlg : public platform::MsgWindow {
     CLayerButton& submitButton() { return *submit_; }
     QString problem() const;  // the message shown next to a field, or empty
     QString notice() const;   // what the host said of the last order
+    QString askText() const;  // the ask as shown
     bool folded() const { return folded_; }
 
   protected:

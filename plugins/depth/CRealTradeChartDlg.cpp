@@ -110,6 +110,12 @@ platform::LResult CRealTradeChartDlg::onMessage(unsigned message, platform::WPar
             ticks_.clearSelection();
             update();
             return 0;
+        case kSetStale:
+            if (stale_ != (w != 0)) {
+                stale_ = w != 0;
+                update();
+            }
+            return 0;
         case kSetPrecision:
             precision_ = *reinterpret_cast<const int*>(w);
             update();
@@ -151,6 +157,13 @@ void CRealTradeChartDlg::paintEvent(QPaintEvent*) {
                        QLatin1Char(')'));
         paintQuoteBlock(p, layout);
         paintTicks(p, layout);
+        if (stale_) {
+            // Not live: every figure dimmed, and said so.
+            p.fillRect(QRect(1, 31, w - 2, height() - 32), QColor(0, 0, 0, 150));
+            p.setFont(platform::desktopFont(QStringLiteral("宋体"), -14));
+            p.setPen(kUp);
+            p.drawText(QRect(0, 31, w, 24), Qt::AlignCenter, QStringLiteral("行情中断"));
+        }
     }
     QPainter(this).drawImage(0, 0, image);
 }

@@ -23,6 +23,7 @@ class CRealTradeChartDlg : public platform::MsgWindow {
         kClearSelection = 1034,
         kSetPrecision = 1035,
         kPreTranslate = 1036,
+        kSetStale = 1037,  // wParam 1: the link feeding the panel is down
     };
 
     explicit CRealTradeChartDlg(QWidget* parent = nullptr);
@@ -34,6 +35,7 @@ class CRealTradeChartDlg : public platform::MsgWindow {
     const DepthStockInfo& info() const { return info_; }
     const std::string& code() const { return code_; }
     int precision() const { return precision_; }
+    bool stale() const { return stale_; }
     depth::DepthLayout layoutNow() const { return depth::DepthLayout::of(height(), fiveLevels_); }
 
   protected:
@@ -57,6 +59,7 @@ class CRealTradeChartDlg : public platform::MsgWindow {
     void paintTicks(QPainter& p, const depth::DepthLayout& layout);
 
     bool fiveLevels_ = false;
+    bool stale_ = false;
     int precision_ = 5;
     unsigned cornerMessage_ = 0;
     std::string code_;

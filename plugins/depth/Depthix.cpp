@@ -56,6 +56,10 @@ void dll_RealDepthClearSelectStatus(QWidget* panel) {
     forward(panel, CRealTradeChartDlg::kClearSelection);
 }
 
+void dll_RealDepthSetStale(QWidget* panel, bool stale) {
+    forward(panel, CRealTradeChartDlg::kSetStale, stale ? 1 : 0);
+}
+
 void dll_RealDepthSetPrecision(QWidget* panel, const int* precision) {
     if (precision != nullptr) forward(panel, CRealTradeChartDlg::kSetPrecision, precision);
 }

@@ -20,5 +20,7 @@ DEPTHIX_EXPORT void dll_RealDepthAddDepthData(QWidget* panel, DepthTick tick);
 DEPTHIX_EXPORT void dll_RealDepthClearDepthData(QWidget* panel);
 DEPTHIX_EXPORT void dll_RealDepthClearSelectStatus(QWidget* panel);
 DEPTHIX_EXPORT void dll_RealDepthSetPrecision(QWidget* panel, const int* precision);
+// Whether the market link that feeds the panel is down: its figures are then shown dimmed.
+DEPTHIX_EXPORT void dll_RealDepthSetStale(QWidget* panel, bool stale);
 DEPTHIX_EXPORT void Dll_RealDepthPreTranslateMessage(QWidget* panel,
                                                      const platform::MessageRecord* message);

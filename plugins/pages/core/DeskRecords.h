@@ -92,6 +92,7 @@ struct OrderEntryContract {
     std::string ask;
     std::string bid;
     std::int32_t precision = 2;
+    std::int32_t stale = 0;  // 1: the market link is down, ask and bid are not live
 };
 
 // The order form's action (1275): side, price type, quantity, contract name, entered price, and

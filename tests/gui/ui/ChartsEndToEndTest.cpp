@@ -7,9 +7,12 @@
 #include "client/ui/CStatusBar.h"
 #include "client/ui/ChartPanes.h"
 #include "client/ui/KTrendChartDlg.h"
+#include "client/ui/TradeDesk.h"
 #include "extern/login/LoginDialog.h"
+#include "extern/orderentry/COrderDlg.h"
 #include "plugins/candles/CKChartDlg.h"
 #include "plugins/depth/CRealTradeChartDlg.h"
+#include "plugins/desk/CBusinessPlatformDlg.h"
 #include "plugins/toolbar/CToolBarDlg.h"
 #include "plugins/trend/CKTrendDlg.h"
 #include "sim/Exchange.h"
@@ -181,6 +184,33 @@ TEST_F(ChartsEndToEnd, TheMainContractsHistoryRunsIntoItsLiveBar) {
     EXPECT_NEAR(last, live, 0.02 + 1e-9);
     EXPECT_NEAR(before, last, 0.30) << "the bar before the live one ends far from it";
     testing_support::keepPicture(window.charts().candlePane(), "chart-candles.png");
+}
+
+// While the market link is down, everything it feeds is dimmed: the depth panel, the order form's
+// ask and bid, and the notice stays when the trader goes back to the board.
+TEST_F(ChartsEndToEnd, AnOutageDimsWhatItFeedsAndItsNoticeStays) {
+    const std::string crude = chooseRow(0, 2);
+    QTest::keyClick(&window.page(0)->list(), Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return candlesShow(crude, "0"); }, kLimitMs));
+    CRealTradeChartDlg& panel = depthOf(window.charts().candlePane());
+    auto& desk = *window.tradeDesk().desk();
+    auto& form = *dynamic_cast<COrderDlg*>(desk.page(desk::kEntryPage));
+    setup.exchange->refuseConnections(std::chrono::seconds(8));
+    setup.exchange->dropLinks(sim::MarketLink);
+    const QString notice = QStringLiteral("行情中断：灰色报价不是实时价格");
+    ASSERT_TRUE(pumpUntil([&] { return panel.stale() && status() == notice; }, kLimitMs));
+    EXPECT_TRUE(
+        pumpUntil([&] { return form.askText().contains(QStringLiteral("行情中断")); }, kLimitMs));
+    QTest::keyClick(&candles(), Qt::Key_Escape);  // back to the board
+    EXPECT_EQ(window.charts().views().view(), 0);
+    EXPECT_EQ(status(), notice);
+    // The link is back: live again, and the notice goes.
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            return !panel.stale() && status().isEmpty() &&
+                   !form.askText().contains(QStringLiteral("行情中断"));
+        },
+        30000));
 }
 
 TEST_F(ChartsEndToEnd, AnotherContractDuringAFetchNeverMixesAndAStallFailsResponsively) {
