@@ -2,11 +2,12 @@
 
 #include "plugins/candles/core/OrStretch.h"
 
+#include <QLine>
 #include <QPainter>
+#include <QPolygon>
 
 #include <algorithm>
-#include <utility>
-#include <vector>
+#include <array>
 
 namespace candles {
 namespace {
@@ -26,27 +27,50 @@ struct Scale {
     }
 };
 
-void drawCandle(QPainter& p, int x, int width, int direction, int yOpen, int yClose, int yHigh,
-                int yLow) {
-    const int centre = x + width / 2;
-    if (direction == 0) {
+// The candles of a pane, gathered by colour and drawn with a few calls: flat candles grey, up
+// candles red outlines on black, down candles filled cyan; wicks are 1-pixel lines at the centre.
+class Candles {
+  public:
+    void add(int x, int width, int direction, int yOpen, int yClose, int yHigh, int yLow) {
+        const int centre = x + width / 2;
+        if (direction == 0) {
+            flat_.wicks.push_back(QLine(centre, yHigh, centre, yLow));
+            flat_.bodies.push_back(QRect(x, yClose, width, 1));
+            return;
+        }
+        Batch& batch = direction == 1 ? up_ : down_;
+        const int top = std::min(yOpen, yClose), bottom = std::max(yOpen, yClose);
+        if (yHigh < top) batch.wicks.push_back(QLine(centre, yHigh, centre, top));
+        if (yLow > bottom) batch.wicks.push_back(QLine(centre, bottom, centre, yLow));
+        batch.bodies.push_back(QRect(x, top, width, std::max(1, bottom - top)));
+    }
+    void draw(QPainter& p) const {
         p.setPen(kFlat);
-        p.drawLine(centre, yHigh, centre, yLow);
-        p.fillRect(x, yClose, width, 1, kFlat);
-        return;
+        p.drawLines(flat_.wicks);
+        for (const QRect& body : flat_.bodies) p.fillRect(body, kFlat);
+        p.setPen(kUp);
+        p.drawLines(up_.wicks);
+        for (const QRect& body : up_.bodies) {
+            p.fillRect(body, Qt::black);
+            p.drawRect(body.x(), body.y(), body.width() - 1, std::max(0, body.height() - 1));
+        }
+        p.setPen(kDown);
+        p.drawLines(down_.wicks);
+        for (const QRect& body : down_.bodies) p.fillRect(body, kDown);
     }
-    const bool up = direction == 1;
-    const int top = std::min(yOpen, yClose), bottom = std::max(yOpen, yClose);
-    const int height = std::max(1, bottom - top);
-    p.setPen(up ? kUp : kDown);
-    if (yHigh < top) p.drawLine(centre, yHigh, centre, top);
-    if (yLow > bottom) p.drawLine(centre, bottom, centre, yLow);
-    if (up) {
-        p.fillRect(x, top, width, height, Qt::black);
-        p.drawRect(x, top, width - 1, std::max(0, height - 1));
-    } else {
-        p.fillRect(x, top, width, height, kDown);
-    }
+
+  private:
+    struct Batch {
+        QVector<QLine> wicks;
+        QVector<QRect> bodies;
+    };
+    Batch flat_, up_, down_;
+};
+
+// A line through one point per bar, in its colour.
+void drawSeries(QPainter& p, const QColor& colour, const QPolygon& points) {
+    p.setPen(colour);
+    p.drawPolyline(points);
 }
 
 // Where the bars of one pane image go: 22 pixels a bar, or every bar a share of the pane's
@@ -74,10 +98,11 @@ void drawPrices(QPainter& p, const ChartSnapshot& s, const PaneView& pane, const
     const WindowRanges& r = s.ranges;
     const Scale scale{r.priceBottom, (r.priceTop - r.priceBottom) / height, height};
     const auto& bars = s.bars;
+    Candles candles;
+    std::array<QPolygon, 5> averages;
     if (at.direct) {
         // Screen scale: one candle per pixel column from the bars that fall into it, and the
         // averages one point per column, from its last bar.
-        std::vector<std::pair<int, std::size_t>> columnBars;
         for (std::size_t i = 0; i < bars.size();) {
             const int column = at.x(i);
             float open = bars[i].open, high = bars[i].high, low = bars[i].low,
@@ -87,35 +112,31 @@ void drawPrices(QPainter& p, const ChartSnapshot& s, const PaneView& pane, const
                 low = std::min(low, bars[i].low);
                 close = bars[i].close;
             }
-            drawCandle(p, column, 1, close > open ? 1 : (close < open ? 2 : 0), scale.y(open),
-                       scale.y(close), scale.y(high), scale.y(low));
-            columnBars.emplace_back(column, i - 1);
+            candles.add(column, 1, close > open ? 1 : (close < open ? 2 : 0), scale.y(open),
+                        scale.y(close), scale.y(high), scale.y(low));
+            for (std::size_t m = 0; m < 5; ++m)
+                averages[m].push_back(QPoint(column, scale.y(bars[i - 1].ma[m])));
         }
-        for (std::size_t c = 1; c < columnBars.size() && pane.linesShown; ++c) {
-            const auto& [x0, i0] = columnBars[c - 1];
-            const auto& [x1, i1] = columnBars[c];
-            for (std::size_t m = 0; m < 5; ++m) {
-                p.setPen(kMa[m]);
-                p.drawLine(x0, scale.y(bars[i0].ma[m]), x1, scale.y(bars[i1].ma[m]));
-            }
-        }
-        return;
-    }
-    const int half = at.barWidth / 2;
-    for (std::size_t i = 0; i < bars.size(); ++i) {
-        const BarPoint& bar = bars[i];
-        const int x = at.x(i);
-        drawCandle(p, x, at.barWidth, bar.direction, scale.y(bar.open), scale.y(bar.close),
-                   scale.y(bar.high), scale.y(bar.low));
-        if (!pane.linesShown || i == 0) continue;
-        for (std::size_t m = 0; m < 5; ++m) {
-            p.setPen(kMa[m]);
-            p.drawLine(at.x(i - 1) + half, scale.y(bars[i - 1].ma[m]), x + half,
-                       scale.y(bar.ma[m]));
-            if (pane.linesSelected && (s.firstIndex + static_cast<int>(i)) % 4 == 0)
-                p.fillRect(x + half - 4, scale.y(bar.ma[m]) - 4, 8, 8, QColor(252, 252, 252));
+    } else {
+        const int half = at.barWidth / 2;
+        for (std::size_t i = 0; i < bars.size(); ++i) {
+            const BarPoint& bar = bars[i];
+            const int x = at.x(i);
+            candles.add(x, at.barWidth, bar.direction, scale.y(bar.open), scale.y(bar.close),
+                        scale.y(bar.high), scale.y(bar.low));
+            for (std::size_t m = 0; m < 5; ++m)
+                averages[m].push_back(QPoint(x + half, scale.y(bar.ma[m])));
         }
     }
+    candles.draw(p);
+    if (!pane.linesShown) return;
+    for (std::size_t m = 0; m < 5; ++m) drawSeries(p, kMa[m], averages[m]);
+    if (!pane.linesSelected || at.direct) return;
+    // The chosen lines' selection squares, every fourth bar of the series.
+    for (const QPolygon& line : averages)
+        for (int i = 1; i < line.size(); ++i)
+            if ((s.firstIndex + i) % 4 == 0)
+                p.fillRect(line[i].x() - 4, line[i].y() - 4, 8, 8, QColor(252, 252, 252));
 }
 
 void drawVolumes(QPainter& p, const ChartSnapshot& s, const PaneView& pane, const Slots& at,
@@ -123,24 +144,24 @@ void drawVolumes(QPainter& p, const ChartSnapshot& s, const PaneView& pane, cons
     if (!(s.ranges.volumeMax > 0)) return;
     const Scale scale{0, s.ranges.volumeMax / height, height};
     const int half = at.barWidth / 2;
+    QVector<QRect> rising, falling;
+    std::array<QPolygon, 2> averages;
     for (std::size_t i = 0; i < s.bars.size(); ++i) {
         const BarPoint& bar = s.bars[i];
         const int x = at.x(i);
         const int top = scale.y(bar.volume);
-        if (bar.direction == 2) {
-            p.fillRect(x, top, at.barWidth, height - top, kDown);
-        } else {
-            p.fillRect(x, top, at.barWidth, height - top, Qt::black);
-            p.setPen(kUp);
-            p.drawRect(x, top, at.barWidth - 1, height - top - 1);
-        }
-        if (!pane.linesShown || i == 0) continue;
-        for (std::size_t m = 0; m < 2; ++m) {
-            p.setPen(kVolumeMa[m]);
-            p.drawLine(at.x(i - 1) + half, scale.y(s.bars[i - 1].volumeMa[m]), x + half,
-                       scale.y(bar.volumeMa[m]));
-        }
+        (bar.direction == 2 ? falling : rising).push_back(QRect(x, top, at.barWidth, height - top));
+        for (std::size_t m = 0; m < 2; ++m)
+            averages[m].push_back(QPoint(x + half, scale.y(bar.volumeMa[m])));
     }
+    for (const QRect& bar : falling) p.fillRect(bar, kDown);
+    p.setPen(kUp);
+    for (const QRect& bar : rising) {
+        p.fillRect(bar, Qt::black);
+        p.drawRect(bar.x(), bar.y(), bar.width() - 1, bar.height() - 1);
+    }
+    if (!pane.linesShown) return;
+    for (std::size_t m = 0; m < 2; ++m) drawSeries(p, kVolumeMa[m], averages[m]);
 }
 
 void drawMacd(QPainter& p, const ChartSnapshot& s, const PaneView& pane, const Slots& at,
@@ -153,18 +174,22 @@ void drawMacd(QPainter& p, const ChartSnapshot& s, const PaneView& pane, const S
     };
     const int zero = static_cast<int>(height * r.macdMax / span);
     const int half = at.barWidth / 2;
+    QVector<QLine> rising, falling;
+    QPolygon diff, dea;
     for (std::size_t i = 0; i < s.bars.size(); ++i) {
         const BarPoint& bar = s.bars[i];
         const int x = at.x(i) + half;
-        p.setPen(bar.macd >= 0 ? kUp : kDown);
-        p.drawLine(x, zero, x, y(bar.macd));
-        if (!pane.linesShown || i == 0) continue;
-        const int px = at.x(i - 1) + half;
-        p.setPen(kDiff);
-        p.drawLine(px, y(s.bars[i - 1].diff), x, y(bar.diff));
-        p.setPen(kDea);
-        p.drawLine(px, y(s.bars[i - 1].dea), x, y(bar.dea));
+        (bar.macd >= 0 ? rising : falling).push_back(QLine(x, zero, x, y(bar.macd)));
+        diff.push_back(QPoint(x, y(bar.diff)));
+        dea.push_back(QPoint(x, y(bar.dea)));
     }
+    p.setPen(kUp);
+    p.drawLines(rising);
+    p.setPen(kDown);
+    p.drawLines(falling);
+    if (!pane.linesShown) return;
+    drawSeries(p, kDiff, diff);
+    drawSeries(p, kDea, dea);
 }
 
 // Shrinks a slot image to the pane; the empty zoom-out margin lies right of the bars, which take

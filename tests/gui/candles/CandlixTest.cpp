@@ -224,7 +224,10 @@ TEST(Candlix, NoTickIsLostWhileTheChartLoadsAndRenders) {
         tick->open = tick->high = tick->low = tick->close = std::to_string(price);
         tick->volume = std::to_string(lots);
         dll_KChartAddData(c.chart, tick);
-        if (i % 50 == 0) QApplication::processEvents();  // renders finish and start again
+        if (i % 1000 == 999) {  // a render finishes and the next starts, ticks still coming
+            const std::uint64_t done = c.chart->rendersDone();
+            ASSERT_TRUE(pumpUntil([&] { return c.chart->rendersDone() > done; }, 20000));
+        }
     }
     ASSERT_TRUE(pumpUntil([&] { return c.chart->idle(); }, 20000));
     const auto& bar = c.chart->model().kline().back();
