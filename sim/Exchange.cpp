@@ -15,6 +15,7 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <future>
@@ -35,6 +36,10 @@ constexpr std::size_t kMaxInbox = 64 * 1024;
 constexpr std::size_t kMaxUserName = 64;  // bytes; the login window takes 32 characters
 constexpr std::size_t kMaxOutbox = 64u << 20;
 constexpr auto kMarketTick = std::chrono::milliseconds(10);
+// Connections one port keeps at most; more are refused (and said so in the log).
+constexpr std::size_t kMaxConnectionsPerPort = 512;
+// How long accepting pauses after the process ran out of descriptors.
+constexpr auto kAcceptBackOff = std::chrono::milliseconds(100);
 
 const std::array<std::string_view, 8> kCommands = {
     "login@",           "neworder@",      "cancleorder@",  "querystateorders@",
@@ -104,6 +109,7 @@ struct Connection : std::enable_shared_from_this<Connection> {
     bool closed = false;
     std::shared_ptr<Session> session;
     const Entry* entry = nullptr;
+    std::uint16_t port = 0;  // the exchange's port it came in on
 };
 
 struct Exchange::Impl {
@@ -188,24 +194,51 @@ struct Exchange::Impl {
         acceptor->set_option(tcp::acceptor::reuse_address(true));
         acceptor->bind(endpoint);
         acceptor->listen();
-        accept(*acceptor, kind, real);
+        accept(*acceptor, kind, real, port);
         acceptors.push_back(std::move(acceptor));
     }
 
-    void accept(tcp::acceptor& acceptor, int kind, bool real) {
-        acceptor.async_accept(
-            [this, &acceptor, kind, real](const asio::error_code& error, tcp::socket socket) {
-                if (error) return;
-                if (kind != LoginLink && std::chrono::steady_clock::now() < refuseUntil) {
-                    asio::error_code ignored;
-                    socket.close(ignored);
-                } else {
-                    auto connection = std::make_shared<Connection>(std::move(socket), kind);
-                    connections.insert(connection);
-                    read(connection, real);
-                }
-                accept(acceptor, kind, real);
+    // Accepts for ever: a failed accept is logged and the next one asked for (after a pause
+    // when descriptors ran out), so one error never leaves a port deaf.
+    void accept(tcp::acceptor& acceptor, int kind, bool real, std::uint16_t port) {
+        acceptor.async_accept([this, &acceptor, kind, real, port](const asio::error_code& error,
+                                                                  tcp::socket socket) {
+            if (error == asio::error::operation_aborted || !acceptor.is_open()) return;
+            if (error) {
+                log("accepting on port " + std::to_string(port) + " failed: " + error.message());
+                if (error == asio::error::no_descriptors || error.value() == ENFILE)
+                    return acceptAfterPause(acceptor, kind, real, port);
+                return accept(acceptor, kind, real, port);
+            }
+            asio::error_code ignored;
+            if (kind != LoginLink && std::chrono::steady_clock::now() < refuseUntil) {
+                socket.close(ignored);
+            } else if (connectionsOn(port) >= kMaxConnectionsPerPort) {
+                log("refusing a connection on port " + std::to_string(port) + ": " +
+                    std::to_string(kMaxConnectionsPerPort) + " are open");
+                socket.close(ignored);
+            } else {
+                auto connection = std::make_shared<Connection>(std::move(socket), kind);
+                connection->port = port;
+                connections.insert(connection);
+                read(connection, real);
+            }
+            accept(acceptor, kind, real, port);
+        });
+    }
+
+    void acceptAfterPause(tcp::acceptor& acceptor, int kind, bool real, std::uint16_t port) {
+        auto pause = std::make_shared<asio::steady_timer>(io, kAcceptBackOff);
+        pause->async_wait(
+            [this, pause, &acceptor, kind, real, port](const asio::error_code& error) {
+                if (!error && acceptor.is_open()) accept(acceptor, kind, real, port);
             });
+    }
+
+    std::size_t connectionsOn(std::uint16_t port) const {
+        std::size_t open = 0;
+        for (const auto& c : connections) open += c->port == port;
+        return open;
     }
 
     void read(const std::shared_ptr<Connection>& c, bool real) {

@@ -1,0 +1,101 @@
+// The demo exchange at the edge of its resources: a process out of file descriptors keeps its
+// ports answering once descriptors are free again.
+#include "client/net/Commands.h"
+#include "client/net/LoginReply.h"
+#include "common/Md5.h"
+#include "sim/Exchange.h"
+#include "tests/integration/ExchangeHarness.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestLink.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::TestLink;
+
+// Logs the real account in and opens its TRADE link; true when the link's login is accepted.
+bool tradeLinkLogsIn(const sim::ExchangeOptions& options) {
+    TestLink login;
+    if (!login.connect(options.loginRealPort())) return false;
+    login.send(net::commands::accountLogin("demo", common::md5hex("demo123")));
+    const net::LoginReply reply =
+        net::parseLoginReply(login.waitFor("loginresult"), net::ReplyLink::Login);
+    for (const net::ServerEntry& entry : reply.entries) {
+        if (entry.name() != "TRADE") continue;
+        TestLink trade;
+        if (!trade.connect(static_cast<std::uint16_t>(std::stoi(entry.port())))) return false;
+        trade.send(net::commands::linkLogin(common::md5hex("demo123"), reply.mark, entry.key(),
+                                            "demo", reply.loginRange));
+        return trade.waitFor("loginresult", 5s).find("status:1") != std::string::npos;
+    }
+    return false;
+}
+
+// A plain client socket connected to a loopback port, or -1.
+int connectTo(std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+TEST(ExchangeLimits, APortOutOfDescriptorsAnswersAgainOnceTheyAreFree) {
+    testing_support::TempFolder folder;
+    sim::ExchangeOptions options;
+    options.database = (folder / "exchange.sqlite").string();
+    const auto exchange = testing_support::startExchange(options);
+    ASSERT_TRUE(tradeLinkLogsIn(options));
+
+    // The process may hold only a few more descriptors: idle clients take them all, so the
+    // exchange's accepts fail for want of descriptors.
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    std::size_t open = 0;
+    for ([[maybe_unused]] const auto& fd : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++open;
+    rlimit low = before;
+    low.rlim_cur = open + 24;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> idle;
+    for (int i = 0; i < 200; ++i) {
+        const int fd = connectTo(options.tradePort());
+        if (fd < 0) break;
+        idle.push_back(fd);
+    }
+    std::this_thread::sleep_for(500ms);  // the exchange meets the limit
+    for (const int fd : idle) ::close(fd);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+    EXPECT_GT(idle.size(), 5u);
+
+    // The TRADE port answers a trader again.
+    bool answered = false;
+    for (int attempt = 0; attempt < 5 && !answered; ++attempt) {
+        answered = tradeLinkLogsIn(options);
+        if (!answered) std::this_thread::sleep_for(500ms);
+    }
+    std::printf("FIGURE ports_dead_after_emfile %d\n", answered ? 0 : 1);
+    EXPECT_TRUE(answered);
+}
+
+}  // namespace
