@@ -2,6 +2,7 @@
 
 #include "plugins/candles/Candlix.h"
 #include "plugins/candles/core/ChartLayout.h"
+#include "plugins/candles/core/OrStretch.h"
 #include "plugins/candles/core/RangeStatistics.h"
 
 #include "common/Numbers.h"
@@ -726,6 +727,20 @@ void CKChartDlg::paintSelection(QPainter& p) const {
     p.drawLine(band.topRight(), band.bottomRight());
 }
 
+// ORs a pane's image into the frame at the pane's place, less `cutRows` at its bottom.
+void CKChartDlg::orImage(QImage& frame, Pane pane, int cutRows) const {
+    const QImage& image = images_[pane];
+    const QRect at = QRect(panes_[pane].topLeft(), image.size()).intersected(frame.rect());
+    if (image.isNull() || at.isEmpty() || image.format() != QImage::Format_RGB32) return;
+    const int rows = std::max(0, std::min(at.height(), image.height() - cutRows));
+    const int frameStride = static_cast<int>(frame.bytesPerLine() / 4);
+    candles::orOnto({reinterpret_cast<const std::uint32_t*>(image.constBits()), at.width(), rows,
+                     static_cast<int>(image.bytesPerLine() / 4)},
+                    {reinterpret_cast<std::uint32_t*>(frame.bits()) +
+                         static_cast<std::ptrdiff_t>(at.top()) * frameStride + at.left(),
+                     at.width(), rows, frameStride});
+}
+
 void CKChartDlg::paintEvent(QPaintEvent*) {
     QImage frame(size(), QImage::Format_RGB32);
     frame.fill(Qt::black);
@@ -738,16 +753,12 @@ void CKChartDlg::paintEvent(QPaintEvent*) {
             const int highest = model_.highestBar(precision_);
             const int lowest = model_.lowestBar(precision_);
             paintPriceAxis(p, r, highest, lowest);
-            p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
-            p.drawImage(panes_[PricePane].topLeft(), images_[PricePane]);
-            if (mode_ != 2) {
-                QImage volume = images_[VolumePane];
-                if (mode_ == 1)
-                    volume = volume.copy(0, 0, volume.width(), std::max(0, volume.height() - 5));
-                p.drawImage(panes_[VolumePane].topLeft(), volume);
-            }
-            if (mode_ != 1) p.drawImage(panes_[MacdPane].topLeft(), images_[MacdPane]);
-            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            // The pane images go over the grid white-on-black: each pixel ORed in.
+            p.end();
+            orImage(frame, PricePane, 0);
+            if (mode_ != 2) orImage(frame, VolumePane, mode_ == 1 ? 5 : 0);
+            if (mode_ != 1) orImage(frame, MacdPane, 0);
+            p.begin(&frame);
             paintMarkers(p, r, highest, lowest);
             if (mode_ != 2) paintVolumeAxis(p, r);
             if (mode_ != 1) paintMacdAxis(p, r);

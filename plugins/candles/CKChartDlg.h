@@ -84,6 +84,7 @@ class CKChartDlg : public platform::MsgWindow {
     void movePointerToCursor();
     candles::ChartLayout geometry() const;
     void paintSelection(QPainter& p) const;
+    void orImage(QImage& frame, Pane pane, int cutRows) const;
     double unitScale() const;
     int barAt(int x) const;
     int areaAt(const QPoint& p) const;

@@ -59,4 +59,14 @@ void orStretch(ConstPixelView source, PixelView target) {
     }
 }
 
+void orOnto(ConstPixelView source, PixelView target) {
+    const int width = std::min(source.width, target.width);
+    const int height = std::min(source.height, target.height);
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* in = source.pixels + static_cast<std::ptrdiff_t>(y) * source.stride;
+        std::uint32_t* out = target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride;
+        for (int x = 0; x < width; ++x) out[x] |= in[x];
+    }
+}
+
 }  // namespace candles

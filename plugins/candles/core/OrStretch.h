@@ -19,4 +19,7 @@ struct ConstPixelView {
 // is larger, each target pixel takes the source pixel under it.
 void orStretch(ConstPixelView source, PixelView target);
 
+// ORs `source` onto `target` pixel for pixel, over the size both have (the panes over the grid).
+void orOnto(ConstPixelView source, PixelView target);
+
 }  // namespace candles
