@@ -88,4 +88,10 @@ std::string roundPriceText(std::string_view raw, int decimals) {
     return result;
 }
 
+std::string priceText(double value, int decimals) {
+    std::string text;
+    formatFixed6(value, text);
+    return roundPriceText(text, decimals);
+}
+
 }  // namespace common

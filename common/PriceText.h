@@ -10,5 +10,7 @@ namespace common {
 // Empty texts, texts with any character but digits, "+", "-" and ".", and texts containing "--"
 // come back unchanged (after trimming).
 std::string roundPriceText(std::string_view text, int decimals);
+// A number as a price text of `decimals` digits: its "%f" text rounded as above.
+std::string priceText(double value, int decimals);
 
 }  // namespace common

@@ -41,12 +41,6 @@ constexpr int kHistoryKind = 1;
 // A line of the trade history report, and its header.
 constexpr const char* kFormat = "%-12s %-12s %-6s %12s %12s %8s %8s    %-12s %-22s %-18s %12s\n";
 
-std::string fixed(double value, int decimals) {
-    std::string text;
-    common::formatFixed6(value, text);
-    return common::roundPriceText(text, decimals);
-}
-
 }  // namespace
 
 TradeDesk::TradeDesk(Frame frame)
@@ -128,9 +122,11 @@ void TradeDesk::sendHeader() {
         header.greetingColour = headerColour_;
     } else {
         header.greeting = gbk("账户：") + frame_.account.user();
-        header.funds =
-            gbk("可用金额:") + fixed(common::leadingNumber(availableFunds_), 2) + " " + gbk("美元");
-        header.third = gbk("美股T+0次数:") + fixed(common::leadingNumber(dayTrades_), 0);
+        header.funds = gbk("可用金额:") +
+                       common::priceText(common::leadingNumber(availableFunds_), 2) + " " +
+                       gbk("美元");
+        header.third =
+            gbk("美股T+0次数:") + common::priceText(common::leadingNumber(dayTrades_), 0);
     }
     toDesk(desk::kHeaderInfo, &header);
 }
@@ -459,11 +455,12 @@ void TradeDesk::onSummary(const net::SummaryRecord& summary, bool funds) {
     for (int i = 0; i < 5; ++i) {
         std::snprintf(
             line, sizeof line, "%-25s%12s\n", gbk(labels[i]).c_str(),
-            fixed(common::leadingNumber(summary.texts[static_cast<std::size_t>(i)]), 2).c_str());
+            common::priceText(common::leadingNumber(summary.texts[static_cast<std::size_t>(i)]), 2)
+                .c_str());
         text += line;
     }
     std::snprintf(line, sizeof line, "%-25s%12s\n", gbk("美股T+0次数:").c_str(),
-                  fixed(common::leadingNumber(summary.texts[5]), 0).c_str());
+                  common::priceText(common::leadingNumber(summary.texts[5]), 0).c_str());
     text += line;
     const RichTextRecord append{kAppendText, text, {}, 0, 0, 0};
     toDesk(desk::kQueryFundsText, &append);
@@ -516,23 +513,18 @@ void TradeDesk::onHistoryPage(const net::OrderListRecord* rows, std::size_t coun
         const net::OrderListRecord& order = rows[i];
         if (!historyPages_.firstSight(order.orderId())) continue;
         const int precision = precisionOf(order.code());
-        const std::int64_t filled = common::leadingInteger(order.filled());
-        const std::string average =
-            filled > 0
-                ? fixed(common::leadingNumber(order.tradedValue()) / static_cast<double>(filled),
-                        precision)
-                : "---";
         std::string name = order.name();
         const std::string mark = gbk("(主力)");
         if (const auto at = name.find(mark); at != std::string::npos) name.erase(at, mark.size());
         const std::string when = order.date() + " " + order.time();
         char line[512];
-        std::snprintf(line, sizeof line, kFormat, order.code().c_str(), order.orderId().c_str(),
-                      ui::OrderBook::sideLabel(order.side()).c_str(),
-                      fixed(common::leadingNumber(order.price()), precision).c_str(),
-                      average.c_str(), order.quantity().c_str(), order.filled().c_str(),
-                      ui::OrderBook::stateLabelOfLetter(order.state()).c_str(), when.c_str(),
-                      name.c_str(), fixed(common::leadingNumber(order.fee()), 2).c_str());
+        std::snprintf(
+            line, sizeof line, kFormat, order.code().c_str(), order.orderId().c_str(),
+            ui::OrderBook::sideLabel(order.side()).c_str(),
+            common::priceText(common::leadingNumber(order.price()), precision).c_str(),
+            book_.averagePrice(order).c_str(), order.quantity().c_str(), order.filled().c_str(),
+            ui::OrderBook::stateLabelOfLetter(order.state()).c_str(), when.c_str(), name.c_str(),
+            common::priceText(common::leadingNumber(order.fee()), 2).c_str());
         historyLines_.emplace_back(when, line);
     }
     const bool late = busy_.kind() != ui::BusySlot::kHistory;
@@ -584,23 +576,17 @@ void TradeDesk::onTradeDetailsPage(const net::OrderListRecord* rows, std::size_t
     for (std::size_t i = 0; i < count; ++i) {
         const net::OrderListRecord& order = rows[i];
         if (!tradePages_.firstSight(order.orderId())) continue;
-        const std::int64_t filled = common::leadingInteger(order.filled());
-        const int precision = precisionOf(order.code());
         const std::string date = order.date().size() == 8
                                      ? order.date().substr(0, 4) + "-" + order.date().substr(4, 2) +
                                            "-" + order.date().substr(6, 2)
                                      : order.date();
-        const std::array<std::string, 7> cells = {
-            date + " " + order.time(),
-            order.name(),
-            order.code(),
-            ui::OrderBook::sideLabel(order.side()),
-            filled > 0
-                ? fixed(common::leadingNumber(order.tradedValue()) / static_cast<double>(filled),
-                        precision)
-                : "---",
-            order.filled(),
-            order.orderId()};
+        const std::array<std::string, 7> cells = {date + " " + order.time(),
+                                                  order.name(),
+                                                  order.code(),
+                                                  ui::OrderBook::sideLabel(order.side()),
+                                                  book_.averagePrice(order),
+                                                  order.filled(),
+                                                  order.orderId()};
         const PageRowUpdate insert{kInsertRow, tradeRows_, 0, {}};
         toDesk(desk::kTradesRows, &insert);
         for (std::size_t c = 0; c < cells.size(); ++c) {

@@ -384,9 +384,7 @@ platform::LResult CKChartDlg::onMessage(unsigned message, platform::WParam w, pl
 // ---- painting ------------------------------------------------------------------------------
 
 QString CKChartDlg::price(double v) const {
-    std::string text;
-    common::formatFixed6(v, text);
-    return QString::fromStdString(common::roundPriceText(text, precision_));
+    return QString::fromStdString(common::priceText(v, precision_));
 }
 
 void CKChartDlg::paintFrame(QPainter& p) const {

@@ -82,9 +82,7 @@ QFont CKTrendDlg::fontOf(const QString& style, int fallbackSize, int fallbackWei
 }
 
 QString CKTrendDlg::price(double value) const {
-    std::string out;
-    common::formatFixed6(value, out);
-    return QString::fromStdString(common::roundPriceText(out, precision_));
+    return QString::fromStdString(common::priceText(value, precision_));
 }
 
 QString CKTrendDlg::priceText(const std::string& value) const {

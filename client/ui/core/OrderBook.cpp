@@ -15,16 +15,6 @@ std::string dashedDate(std::string_view date) {
            std::string(date.substr(6, 2));
 }
 
-// The average fill price of a listed order as a number text, or "---" when nothing filled.
-std::string averagePrice(const net::OrderListRecord& order) {
-    const std::int64_t filled = common::leadingInteger(order.filled());
-    if (filled < 1) return "---";
-    std::string text;
-    common::formatFixed6(common::leadingNumber(order.tradedValue()) / static_cast<double>(filled),
-                         text);
-    return text;
-}
-
 bool isNumber(std::string_view text) {
     if (!text.empty() && text.front() == '-') text.remove_prefix(1);
     return !text.empty() && (std::isdigit(static_cast<unsigned char>(text.front())) ||
@@ -64,9 +54,20 @@ std::string OrderBook::typeLabel(std::string_view type) {
 
 std::string OrderBook::price(std::string_view text, const std::string& code) const {
     if (!isNumber(text)) return std::string(text);  // "---" stays as it is
-    std::string fixed;
-    common::formatFixed6(common::leadingNumber(text), fixed);
-    return common::roundPriceText(fixed, precision_ ? precision_(code) : 2);
+    return common::priceText(common::leadingNumber(text), precisionOf(code));
+}
+
+int OrderBook::precisionOf(const std::string& code) const {
+    return precision_ ? precision_(code) : 2;
+}
+
+// The average fill price of a listed order, or "---" when nothing filled.
+std::string OrderBook::averagePrice(const net::OrderListRecord& order) const {
+    const std::int64_t filled = common::leadingInteger(order.filled());
+    if (filled < 1) return "---";
+    return common::priceText(
+        common::leadingNumber(order.tradedValue()) / static_cast<double>(filled),
+        precisionOf(order.code()));
 }
 
 void OrderBook::addPending(PendingOrder order) {
@@ -161,7 +162,7 @@ std::vector<RowChange> OrderBook::applyOrderList(const std::vector<net::OrderLis
                         order.filled(),
                         stateLabelOfLetter(order.state()),
                         fee > 0 ? order.fee() : "---",
-                        price(averagePrice(order), order.code()),
+                        averagePrice(order),
                         order.orderId()};
         const OrderRow* known = find(order.orderId());
         if (known != nullptr && *known == row) continue;

@@ -63,6 +63,9 @@ class OrderBook {
     bool isWorking(const std::string& orderId) const;
     void clear();
 
+    // A listed order's average fill price with its contract's decimals, "---" when none filled.
+    std::string averagePrice(const net::OrderListRecord& order) const;
+
     static std::string stateLabelOfLetter(std::string_view state);  // GBK
     static std::string sideLabel(std::string_view side);            // GBK 买/卖
     static std::string typeLabel(std::string_view type);  // GBK 市价/限价/条件止损价
@@ -70,6 +73,7 @@ class OrderBook {
   private:
     RowChange put(OrderRow row);
     std::string price(std::string_view text, const std::string& code) const;
+    int precisionOf(const std::string& code) const;
 
     std::vector<OrderRow> rows_;
     std::map<std::string, std::size_t> byId_;

@@ -43,12 +43,6 @@ std::string withoutMainMark(std::string name) {
     return name;
 }
 
-std::string fixed(double value, int decimals) {
-    std::string text;
-    common::formatFixed6(value, text);
-    return common::roundPriceText(text, decimals);
-}
-
 }  // namespace
 
 std::optional<std::string> tradeLinkRefusal(int tradeState) {
@@ -147,7 +141,7 @@ std::array<std::string, 7> positionRow(const net::PositionRecord& position, cons
     row[2] = longSide ? common::gbk("买") : position.side() == "1" ? common::gbk("卖") : "---";
     row[3] = position.quantity();
     const double average = common::leadingNumber(position.averagePrice());
-    row[4] = fixed(average, precision + 1);
+    row[4] = common::priceText(average, precision + 1);
     if (last.empty() || common::leadingNumber(last) <= 0) {
         row[5] = "---";  // no price: no profit to show, never a false loss
     } else {
@@ -155,7 +149,7 @@ std::array<std::string, 7> positionRow(const net::PositionRecord& position, cons
         const double multiplier =
             std::max<double>(1, static_cast<double>(common::leadingInteger(position.multiplier())));
         const double move = common::leadingNumber(last) - average;
-        row[5] = fixed((longSide ? move : -move) * quantity * multiplier, precision);
+        row[5] = common::priceText((longSide ? move : -move) * quantity * multiplier, precision);
     }
     const std::string& currency = position.currency();
     row[6] = currency == "USD"   ? common::gbk("美元")

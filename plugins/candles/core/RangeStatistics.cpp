@@ -13,12 +13,6 @@ double number(const std::string& text) {
     return common::leadingNumber(text);
 }
 
-std::string priceText(double value, int precision) {
-    std::string text;
-    common::formatFixed6(value, text);
-    return common::roundPriceText(text, precision);
-}
-
 }  // namespace
 
 std::optional<RangeStatistics> rangeStatistics(const ChartModel& model, int from, int to) {
@@ -59,10 +53,11 @@ std::string rangeStatisticsText(const RangeStatistics& s, int precision) {
     std::snprintf(amplitude, sizeof amplitude, "%.2f%%", s.amplitudePercent);
     const std::string sign = s.change > 0 ? "+" : "";
     return "区间统计\n\n起始：" + s.firstLabel + "\n结束：" + s.lastLabel + "\nK线数：" +
-           std::to_string(s.bars) + "\n开盘：" + priceText(s.open, precision) + "\n收盘：" +
-           priceText(s.close, precision) + "\n最高：" + priceText(s.high, precision) + "\n最低：" +
-           priceText(s.low, precision) + "\n涨跌：" + sign + priceText(s.change, precision) +
-           percent + "\n振幅：" + amplitude + "\n成交量：" + std::to_string(s.volume);
+           std::to_string(s.bars) + "\n开盘：" + common::priceText(s.open, precision) + "\n收盘：" +
+           common::priceText(s.close, precision) + "\n最高：" +
+           common::priceText(s.high, precision) + "\n最低：" + common::priceText(s.low, precision) +
+           "\n涨跌：" + sign + common::priceText(s.change, precision) + percent + "\n振幅：" +
+           amplitude + "\n成交量：" + std::to_string(s.volume);
 }
 
 }  // namespace candles

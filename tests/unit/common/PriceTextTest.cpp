@@ -40,6 +40,14 @@ INSTANTIATE_TEST_SUITE_P(Table, PriceTextRounding,
                              Case{"007.5", 1, "007.5"}, Case{"009.96", 1, "010.0"},
                              Case{"1234567890123456789.5", 0, "1234567890123456790"}));
 
+TEST(PriceText, NumbersAsPricesOfTheirDecimals) {
+    EXPECT_EQ(common::priceText(1285.3, 1), "1285.3");
+    EXPECT_EQ(common::priceText(45.5, 2), "45.50");
+    EXPECT_EQ(common::priceText(-0.2, 2), "-0.20");
+    EXPECT_EQ(common::priceText(1.102504, 5), "1.10250");
+    EXPECT_EQ(common::priceText(3, 0), "3");
+}
+
 TEST(Precision, ByProductCode) {
     EXPECT_EQ(common::precisionOf("CL"), 2);
     EXPECT_EQ(common::precisionOf("GC"), 1);
