@@ -325,6 +325,34 @@ void TradeDesk::sendNextCancel() {
 
 // ---- Queries ----
 
+// A page of a paged query has been read: true while the query goes on (the next page asked, its
+// time-out count reset, or a page due awaited), false when it has ended.
+bool TradeDesk::goOnPaging(ui::PagedQuery& pages, std::size_t count, void (TradeDesk::*ask)()) {
+    switch (pages.advance(count)) {
+        case ui::PagedQuery::Next::Ask:
+            busy_.progress();
+            (this->*ask)();
+            return true;
+        case ui::PagedQuery::Next::Wait:
+            return true;
+        case ui::PagedQuery::Next::Done:
+            return false;
+    }
+    return false;
+}
+
+void TradeDesk::askOrdersPage() {
+    commands_.ordersByState(orderState_, orderPages_.page());
+}
+
+void TradeDesk::askHistoryPage() {
+    commands_.ordersByDate(kHistoryKind, historyStart_, historyEnd_, historyPages_.page());
+}
+
+void TradeDesk::askTradesPage() {
+    commands_.ordersByDate(kHistoryKind, historyStart_, historyEnd_, tradePages_.page());
+}
+
 bool TradeDesk::queryConnected() {
     if (frame_.session.account().queryState != net::kLinkConnected) {
         refuse("查询服务器已断开！不能进行查询操作！");
@@ -353,7 +381,7 @@ void TradeDesk::queryOrders(int busyKind, unsigned slot, int state) {
     orderState_ = state;
     orderPages_.restart();
     frame_.session.account().orderListSlot = slot;
-    commands_.ordersByState(orderState_, orderPages_.page());
+    askOrdersPage();
 }
 
 void TradeDesk::onOrderList(unsigned slot, const net::OrderListRecord* rows, std::size_t count) {
@@ -367,19 +395,13 @@ void TradeDesk::onOrderList(unsigned slot, const net::OrderListRecord* rows, std
     if (busy_.kind() != ui::BusySlot::kAllOrders && busy_.kind() != ui::BusySlot::kCancellable)
         return;  // a late page after a time-out: shown, asks nothing more
     for (const net::OrderListRecord& order : page) orderPages_.firstSight(order.orderId());
-    const ui::PagedQuery::Next next = orderPages_.advance(count);
-    if (next == ui::PagedQuery::Next::Wait) return;
-    if (next == ui::PagedQuery::Next::Ask) {
-        busy_.progress();
-        if (slot == kCancellableOrders) setOrderButtons(false, true, false);
-        commands_.ordersByState(orderState_, orderPages_.page());
-        return;
-    }
+    if (slot == kCancellableOrders && count > 0) setOrderButtons(false, true, false);
+    if (goOnPaging(orderPages_, count, &TradeDesk::askOrdersPage)) return;
     if (!statesLeft_.empty()) {
         orderState_ = statesLeft_.back();
         statesLeft_.pop_back();
         orderPages_.restart();
-        commands_.ordersByState(orderState_, orderPages_.page());
+        askOrdersPage();
         return;
     }
     busy_.end();
@@ -502,7 +524,7 @@ void TradeDesk::queryHistory(const QueryRequest& request) {
     historyEnd_ = dashed(request.endDate);
     historyPages_.restart();
     historyLines_.clear();
-    commands_.ordersByDate(kHistoryKind, historyStart_, historyEnd_, historyPages_.page());
+    askHistoryPage();
 }
 
 // A page of the trade history: each order seen for the first time becomes a report line; the
@@ -528,14 +550,7 @@ void TradeDesk::onHistoryPage(const net::OrderListRecord* rows, std::size_t coun
         historyLines_.emplace_back(when, line);
     }
     const bool late = busy_.kind() != ui::BusySlot::kHistory;
-    const ui::PagedQuery::Next next =
-        late ? ui::PagedQuery::Next::Done : historyPages_.advance(count);
-    if (next == ui::PagedQuery::Next::Wait) return;
-    if (next == ui::PagedQuery::Next::Ask) {
-        busy_.progress();
-        commands_.ordersByDate(kHistoryKind, historyStart_, historyEnd_, historyPages_.page());
-        return;
-    }
+    if (!late && goOnPaging(historyPages_, count, &TradeDesk::askHistoryPage)) return;
     showHistoryReport();
     if (!late) busy_.end();
 }
@@ -569,7 +584,7 @@ void TradeDesk::queryTradeDetails() {
     const std::string day = frame_.clock.today();
     const std::string dashed = day.substr(0, 4) + "-" + day.substr(4, 2) + "-" + day.substr(6, 2);
     historyStart_ = historyEnd_ = dashed;
-    commands_.ordersByDate(kHistoryKind, dashed, dashed, tradePages_.page());
+    askTradesPage();
 }
 
 void TradeDesk::onTradeDetailsPage(const net::OrderListRecord* rows, std::size_t count) {
@@ -597,14 +612,7 @@ void TradeDesk::onTradeDetailsPage(const net::OrderListRecord* rows, std::size_t
     }
     // A page after the query timed out is shown and asks for nothing more.
     if (busy_.kind() != ui::BusySlot::kTradeDetails) return;
-    const ui::PagedQuery::Next next = tradePages_.advance(count);
-    if (next == ui::PagedQuery::Next::Wait) return;
-    if (next == ui::PagedQuery::Next::Ask) {
-        busy_.progress();
-        commands_.ordersByDate(kHistoryKind, historyStart_, historyEnd_, tradePages_.page());
-        return;
-    }
-    busy_.end();
+    if (!goOnPaging(tradePages_, count, &TradeDesk::askTradesPage)) busy_.end();
 }
 
 // ---- Password ----
@@ -660,17 +668,13 @@ void TradeDesk::askStalledPage() {
     switch (busy_.kind()) {
         case ui::BusySlot::kAllOrders:
         case ui::BusySlot::kCancellable:
-            if (orderPages_.askAgain()) commands_.ordersByState(orderState_, orderPages_.page());
+            if (orderPages_.askAgain()) askOrdersPage();
             return;
         case ui::BusySlot::kHistory:
-            if (historyPages_.askAgain())
-                commands_.ordersByDate(kHistoryKind, historyStart_, historyEnd_,
-                                       historyPages_.page());
+            if (historyPages_.askAgain()) askHistoryPage();
             return;
         case ui::BusySlot::kTradeDetails:
-            if (tradePages_.askAgain())
-                commands_.ordersByDate(kHistoryKind, historyStart_, historyEnd_,
-                                       tradePages_.page());
+            if (tradePages_.askAgain()) askTradesPage();
             return;
         default:
             return;

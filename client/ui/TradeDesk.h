@@ -98,6 +98,10 @@ class TradeDesk {
     void onPasswordResult(const std::string& result);
     void tick();
     void askStalledPage();
+    bool goOnPaging(ui::PagedQuery& pages, std::size_t count, void (TradeDesk::*ask)());
+    void askOrdersPage();
+    void askHistoryPage();
+    void askTradesPage();
 
     void toDesk(unsigned message, const void* record);
     void orderRows(const std::vector<ui::RowChange>& changes);
