@@ -41,6 +41,12 @@ constexpr int kHistoryKind = 1;
 // A line of the trade history report, and its header.
 constexpr const char* kFormat = "%-12s %-12s %-6s %12s %12s %8s %8s    %-12s %-22s %-18s %12s\n";
 
+// The last price while its link is live, else nothing: no floating profit from a price that is
+// not live.
+std::string livePrice(const ui::BoardContract& contract) {
+    return contract.stale ? std::string() : contract.quote.last;
+}
+
 }  // namespace
 
 TradeDesk::TradeDesk(Frame frame)
@@ -96,12 +102,11 @@ std::string TradeDesk::lastPriceOf(const std::string& code) const {
                : std::string();
 }
 
-// The last price while its link is live, else nothing.
 std::string TradeDesk::livePriceOf(const std::string& code) const {
     std::size_t group = 0, row = 0;
-    if (!frame_.groups.locate(code, group, row)) return {};
-    const ui::BoardContract& contract = frame_.groups.groups()[group].contracts[row];
-    return contract.stale ? std::string() : contract.quote.last;
+    return frame_.groups.locate(code, group, row)
+               ? livePrice(frame_.groups.groups()[group].contracts[row])
+               : std::string();
 }
 
 void TradeDesk::setNotice(const std::string& text, common::ColorRef colour, bool linkOn) {
@@ -456,8 +461,7 @@ void TradeDesk::quoteMoved(const ui::BoardContract& contract) {
     if (held == positions_.end()) return;
     const auto at = std::find(positionCodes_.begin(), positionCodes_.end(), quote.code);
     if (at == positionCodes_.end()) return;
-    const auto row = ui::positionRow(held->second, contract.stale ? std::string() : quote.last,
-                                     precisionOf(quote.code));
+    const auto row = ui::positionRow(held->second, livePrice(contract), precisionOf(quote.code));
     const PageRowUpdate set{kSetCell, static_cast<int>(at - positionCodes_.begin()), 5, row[5]};
     toDesk(desk::kPositionRows, &set);
 }
