@@ -40,7 +40,6 @@ class CKChartDlg : public platform::MsgWindow {
     int precision() const { return precision_; }
     const candles::ChartModel& model() const { return model_; }
     const ChartTitleInfo& title() const { return title_; }
-    candles::ChartModel modelCopy() const { return model_; }
     // True when nothing is loading, waiting or rendering: the screen shows the series.
     bool idle() const;
     // Live updates given up since the start (only past kMaxWaitingUpdates during one load).

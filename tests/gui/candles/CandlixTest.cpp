@@ -129,16 +129,16 @@ std::vector<std::pair<double, double>> wideSeries() {
 TEST(Candlix, ZoomingInAtTheOldestBarsNeverShowsMore) {
     Chart c;
     c.load(packetOf(wideSeries()));
-    for (int i = 0; i < 200 && c.chart->modelCopy().start() > 0; ++i) {
+    for (int i = 0; i < 200 && c.chart->model().start() > 0; ++i) {
         c.chart->send(1026, 0, 0);
         ASSERT_TRUE(pumpUntil([&] { return c.chart->idle(); }, 20000));
     }
-    ASSERT_EQ(c.chart->modelCopy().start(), 0);
-    const int before = c.chart->modelCopy().end();
+    ASSERT_EQ(c.chart->model().start(), 0);
+    const int before = c.chart->model().end();
     dll_KChartOperate(c.chart, 1, 1);
     ASSERT_TRUE(pumpUntil([&] { return c.chart->idle(); }, 20000));
-    EXPECT_EQ(c.chart->modelCopy().start(), 0);
-    EXPECT_LT(c.chart->modelCopy().end(), before);
+    EXPECT_EQ(c.chart->model().start(), 0);
+    EXPECT_LT(c.chart->model().end(), before);
 }
 
 TEST(Candlix, EveryBarOfAWideSeriesShowsAtScreenScaleWithItsAverages) {
@@ -148,12 +148,12 @@ TEST(Candlix, EveryBarOfAWideSeriesShowsAtScreenScaleWithItsAverages) {
     c.load(packetOf(wideSeries()));
     // Zoomed out as far as it goes: more bars than the widest slot image holds.
     for (int i = 0; i < 100; ++i) {
-        const int shown = c.chart->modelCopy().end() - c.chart->modelCopy().start();
+        const int shown = c.chart->model().end() - c.chart->model().start();
         dll_KChartOperate(c.chart, 1, 2);
         ASSERT_TRUE(pumpUntil([&] { return c.chart->idle(); }, 20000));
-        if (c.chart->modelCopy().end() - c.chart->modelCopy().start() == shown) break;
+        if (c.chart->model().end() - c.chart->model().start() == shown) break;
     }
-    ASSERT_GT(c.chart->modelCopy().end() - c.chart->modelCopy().start(),
+    ASSERT_GT(c.chart->model().end() - c.chart->model().start(),
               CKChartDlg::kMaxSlotImageWidth / 22);
     const QImage image = c.grab();
     const QRect pane = c.chart->paneRect(CKChartDlg::PricePane);
@@ -174,7 +174,7 @@ TEST(Candlix, ShrunkPanesKeepTheirOnePixelLines) {
     for (int i = 0; i < 300; ++i)
         bars.push_back(i % 2 ? std::pair{10.0, 14.0} : std::pair{14.0, 10.0});
     c.load(packetOf(bars));
-    ASSERT_EQ(c.chart->modelCopy().end() - c.chart->modelCopy().start(), 200);
+    ASSERT_EQ(c.chart->model().end() - c.chart->model().start(), 200);
     const QImage image = c.grab();
     const QRect price = c.chart->paneRect(CKChartDlg::PricePane);
     const QRect macd = c.chart->paneRect(CKChartDlg::MacdPane);

@@ -75,7 +75,7 @@ class ChartsEndToEnd : public ::testing::Test {
         return *dynamic_cast<CRealTradeChartDlg*>(pane.depth());
     }
     bool candlesShow(const std::string& code, const std::string& period) {
-        const candles::ChartModel model = candles().modelCopy();
+        const candles::ChartModel& model = candles().model();
         return !window.charts().views().fetching() && model.code() == code &&
                model.period() == period && model.count() > 0 && candles().idle();
     }
@@ -225,7 +225,7 @@ TEST_F(ChartsEndToEnd, AnotherContractDuringAFetchNeverMixesAndAStallFailsRespon
     ASSERT_TRUE(setup.exchange->soapFaults().command("ok", 0));
     ASSERT_TRUE(pumpUntil([&] { return candlesShow(gold, "0"); }, kLimitMs));
     // Gold trades above 1000 and crude below 100: no bar of the chart is crude's.
-    const candles::ChartModel shown = candles().modelCopy();
+    const candles::ChartModel& shown = candles().model();
     for (const candles::KLineItem& bar : shown.kline())
         EXPECT_GT(std::atof(bar.close.c_str()), 1000) << bar.label;
     EXPECT_NE(crude, gold);
