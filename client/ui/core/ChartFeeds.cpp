@@ -108,6 +108,13 @@ bool tickUpdatesDepth(std::string_view product, std::int32_t changeBits) {
     return false;
 }
 
+// The lots a tick traded: its last trade's volume only on the tick that brought the trade (the
+// ticks of the quote's other changes after it carry that text too and must not count it again).
+std::string tradedLots(const market::QuoteRecord& tick) {
+    const bool traded = (tick.changeBits & market::QuoteRecord::kTradedBit) != 0;
+    return traded && !tick.tickVolume.empty() ? std::string(tick.tickVolume) : "0";
+}
+
 StockTradeNode* candleNodeOf(const market::QuoteRecord& tick, int period,
                              std::string_view tradingDay, std::string_view dayOpen) {
     if (tick.last.empty()) return nullptr;
@@ -124,17 +131,17 @@ StockTradeNode* candleNodeOf(const market::QuoteRecord& tick, int period,
     } else {
         node->label = tick.stamp.str();
         node->open = node->high = node->low = node->close = tick.last;
-        node->volume = tick.tickVolume.empty() ? "0" : tick.tickVolume;
+        node->volume = tradedLots(tick);
     }
     return node.release();
 }
 
 std::optional<TrendTradeNode> trendNodeOf(const market::QuoteRecord& tick) {
     const std::string_view time = lastEight(tick.stamp.view());
-    if (tick.last.empty() || tick.tickVolume.empty() || time.size() < 8) return std::nullopt;
+    if (tick.last.empty() || time.size() < 8) return std::nullopt;
     TrendTradeNode node;
     node.price = tick.last;
-    node.volume = tick.tickVolume;
+    node.volume = tradedLots(tick);
     node.time = time;
     return node;
 }

@@ -40,7 +40,9 @@ bool tickUpdatesDepth(std::string_view product, std::int32_t changeBits);
 // with the trading day and open at `dayOpen`; without an open, a high or a low there is none.
 StockTradeNode* candleNodeOf(const market::QuoteRecord& tick, int period,
                              std::string_view tradingDay, std::string_view dayOpen);
-// The trend update of a tick: last price, last trade volume and the time of day.
+// The lots a tick traded: its trade volume on the tick whose update traded, else "0".
+std::string tradedLots(const market::QuoteRecord& tick);
+// The trend update of a tick: last price, the lots it traded and the time of day.
 std::optional<TrendTradeNode> trendNodeOf(const market::QuoteRecord& tick);
 
 // What the trend does with a tick, given today and the window it shows. A tick inside the window

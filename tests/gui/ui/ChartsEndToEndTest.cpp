@@ -30,6 +30,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <tuple>
+
 namespace {
 
 using testing_support::pumpUntil;
@@ -183,6 +185,21 @@ TEST_F(ChartsEndToEnd, TheMainContractsHistoryRunsIntoItsLiveBar) {
     const double before = std::atof(bars[bars.size() - 2].close.c_str());
     EXPECT_NEAR(last, live, 0.02 + 1e-9);
     EXPECT_NEAR(before, last, 0.30) << "the bar before the live one ends far from it";
+    // The live bar's volume grows as the board's 总手 does, lot for lot.
+    const auto sample = [&] {
+        const auto& bar = candles().model().kline().back();
+        return std::tuple{bar.label, std::atoll(bar.volume.c_str()),
+                          std::atoll(window.board().groups()[0].contracts[2].quote.volume.c_str())};
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const auto [label0, bar0, board0] = sample();
+        QTest::qWait(2000);
+        const auto [label1, bar1, board1] = sample();
+        if (label1 != label0) continue;  // a new bar began meanwhile: look again
+        EXPECT_GT(board1, board0);
+        EXPECT_EQ(bar1 - bar0, board1 - board0);
+        break;
+    }
     testing_support::keepPicture(window.charts().candlePane(), "chart-candles.png");
 }
 

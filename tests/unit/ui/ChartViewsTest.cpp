@@ -230,6 +230,7 @@ TEST(ChartFeeds, CandleUpdatesOfTicks) {
     tick.stamp = "20161212 10:58:03";
     tick.last = "45.5";
     tick.tickVolume = "2";
+    tick.changeBits = market::QuoteRecord::kTradedBit;
     tick.high = "46";
     tick.low = "44";
     tick.volume = "900";
@@ -238,6 +239,10 @@ TEST(ChartFeeds, CandleUpdatesOfTicks) {
     EXPECT_EQ(minute->label, "20161212 10:58:03");
     EXPECT_EQ(minute->open, "45.5");
     EXPECT_EQ(minute->volume, "2");
+    // A later tick of the same update (its bid moved) keeps the text but traded nothing.
+    tick.changeBits = 0;
+    EXPECT_EQ(std::unique_ptr<StockTradeNode>(candleNodeOf(tick, 5, "20161212", ""))->volume, "0");
+    EXPECT_EQ(trendNodeOf(tick)->volume, "0");
     EXPECT_EQ(candleNodeOf(tick, 0, "20161212", ""), nullptr);  // no open for the day
     std::unique_ptr<StockTradeNode> day(candleNodeOf(tick, 0, "20161212", "45.0"));
     ASSERT_TRUE(day);
