@@ -151,19 +151,15 @@ void CRealTradeChartDlg::paintEvent(QPaintEvent*) {
         p.setPen(kFrame);
         for (const int y : {30, layout.separator, b, b + 165}) p.drawLine(0, y, w, y);
         p.setFont(platform::desktopFont(QStringLiteral("宋体"), -20));
-        p.setPen(kYellow);
+        // Not live: the name band says so and every figure below it is dimmed.
+        p.setPen(stale_ ? kUp : kYellow);
         p.drawText(QRect(0, 5, w - 3, 25), Qt::AlignCenter,
-                   text(info_.texts[kInfoName]) + QLatin1Char('(') + text(info_.texts[kInfoCode]) +
-                       QLatin1Char(')'));
+                   stale_ ? QStringLiteral("行情中断")
+                          : text(info_.texts[kInfoName]) + QLatin1Char('(') +
+                                text(info_.texts[kInfoCode]) + QLatin1Char(')'));
         paintQuoteBlock(p, layout);
         paintTicks(p, layout);
-        if (stale_) {
-            // Not live: every figure dimmed, and said so.
-            p.fillRect(QRect(1, 31, w - 2, height() - 32), QColor(0, 0, 0, 150));
-            p.setFont(platform::desktopFont(QStringLiteral("宋体"), -14));
-            p.setPen(kUp);
-            p.drawText(QRect(0, 31, w, 24), Qt::AlignCenter, QStringLiteral("行情中断"));
-        }
+        if (stale_) p.fillRect(QRect(1, 31, w - 2, height() - 32), QColor(0, 0, 0, 150));
     }
     QPainter(this).drawImage(0, 0, image);
 }
