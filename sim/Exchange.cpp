@@ -119,7 +119,18 @@ struct Exchange::Impl {
     MarketModel market;
     TradingDesk desk;
     std::mt19937_64 random;
-    std::vector<std::unique_ptr<tcp::acceptor>> acceptors;
+    // A listening port: its acceptor, the kind of link it serves, and the pause after its
+    // accepts ran out of descriptors (made with the port: nothing is allocated in that state).
+    struct Listener {
+        Listener(asio::io_context& io, int k, bool r, std::uint16_t p)
+            : acceptor(io), pause(io), kind(k), real(r), port(p) {}
+        tcp::acceptor acceptor;
+        asio::steady_timer pause;
+        int kind;
+        bool real;
+        std::uint16_t port;
+    };
+    std::vector<std::unique_ptr<Listener>> listeners;
     std::unique_ptr<HttpService> http;
     ServiceFaults soapFaults;
     ServiceFaults httpFaults;
@@ -159,7 +170,10 @@ struct Exchange::Impl {
 
     ~Impl() {
         asio::post(io, [this] {
-            for (auto& acceptor : acceptors) acceptor->close();
+            for (auto& listener : listeners) {
+                listener->acceptor.close();
+                listener->pause.cancel();
+            }
             for (const auto& c : connections) closeQuietly(*c);
             http.reset();
             io.stop();
@@ -188,51 +202,51 @@ struct Exchange::Impl {
     }
 
     void listen(std::uint16_t port, int kind, bool real) {
-        auto acceptor = std::make_unique<tcp::acceptor>(io);
+        auto listener = std::make_unique<Listener>(io, kind, real, port);
         const tcp::endpoint endpoint(asio::ip::make_address(options.host), port);
-        acceptor->open(endpoint.protocol());
-        acceptor->set_option(tcp::acceptor::reuse_address(true));
-        acceptor->bind(endpoint);
-        acceptor->listen();
-        accept(*acceptor, kind, real, port);
-        acceptors.push_back(std::move(acceptor));
+        listener->acceptor.open(endpoint.protocol());
+        listener->acceptor.set_option(tcp::acceptor::reuse_address(true));
+        listener->acceptor.bind(endpoint);
+        listener->acceptor.listen();
+        accept(*listener);
+        listeners.push_back(std::move(listener));
     }
 
     // Accepts for ever: a failed accept is logged and the next one asked for (after a pause
     // when descriptors ran out), so one error never leaves a port deaf.
-    void accept(tcp::acceptor& acceptor, int kind, bool real, std::uint16_t port) {
-        acceptor.async_accept([this, &acceptor, kind, real, port](const asio::error_code& error,
-                                                                  tcp::socket socket) {
-            if (error == asio::error::operation_aborted || !acceptor.is_open()) return;
+    void accept(Listener& listener) {
+        listener.acceptor.async_accept([this, &listener](const asio::error_code& error,
+                                                         tcp::socket socket) {
+            if (error == asio::error::operation_aborted || !listener.acceptor.is_open()) return;
+            const std::string port = std::to_string(listener.port);
             if (error) {
-                log("accepting on port " + std::to_string(port) + " failed: " + error.message());
+                log("accepting on port " + port + " failed: " + error.message());
                 if (error == asio::error::no_descriptors || error.value() == ENFILE)
-                    return acceptAfterPause(acceptor, kind, real, port);
-                return accept(acceptor, kind, real, port);
+                    return acceptAfterPause(listener);
+                return accept(listener);
             }
             asio::error_code ignored;
-            if (kind != LoginLink && std::chrono::steady_clock::now() < refuseUntil) {
+            if (listener.kind != LoginLink && std::chrono::steady_clock::now() < refuseUntil) {
                 socket.close(ignored);
-            } else if (connectionsOn(port) >= kMaxConnectionsPerPort) {
-                log("refusing a connection on port " + std::to_string(port) + ": " +
+            } else if (connectionsOn(listener.port) >= kMaxConnectionsPerPort) {
+                log("refusing a connection on port " + port + ": " +
                     std::to_string(kMaxConnectionsPerPort) + " are open");
                 socket.close(ignored);
             } else {
-                auto connection = std::make_shared<Connection>(std::move(socket), kind);
-                connection->port = port;
+                auto connection = std::make_shared<Connection>(std::move(socket), listener.kind);
+                connection->port = listener.port;
                 connections.insert(connection);
-                read(connection, real);
+                read(connection, listener.real);
             }
-            accept(acceptor, kind, real, port);
+            accept(listener);
         });
     }
 
-    void acceptAfterPause(tcp::acceptor& acceptor, int kind, bool real, std::uint16_t port) {
-        auto pause = std::make_shared<asio::steady_timer>(io, kAcceptBackOff);
-        pause->async_wait(
-            [this, pause, &acceptor, kind, real, port](const asio::error_code& error) {
-                if (!error && acceptor.is_open()) accept(acceptor, kind, real, port);
-            });
+    void acceptAfterPause(Listener& listener) {
+        listener.pause.expires_after(kAcceptBackOff);
+        listener.pause.async_wait([this, &listener](const asio::error_code& error) {
+            if (!error && listener.acceptor.is_open()) accept(listener);
+        });
     }
 
     std::size_t connectionsOn(std::uint16_t port) const {
