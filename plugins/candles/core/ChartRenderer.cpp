@@ -27,22 +27,50 @@ struct Scale {
     }
 };
 
+// Where the bars of one pane image go. Bars are laid out at 22 pixels a bar (20 wide, a 2-pixel
+// gap); a layout wider than the pane is drawn straight into the pane's columns, each pane column
+// ORing every layout column that falls into it, as shrinking a 22-pixel image column-wise would,
+// without the wide image. Beyond the widest layout, every bar takes a share of the pane's columns.
+struct Slots {
+    bool direct;       // one column per share of bars, at screen scale
+    bool mapped;       // layout columns folded onto fewer image columns
+    int width;         // of the image
+    long long layout;  // layout width (22 a bar) when mapped
+    int visible;
+    int barWidth;
+    // The layout column of a bar's left edge.
+    int x(std::size_t bar) const {
+        const int i = static_cast<int>(bar);
+        return direct ? i * width / std::max(1, visible) : i * ChartModel::kSlot;
+    }
+    // The image column showing layout column `x`.
+    int column(int x) const {
+        return mapped ? static_cast<int>((static_cast<long long>(x + 1) * width - 1) / layout) : x;
+    }
+    // The image columns of layout columns [x, x + w).
+    QRect columns(int x, int w, int top, int height) const {
+        const int left = column(x);
+        return QRect(left, top, column(x + std::max(1, w) - 1) - left + 1, height);
+    }
+};
+
 // The candles of a pane, gathered by colour and drawn with a few calls: flat candles grey, up
 // candles red outlines on black, down candles filled cyan; wicks are 1-pixel lines at the centre.
 class Candles {
   public:
+    explicit Candles(const Slots& at) : at_(at) {}
     void add(int x, int width, int direction, int yOpen, int yClose, int yHigh, int yLow) {
-        const int centre = x + width / 2;
+        const int centre = at_.column(x + width / 2);
         if (direction == 0) {
             flat_.wicks.push_back(QLine(centre, yHigh, centre, yLow));
-            flat_.bodies.push_back(QRect(x, yClose, width, 1));
+            flat_.bodies.push_back(at_.columns(x, width, yClose, 1));
             return;
         }
         Batch& batch = direction == 1 ? up_ : down_;
         const int top = std::min(yOpen, yClose), bottom = std::max(yOpen, yClose);
         if (yHigh < top) batch.wicks.push_back(QLine(centre, yHigh, centre, top));
         if (yLow > bottom) batch.wicks.push_back(QLine(centre, bottom, centre, yLow));
-        batch.bodies.push_back(QRect(x, top, width, std::max(1, bottom - top)));
+        batch.bodies.push_back(at_.columns(x, width, top, std::max(1, bottom - top)));
     }
     void draw(QPainter& p) const {
         p.setPen(kFlat);
@@ -64,6 +92,7 @@ class Candles {
         QVector<QLine> wicks;
         QVector<QRect> bodies;
     };
+    const Slots& at_;
     Batch flat_, up_, down_;
 };
 
@@ -73,24 +102,20 @@ void drawSeries(QPainter& p, const QColor& colour, const QPolygon& points) {
     p.drawPolyline(points);
 }
 
-// Where the bars of one pane image go: 22 pixels a bar, or every bar a share of the pane's
-// pixel columns when that image would be too wide.
-struct Slots {
-    bool direct;
-    int width;
-    int visible;
-    int barWidth;
-    int x(std::size_t bar) const {
-        const int i = static_cast<int>(bar);
-        return direct ? i * width / std::max(1, visible) : i * ChartModel::kSlot;
-    }
-};
+// The width the bars take in the pane: all of it, less the zoom-out margin's share right of them.
+int barsWidth(const ChartSnapshot& s, int layout, const PaneView& pane) {
+    if (s.count <= ChartModel::kMinimumBars) return layout;
+    const double share = static_cast<double>(layout) / (layout + s.margin);
+    return std::max(1, static_cast<int>(pane.width * share));
+}
 
 Slots slotsFor(const ChartSnapshot& s, const PaneView& pane) {
     const int visible = static_cast<int>(s.bars.size());
-    const bool direct = visible * ChartModel::kSlot > kMaxSlotImageWidth;
-    return {direct, direct ? std::max(1, pane.width) : std::max(1, visible * ChartModel::kSlot),
-            visible, direct ? 1 : 20};
+    const int layout = std::max(1, visible * ChartModel::kSlot);
+    if (layout > kMaxSlotImageWidth) return {true, false, std::max(1, pane.width), 0, visible, 1};
+    const int width = barsWidth(s, layout, pane);
+    if (width < layout) return {false, true, width, layout, visible, 20};
+    return {false, false, layout, 0, visible, 20};
 }
 
 void drawPrices(QPainter& p, const ChartSnapshot& s, const PaneView& pane, const Slots& at,
@@ -98,7 +123,7 @@ void drawPrices(QPainter& p, const ChartSnapshot& s, const PaneView& pane, const
     const WindowRanges& r = s.ranges;
     const Scale scale{r.priceBottom, (r.priceTop - r.priceBottom) / height, height};
     const auto& bars = s.bars;
-    Candles candles;
+    Candles candles(at);
     std::array<QPolygon, 5> averages;
     if (at.direct) {
         // Screen scale: one candle per pixel column from the bars that fall into it, and the
@@ -125,7 +150,7 @@ void drawPrices(QPainter& p, const ChartSnapshot& s, const PaneView& pane, const
             candles.add(x, at.barWidth, bar.direction, scale.y(bar.open), scale.y(bar.close),
                         scale.y(bar.high), scale.y(bar.low));
             for (std::size_t m = 0; m < 5; ++m)
-                averages[m].push_back(QPoint(x + half, scale.y(bar.ma[m])));
+                averages[m].push_back(QPoint(at.column(x + half), scale.y(bar.ma[m])));
         }
     }
     candles.draw(p);
@@ -136,7 +161,9 @@ void drawPrices(QPainter& p, const ChartSnapshot& s, const PaneView& pane, const
     for (const QPolygon& line : averages)
         for (int i = 1; i < line.size(); ++i)
             if ((s.firstIndex + i) % 4 == 0)
-                p.fillRect(line[i].x() - 4, line[i].y() - 4, 8, 8, QColor(252, 252, 252));
+                p.fillRect(at.columns(at.x(static_cast<std::size_t>(i)) + at.barWidth / 2 - 4, 8,
+                                      line[i].y() - 4, 8),
+                           QColor(252, 252, 252));
 }
 
 void drawVolumes(QPainter& p, const ChartSnapshot& s, const PaneView& pane, const Slots& at,
@@ -150,9 +177,10 @@ void drawVolumes(QPainter& p, const ChartSnapshot& s, const PaneView& pane, cons
         const BarPoint& bar = s.bars[i];
         const int x = at.x(i);
         const int top = scale.y(bar.volume);
-        (bar.direction == 2 ? falling : rising).push_back(QRect(x, top, at.barWidth, height - top));
+        (bar.direction == 2 ? falling : rising)
+            .push_back(at.columns(x, at.barWidth, top, height - top));
         for (std::size_t m = 0; m < 2; ++m)
-            averages[m].push_back(QPoint(x + half, scale.y(bar.volumeMa[m])));
+            averages[m].push_back(QPoint(at.column(x + half), scale.y(bar.volumeMa[m])));
     }
     for (const QRect& bar : falling) p.fillRect(bar, kDown);
     p.setPen(kUp);
@@ -178,7 +206,7 @@ void drawMacd(QPainter& p, const ChartSnapshot& s, const PaneView& pane, const S
     QPolygon diff, dea;
     for (std::size_t i = 0; i < s.bars.size(); ++i) {
         const BarPoint& bar = s.bars[i];
-        const int x = at.x(i) + half;
+        const int x = at.column(at.x(i) + half);
         (bar.macd >= 0 ? rising : falling).push_back(QLine(x, zero, x, y(bar.macd)));
         diff.push_back(QPoint(x, y(bar.diff)));
         dea.push_back(QPoint(x, y(bar.dea)));
@@ -192,12 +220,11 @@ void drawMacd(QPainter& p, const ChartSnapshot& s, const PaneView& pane, const S
     drawSeries(p, kDea, dea);
 }
 
-// Shrinks a slot image to the pane; the empty zoom-out margin lies right of the bars, which take
-// their share of the width. White on black: a shrunk pixel keeps every line that crossed it.
+// Widens a narrow layout to the bars' share of the pane, each image pixel taking the layout pixel
+// under it; the empty zoom-out margin lies right of the bars.
 QImage fitToPane(const QImage& image, const ChartSnapshot& s, const PaneView& pane) {
-    if (s.count <= ChartModel::kMinimumBars || image.width() == pane.width) return image;
-    const double share = static_cast<double>(image.width()) / (image.width() + s.margin);
-    const int width = std::max(1, static_cast<int>(pane.width * share));
+    const int width = barsWidth(s, image.width(), pane);
+    if (width <= image.width()) return image;
     QImage fitted(width, std::max(1, pane.height), QImage::Format_RGB32);
     orStretch({reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(),
                image.height(), static_cast<int>(image.bytesPerLine() / 4)},
@@ -214,11 +241,14 @@ QImage renderPane(const ChartSnapshot& s, int index) {
     image.fill(Qt::black);
     {
         QPainter p(&image);
+        // White on black: a pixel several layout columns fold into keeps every line that
+        // crossed them.
+        if (at.mapped) p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
         if (index == kPricePane) drawPrices(p, s, pane, at, height);
         if (index == kVolumePane) drawVolumes(p, s, pane, at, height);
         if (index == kMacdPane) drawMacd(p, s, pane, at, height);
     }
-    return fitToPane(image, s, pane);
+    return at.direct || at.mapped ? image : fitToPane(image, s, pane);
 }
 
 }  // namespace

@@ -20,8 +20,9 @@ struct ChartImages {
 inline constexpr int kMaxSlotImageWidth = 16384;
 
 // Renders every shown pane of a snapshot: candles and averages, volume bars and averages, MACD
-// bars and lines, at 22 image pixels a bar, then shrunk to the pane's width (a shrunk pixel keeps
-// every line that crossed it). Touches nothing but the snapshot: safe on any thread.
+// bars and lines, laid out at 22 pixels a bar and fitted to the pane's width (a pixel that several
+// layout columns fold into keeps every line that crossed them). Touches nothing but the snapshot:
+// safe on any thread.
 ChartImages renderChart(const ChartSnapshot& snapshot);
 
 }  // namespace candles
