@@ -25,13 +25,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-StockTradePacket* generatedPacket(int bars) {
+// The last `bars` bars of a random walk of `bars + skip` one-minute bars.
+StockTradePacket* generatedPacket(int bars, int skip = 0) {
     std::vector<StockTradeNode> nodes(static_cast<std::size_t>(bars));
     std::mt19937 random(11);
     double close = 45.0;
     char label[32];
-    for (int i = 0; i < bars; ++i) {
-        StockTradeNode& node = nodes[static_cast<std::size_t>(i)];
+    StockTradeNode skipped;
+    for (int i = 0; i < bars + skip; ++i) {
+        StockTradeNode& node = i < skip ? skipped : nodes[static_cast<std::size_t>(i - skip)];
         std::snprintf(label, sizeof label, "2015%02d%02d %02d:%02d:00", 1 + i / 40320 % 12,
                       1 + i / 1440 % 28, i / 60 % 24, i % 60);
         const double open = close;
@@ -74,7 +76,7 @@ struct Chart {
     LoadWatcher watcher;
     double loadMs = 0, paintMs = 0, paintCpuMs = 0, bytesPerBar = 0;
 
-    explicit Chart(int bars, QSize size = QSize(1200, 800)) {
+    explicit Chart(int bars, QSize size = QSize(1200, 800), int skip = 0) {
         host.resize(size);
         chart = static_cast<CKChartDlg*>(dll_ShowKChartDlg(&host));
         chart->resize(size);
@@ -87,7 +89,7 @@ struct Chart {
             return info.uordblks + info.hblkhd;
         };
         const std::size_t before = held();
-        StockTradePacket* packet = generatedPacket(bars);
+        StockTradePacket* packet = generatedPacket(bars, skip);
         const auto start = Clock::now();
         const double cpuStart = processCpuMs();
         dll_KChartAddPacket(chart, packet);
@@ -164,9 +166,9 @@ void BM_PanDrag(benchmark::State& state) {
                           Qt::NoModifier);
         QApplication::sendEvent(&c, &event);
     };
-    const int slot = std::max(1, static_cast<int>(std::ceil(
-                                     22 * c.paneRect(CKChartDlg::PricePane).width() /
-                                     (22.0 * (c.model().end() - c.model().start())))));
+    const int slot =
+        std::max(1, static_cast<int>(std::ceil(22 * c.paneRect(CKChartDlg::PricePane).width() /
+                                               (22.0 * (c.model().end() - c.model().start())))));
     mouse(QEvent::MouseButtonPress, 400, Qt::LeftButton);
     int n = 0;
     for (auto _ : state) {
@@ -179,10 +181,30 @@ void BM_PanDrag(benchmark::State& state) {
     mouse(QEvent::MouseButtonRelease, 400, Qt::NoButton);
 }
 
-void BM_Fold(benchmark::State& state) {
-    Chart chart(static_cast<int>(state.range(0)));
+// A live tick folded into a chart of 1,000 bars and one of 1,000,000 whose last 1,000 are the
+// same, turn about, so that the machine's drifts fall on both alike; CPU time of every thread
+// (the fold, its render and paint).
+void BM_FoldSmallAndLarge(benchmark::State& state) {
+    Chart small(1000, QSize(1200, 800), 999000), large(1000000);
+    // The first tick opens the bar the others fold into (the series' one growth is not a fold).
+    small.foldOnce(0);
+    large.foldOnce(0);
+    double smallMs = 0, largeMs = 0;
     int n = 0;
-    for (auto _ : state) chart.foldOnce(++n);
+    for (auto _ : state) {
+        double iterationMs = 0;
+        for (auto [chart, total] : {std::pair{&small, &smallMs}, std::pair{&large, &largeMs}}) {
+            const double cpu = processCpuMs();
+            chart->foldOnce(++n);
+            const double ms = processCpuMs() - cpu;
+            *total += ms;
+            iterationMs += ms;
+        }
+        state.SetIterationTime(iterationMs / 1000);
+    }
+    const double folds = std::max(1, n / 2);
+    state.counters["small_ms"] = smallMs / folds;
+    state.counters["large_ms"] = largeMs / folds;
 }
 
 void BM_PaintWhileMouseMoves(benchmark::State& state) {
@@ -196,7 +218,7 @@ BENCHMARK(BM_Load)->Arg(1000)->Arg(100000)->Arg(1000000)->Iterations(1)->UseManu
 BENCHMARK(BM_FirstPaintAtWindowSize)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanStep)->MinTime(1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanDrag)->MinTime(1.0)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Fold)->Arg(1000)->Arg(1000000)->MinTime(1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FoldSmallAndLarge)->MinTime(2.0)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintWhileMouseMoves)
     ->Arg(1000)
     ->Arg(1000000)
@@ -219,10 +241,11 @@ int main(int argc, char** argv) {
     bench::printFigure(
         "candles_first_paint_1m_ms",
         reporter.value("BM_Load/1000000/iterations:1/manual_time", "first_paint_ms"));
-    const double fold1k = time("BM_Fold/1000/min_time:1.000");
+    const std::string fold = "BM_FoldSmallAndLarge/min_time:2.000/manual_time";
+    const double fold1k = reporter.value(fold, "small_ms");
     const double paint1k = time("BM_PaintWhileMouseMoves/1000/min_time:1.000");
     bench::printFigure("candles_fold_1m_vs_1k",
-                       fold1k > 0 ? time("BM_Fold/1000000/min_time:1.000") / fold1k : 0);
+                       fold1k > 0 ? reporter.value(fold, "large_ms") / fold1k : 0);
     bench::printFigure(
         "candles_paint_1m_vs_1k",
         paint1k > 0 ? time("BM_PaintWhileMouseMoves/1000000/min_time:1.000") / paint1k : 0);
