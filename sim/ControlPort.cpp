@@ -39,6 +39,8 @@ std::string ControlPort::execute(Exchange& exchange, const std::string& line) {
         exchange.stallReplies(std::chrono::milliseconds(value));
     else if (verb == "repeat" && value >= 0 && !argument.empty())
         exchange.repeatPage(static_cast<int>(value));
+    else if (verb == "diskfull" && (argument == "on" || argument == "off"))
+        exchange.fillDisk(argument == "on");
     else if (verb == "linklogin" && (argument == "fail" || argument == "ok"))
         exchange.failLinkLogins(argument == "fail");
     else

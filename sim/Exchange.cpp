@@ -13,6 +13,7 @@
 #include <openssl/rand.h>
 #include <asio.hpp>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -156,6 +157,9 @@ struct Exchange::Impl {
                options.orderPageSize),
           random(options.seed ^ 0x5eed) {
         seedRealAccount();
+        desk.onStoreFailure([](const std::string& error) {
+            log("the store refused a change, rolled back: " + error);
+        });
         listen(options.loginSimulatedPort(), LoginLink, false);
         listen(options.loginRealPort(), LoginLink, true);
         listen(options.marketPort(), MarketLink, false);
@@ -290,11 +294,23 @@ struct Exchange::Impl {
                 c->commands.dropFront(starts[i]);
                 return;
             }
-            handleCommand(c, command, real);
+            handleCommandGuarded(c, command, real);
             if (c->closed) return;
         }
         c->inbox.clear();
         c->commands.clear();
+    }
+
+    // A store that cannot be read or written fails the one command, never the exchange: quotes,
+    // logins and the other links go on.
+    void handleCommandGuarded(const std::shared_ptr<Connection>& c, const std::string& command,
+                              bool real) {
+        try {
+            handleCommand(c, command, real);
+        } catch (const StoreError& error) {
+            log("a command failed in the store: " + std::string(error.what()));
+            if (command.starts_with("login@")) send(c, "loginresult@status:-1");
+        }
     }
 
     void handleCommand(const std::shared_ptr<Connection>& c, const std::string& command,
@@ -639,6 +655,10 @@ void Exchange::sendOversizedLength(LinkKind kind) {
             impl_->sendRaw(c, "^^99999999999999999999999999999999~~");
         });
     });
+}
+
+void Exchange::fillDisk(bool full) {
+    impl_->onIoThread<void>([&] { impl_->store.holdSize(full); });
 }
 
 void Exchange::repeatPage(int requestNumber) {

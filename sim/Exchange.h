@@ -37,6 +37,8 @@ class Exchange {
     void failLinkLogins(bool fail);
     // Sends every order-list answer for this request number (page) twice; 0 ends it.
     void repeatPage(int requestNumber);
+    // While set, the store cannot grow, as on a full disk.
+    void fillDisk(bool full);
 
     // Faults on demand of the SOAP services (bar history, time) and the HTTP services.
     ServiceFaults& soapFaults();

@@ -2,8 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <stdexcept>
-
 namespace sim {
 
 // A prepared statement with positional parameters, finalised on scope exit.
@@ -11,7 +9,7 @@ class Store::Statement {
   public:
     Statement(sqlite3* db, const char* sql) : db_(db) {
         if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
-            throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db));
+            throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(db));
     }
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
@@ -35,8 +33,7 @@ class Store::Statement {
     bool step() {
         const int rc = sqlite3_step(stmt_);
         if (rc == SQLITE_ROW) return true;
-        if (rc != SQLITE_DONE)
-            throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db_));
+        if (rc != SQLITE_DONE) throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(db_));
         return false;
     }
     std::string text(int column) const {
@@ -101,7 +98,7 @@ Store::Store(const std::string& path) {
     if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
-        throw std::runtime_error("cannot open " + path + ": " + message);
+        throw StoreError("cannot open " + path + ": " + message);
     }
     sqlite3_busy_timeout(db_, 2000);
     execute(kSchema);
@@ -130,7 +127,7 @@ void Store::execute(const char* sql) {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string message = error ? error : "unknown";
         sqlite3_free(error);
-        throw std::runtime_error("sqlite: " + message);
+        throw StoreError("sqlite: " + message);
     }
 }
 
@@ -243,6 +240,17 @@ std::vector<FillRow> Store::fills(const std::string& user) {
         rows.push_back({s.text(0), s.text(1), s.text(2), s.text(3), static_cast<int>(s.integer(4)),
                         s.real(5), s.text(6), s.text(7)});
     return rows;
+}
+
+void Store::holdSize(bool hold) {
+    const std::string pages = hold ? std::to_string([&] {
+        Statement s(db_, "PRAGMA page_count");
+        s.step();
+        return s.integer(0);
+    }())
+                                   : std::string("4294967294");
+    Statement s(db_, ("PRAGMA max_page_count = " + pages).c_str());
+    s.step();
 }
 
 }  // namespace sim

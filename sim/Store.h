@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -54,10 +55,19 @@ struct FillRow {
     std::string time;
 };
 
+// A statement the database refused: a full or read-only disk, a locked or damaged file. The
+// change it was part of is rolled back whole; the exchange goes on serving.
+class StoreError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 // Accounts, orders, fills and positions in one SQLite file, so that a restart loses nothing.
 // Every statement binds its values; nothing from a client is ever spliced into SQL text.
 class Store {
   public:
+    // Throws StoreError when the file cannot be opened; every statement after that throws
+    // StoreError when it fails.
     explicit Store(const std::string& path);
     ~Store();
     Store(const Store&) = delete;
@@ -92,6 +102,10 @@ class Store {
 
     void addFill(const FillRow& fill);
     std::vector<FillRow> fills(const std::string& user);
+
+    // While set, the file may not grow past its present size: changes that need room fail as on
+    // a full disk.
+    void holdSize(bool hold);
 
   private:
     class Statement;

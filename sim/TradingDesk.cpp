@@ -105,11 +105,46 @@ std::vector<AccountPush> TradingDesk::reject(OrderRow order, const std::string& 
     return {{order.user, orderInfo(order, message)}};
 }
 
+template <typename Work, typename Refused>
+std::vector<AccountPush> TradingDesk::changeOrRefuse(Work work, Refused refused) {
+    undo_ = {};
+    try {
+        Store::Transaction change(store_);
+        auto pushes = work();
+        change.commit();
+        return pushes;
+    } catch (const StoreError& error) {
+        for (const std::string& oid : undo_.added) working_.erase(oid);
+        for (const OrderRow& order : undo_.taken) working_[order.oid] = order;
+        if (reportStoreFailure_) reportStoreFailure_(error.what());
+        return refused();
+    }
+}
+
+OrderRow TradingDesk::unstoredOrder(const std::string& user, const std::string& fields) const {
+    const auto parts = net::cleanSplit(fields, "|");
+    const auto part = [&](std::size_t i) {
+        return i < parts.size() ? std::string(parts[i]) : std::string();
+    };
+    OrderRow order;
+    order.user = user;
+    order.code = part(0);
+    order.price = common::leadingNumber(part(1));
+    order.side = part(3);
+    order.type = part(4);
+    order.cid = part(5);
+    order.state = "Inactive";
+    return order;
+}
+
 std::vector<AccountPush> TradingDesk::newOrder(const std::string& user, const std::string& fields) {
-    Store::Transaction change(store_);
-    auto pushes = enterOrder(user, fields);
-    change.commit();
-    return pushes;
+    return changeOrRefuse(
+        [&] { return enterOrder(user, fields); },
+        [&] {
+            return std::vector<AccountPush>{
+                {user, orderInfo(unstoredOrder(user, fields),
+                                 "交易所暂时无法记录委托，未受理，请稍后再下单")}};
+        });
 }
 
 std::vector<AccountPush> TradingDesk::enterOrder(const std::string& user,
@@ -161,6 +196,7 @@ std::vector<AccountPush> TradingDesk::enterOrder(const std::string& user,
     order.state = order.type == "S" ? "PreSubmitted" : "Submitted";
     store_.putOrder(order);
     working_[order.oid] = order;
+    undo_.added.push_back(order.oid);
     pushes.push_back({user, orderInfo(order, "")});
     // A stop already through its price triggers at once.
     auto triggered = fillTriggered(static_cast<std::size_t>(contract - market_.contracts().data()));
@@ -178,18 +214,26 @@ std::vector<AccountPush> TradingDesk::cancelOrder(const std::string& user, const
         if (auto stored = store_.order(oid); stored && stored->user == user) unknown = *stored;
         return {{user, orderInfo(unknown, "撤单失败")}};
     }
-    OrderRow order = found->second;
-    working_.erase(found);
-    order.state = "Cancelled";
-    store_.putOrder(order);
-    return {{user, orderInfo(order, "")}};
+    const OrderRow working = found->second;
+    return changeOrRefuse(
+        [&] {
+            OrderRow order = working;
+            working_.erase(order.oid);
+            undo_.taken.push_back(working);
+            order.state = "Cancelled";
+            store_.putOrder(order);
+            return std::vector<AccountPush>{{user, orderInfo(order, "")}};
+        },
+        [&] {
+            return std::vector<AccountPush>{
+                {user, orderInfo(working, "撤单失败：交易所暂时无法记录，请稍后再撤")}};
+        });
 }
 
 std::vector<AccountPush> TradingDesk::onPriceMoved(std::size_t contractIndex) {
-    Store::Transaction change(store_);
-    auto pushes = fillTriggered(contractIndex);
-    change.commit();
-    return pushes;
+    // Refused, the triggered orders stay working and fill at a later move.
+    return changeOrRefuse([&] { return fillTriggered(contractIndex); },
+                          [] { return std::vector<AccountPush>{}; });
 }
 
 std::vector<AccountPush> TradingDesk::fillTriggered(std::size_t contractIndex) {
@@ -208,6 +252,7 @@ std::vector<AccountPush> TradingDesk::fillTriggered(std::size_t contractIndex) {
             continue;
         }
         OrderRow filled = order;
+        undo_.taken.push_back(order);
         it = working_.erase(it);
         fill(filled, buy ? c.ask : c.bid, pushes);
     }
@@ -333,7 +378,12 @@ std::string TradingDesk::changePassword(const std::string& user, const std::stri
     if (!account || account->digest != currentDigest) return "EditPwdResult@-2#";
     if (!isDigest(newDigest) || newDigest == currentDigest) return "EditPwdResult@-1#";
     account->digest = newDigest;
-    store_.putAccount(*account);
+    try {
+        store_.putAccount(*account);
+    } catch (const StoreError& error) {
+        if (reportStoreFailure_) reportStoreFailure_(error.what());
+        return "EditPwdResult@0#";  // neither changed nor a wrong password
+    }
     return "EditPwdResult@1#";
 }
 

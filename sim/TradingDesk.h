@@ -33,6 +33,11 @@ class TradingDesk {
 
     TradingDesk(Store& store, MarketModel& market, Clock clock, std::size_t pageSize = 20);
 
+    // Told of every change the store refused (the change is rolled back and the desk goes on).
+    void onStoreFailure(std::function<void(const std::string&)> report) {
+        reportStoreFailure_ = std::move(report);
+    }
+
     std::vector<AccountPush> newOrder(const std::string& user, const std::string& fields);
     std::vector<AccountPush> cancelOrder(const std::string& user, const std::string& oid);
     // Triggers and fills working orders of the contract after its price moved.
@@ -73,12 +78,24 @@ class TradingDesk {
     // The work of newOrder and onPriceMoved inside their transaction.
     std::vector<AccountPush> enterOrder(const std::string& user, const std::string& fields);
     std::vector<AccountPush> fillTriggered(std::size_t contractIndex);
+    // Runs `work` as one transaction; when the store refuses it, the working orders are put back
+    // as they were, the failure reported, and `refused` answers instead.
+    template <typename Work, typename Refused>
+    std::vector<AccountPush> changeOrRefuse(Work work, Refused refused);
+    // The order as it was asked for, refused because it could not be stored.
+    OrderRow unstoredOrder(const std::string& user, const std::string& fields) const;
 
     Store& store_;
     MarketModel& market_;
     Clock clock_;
     std::size_t pageSize_;                     // orders in one answer of the order lists
     std::map<std::string, OrderRow> working_;  // by order id
+    // What the change under way did to working_, undone when the store refuses the change.
+    struct Undo {
+        std::vector<std::string> added;
+        std::vector<OrderRow> taken;
+    } undo_;
+    std::function<void(const std::string&)> reportStoreFailure_;
 };
 
 }  // namespace sim

@@ -1,5 +1,6 @@
 #include "sim/ControlPort.h"
 #include "sim/Exchange.h"
+#include "sim/Store.h"
 #include "tests/integration/ExchangeHarness.h"
 
 #include "client/market/DepthBook.h"
@@ -217,6 +218,49 @@ TEST_F(ExchangeFixture, OrdersFillCancelAndRejectWithTheirStates) {
     trade.send("nonsense@1");
     trade.send(net::commands::newOrder("CL1612", "0", "1", "S", "M", "1006"));
     EXPECT_NE(trade.waitFor("cid:1006#fnum:1").find("Filled"), std::string::npos);  // still serving
+}
+
+// A store that cannot grow (a full disk) refuses orders with the reason and changes nothing,
+// while quotes and queries go on; once it can grow again, orders are taken.
+TEST_F(ExchangeFixture, AFullDiskRefusesOrdersAndTheExchangeGoesOn) {
+    const auto reply = login("demo", "demo123", true);
+    TestLink trade, query;
+    ASSERT_TRUE(linkLogin(trade, reply, "TRADE", "demo", "demo123"));
+    ASSERT_TRUE(linkLogin(query, reply, "QUERY", "demo", "demo123"));
+    trade.send(net::commands::newOrder("CL1612", "1.00", "1", "B", "L", "1200"));
+    const auto resting = net::parseTradePushes(trade.waitFor("st:Submitted")).orderInfos;
+    ASSERT_EQ(resting.size(), 1u);
+    const auto ordersInStore = [&] { return sim::Store(options.database).orders("demo").size(); };
+    const std::size_t before = ordersInStore();
+
+    exchange->fillDisk(true);
+    // The pages the file has left fill first; then every order is refused.
+    std::string refusal;
+    std::size_t taken = 0;
+    for (int i = 0; i < 300 && refusal.empty(); ++i) {
+        const std::string cid = std::to_string(1300 + i);
+        trade.send(net::commands::newOrder("CL1612", "0", "1", "B", "M", cid));
+        const auto infos = net::parseTradePushes(trade.waitFor("cid:" + cid + "#")).orderInfos;
+        ASSERT_FALSE(infos.empty()) << cid;
+        if (infos.back().st == "Inactive")
+            refusal = infos.back().mg;
+        else
+            ++taken;
+    }
+    EXPECT_EQ(refusal, common::gbk("交易所暂时无法记录委托，未受理，请稍后再下单"));
+    const std::size_t refusedAt = ordersInStore();
+    EXPECT_EQ(refusedAt, before + taken);  // every order taken is kept
+    trade.send(net::commands::newOrder("CL1612", "0", "1", "B", "M", "1299"));
+    EXPECT_NE(trade.waitFor("cid:1299#").find("Inactive"), std::string::npos);
+    EXPECT_EQ(ordersInStore(), refusedAt);  // a refused order is nowhere
+    query.send(net::commands::summary());
+    EXPECT_FALSE(query.waitFor("SummaryResult").empty());
+
+    exchange->fillDisk(false);
+    trade.send(net::commands::newOrder("CL1612", "0", "1", "B", "M", "1298"));
+    EXPECT_NE(trade.waitFor("cid:1298#fnum:1").find("Filled"), std::string::npos);
+    trade.send(net::commands::cancelOrder(resting[0].oid));
+    EXPECT_NE(trade.waitFor("oid:" + resting[0].oid).find("Cancelled"), std::string::npos);
 }
 
 TEST_F(ExchangeFixture, OrdersBeyondTheFundsAreRefusedAndFundsNeverGoNegative) {
