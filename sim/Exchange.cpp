@@ -63,10 +63,16 @@ std::string field(std::string_view text, std::string_view key) {
         text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
 }
 
-// A command whose text ends in a known terminator is complete; the others are complete per read.
+// A command whose text ends in a known terminator is complete; an order once its six fields are
+// there, the client order id not empty (a read that ends inside it waits for the rest); a cancel
+// per read.
 bool complete(std::string_view command) {
     if (command.starts_with("login@")) return command.ends_with("#@");
-    if (command.starts_with("neworder@") || command.starts_with("cancleorder@")) return true;
+    if (command.starts_with("neworder@")) {
+        const auto bars = std::count(command.begin(), command.end(), '|');
+        return bars > 5 || (bars == 5 && !command.ends_with('|'));
+    }
+    if (command.starts_with("cancleorder@")) return true;
     return command.ends_with("#") || command == "queryposition@" || command == "querysummary@";
 }
 

@@ -22,6 +22,15 @@ bool isCount(std::string_view text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The longest text each order field may hold: code, price, quantity, side, type, client order id.
+constexpr std::size_t kFieldBounds[6] = {32, 32, 8, 1, 1, 64};
+
+bool withinBounds(const std::vector<std::string_view>& parts) {
+    for (std::size_t i = 0; i < parts.size() && i < 6; ++i)
+        if (parts[i].size() > kFieldBounds[i]) return false;
+    return true;
+}
+
 std::string plainDate(const std::string& date) {
     return net::removeAll(date, "-");
 }
@@ -156,8 +165,8 @@ std::vector<AccountPush> TradingDesk::enterOrder(const std::string& user,
     order.oid = "O" + std::to_string(order.sequence);
     order.date = clock_.date();
     order.time = clock_.time();
-    if (parts.size() != 6) {
-        order.cid = parts.size() > 5 ? std::string(parts[5]) : std::string();
+    if (parts.size() != 6 || !withinBounds(parts)) {
+        if (parts.size() > 5 && parts[5].size() <= kFieldBounds[5]) order.cid = parts[5];
         return reject(order, "委托格式错误");
     }
     order.code = parts[0];

@@ -211,13 +211,36 @@ TEST_F(ExchangeFixture, OrdersFillCancelAndRejectWithTheirStates) {
               working.orderInfos[0].oid);
 
     for (const std::string bad : {"neworder@XX9999|1|1|B|L|1003", "neworder@CL1612|1|0|B|L|1004",
-                                  "neworder@CL1612|1|1|Q|L|1005", "neworder@CL1612|1|1"}) {
+                                  "neworder@CL1612|1|1|Q|L|1005"}) {
         trade.send(bad);
         EXPECT_FALSE(trade.waitFor("st:Inactive").empty()) << bad;
     }
+    // Too few fields: refused once the next command shows the order ended there.
+    trade.send("neworder@CL1612|1|1");
     trade.send("nonsense@1");
     trade.send(net::commands::newOrder("CL1612", "0", "1", "S", "M", "1006"));
+    EXPECT_NE(trade.waitFor("st:Inactive").find("cid:#"), std::string::npos);
     EXPECT_NE(trade.waitFor("cid:1006#fnum:1").find("Filled"), std::string::npos);  // still serving
+}
+
+// An order counts only when its six fields are all there, each within its length: a read that
+// ends before the client order id waits for it, and an id of 20,000 bytes is no order.
+TEST_F(ExchangeFixture, PartialAndOversizedOrdersAreNoOrders) {
+    const auto reply = login("demo", "demo123", true);
+    TestLink trade;
+    ASSERT_TRUE(linkLogin(trade, reply, "TRADE", "demo", "demo123"));
+    trade.send("neworder@CL1612|0|1|B|M|");
+    EXPECT_EQ(trade.waitFor("OrderInfo", 300ms), "");
+    trade.send("1101");
+    EXPECT_NE(trade.waitFor("cid:1101#fnum:1").find("Filled"), std::string::npos);
+
+    trade.send("neworder@CL1612|0|1|B|M|" + std::string(20000, '7'));
+    const auto refused = net::parseTradePushes(trade.waitFor("st:Inactive")).orderInfos;
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].cid, "");
+    EXPECT_EQ(refused[0].mg, common::gbk("委托格式错误"));
+    trade.send("neworder@" + std::string(100, 'C') + "|0|1|B|M|1102");
+    EXPECT_NE(trade.waitFor("cid:1102#").find("Inactive"), std::string::npos);
 }
 
 // A store that cannot grow (a full disk) refuses orders with the reason and changes nothing,
