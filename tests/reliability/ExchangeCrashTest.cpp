@@ -11,6 +11,7 @@
 #include "sim/MarketModel.h"
 #include "sim/Store.h"
 #include "sim/TradingDesk.h"
+#include "tests/reliability/ExchangeProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestLink.h"
 
@@ -28,44 +29,10 @@ using namespace std::chrono_literals;
 using testing_support::TestLink;
 
 constexpr int kKills = 20;
-const std::string kUser = "demo", kPassword = "demo123";
+using testing_support::ExchangeProcess;
+using testing_support::kUser;
+using testing_support::logIn;
 const char* const kCodes[] = {"CL1612", "GC1612", "SI1612", "ASM1612", "FEC1612"};
-
-struct ExchangeProcess {
-    int base;
-    std::optional<platform::Process> process;
-
-    ExchangeProcess(const std::string& db, int portBase) : base(portBase) {
-        process = platform::Process::start("\"" + platform::runningProgramFolder() +
-                                               "demo_exchange\" --quote-rate 200 --db \"" + db +
-                                               "\" --port-base " + std::to_string(base),
-                                           platform::WindowMode::Hidden);
-    }
-    std::uint16_t port(int standard) const { return static_cast<std::uint16_t>(standard + base); }
-    void kill() {
-        ::kill(process->pid(), SIGKILL);
-        process->wait();
-    }
-};
-
-// Logs the real account in and its TRADE (or QUERY) link on; false when the exchange is not up.
-bool logIn(const ExchangeProcess& exchange, TestLink& link, const std::string& entryName) {
-    TestLink login;
-    bool connected = false;
-    for (int i = 0; i < 400 && !(connected = login.connect(exchange.port(5002))); ++i)
-        std::this_thread::sleep_for(50ms);
-    if (!connected) return false;
-    login.send(net::commands::accountLogin(kUser, common::md5hex(kPassword)));
-    const auto reply = net::parseLoginReply(login.waitFor("loginresult"), net::ReplyLink::Login);
-    for (const auto& e : reply.entries) {
-        if (e.name() != entryName) continue;
-        if (!link.connect(static_cast<std::uint16_t>(std::stoi(e.port())))) return false;
-        link.send(net::commands::linkLogin(common::md5hex(kPassword), reply.mark, e.key(), kUser,
-                                           reply.loginRange));
-        return link.waitFor("loginresult").find("status:1") != std::string::npos;
-    }
-    return false;
-}
 
 // What the store holds does not agree with itself: a description, or "" when it does.
 std::string tornIn(sim::Store& store, const sim::MarketModel& market) {
@@ -137,13 +104,7 @@ TEST(Reliability, KilledInAnOrderBurstTheStoreStaysWhole) {
     testing_support::TempFolder folder;
     const std::string db = (folder / "exchange.sqlite").string();
     std::mt19937 random(20161213);
-    // A port base the exchange takes (up to 50000) that no other test's exchange holds now.
-    int base = 0;
-    for (int attempt = 0; attempt < 50 && base == 0; ++attempt) {
-        const int candidate = 12000 + static_cast<int>(std::random_device{}() % 380) * 100;
-        TestLink probe;
-        if (!probe.connect(static_cast<std::uint16_t>(candidate + 5002))) base = candidate;
-    }
+    const int base = testing_support::freePortBase();
     ASSERT_NE(base, 0);
     const sim::MarketModel market(1);  // contracts and multipliers; prices do not matter here
     int torn = 0;
