@@ -175,7 +175,10 @@ void TradeDesk::submit(const OrderForm& form) {
     // The link first, then a query or cancel that runs, then the order's own checks.
     if (const auto refusal = ui::tradeLinkRefusal(frame_.session.account().tradeState))
         return stop(*refusal);
-    if (!busy_.idle()) return stop(ui::BusySlot::busyText(busy_.kind()));
+    // The desk's own re-query after a reconnect does not hold orders up: its answers come on the
+    // QUERY link, an order's on the TRADE link.
+    if (!busy_.idle() && resync_.running() == ui::AccountResync::kNone)
+        return stop(ui::BusySlot::busyText(busy_.kind()));
     std::size_t group = 0, row = 0;
     const bool known = frame_.groups.locate(form.code, group, row);
     const std::string name =
@@ -373,6 +376,56 @@ bool TradeDesk::queryConnected() {
 
 void TradeDesk::linkChanged(int link, int state) {
     if (link == net::kQueryLink && state == net::kLinkConnected) ready_ = false;
+    if (link != net::kTradeLink && link != net::kQueryLink) return;
+    if (state == net::kLinkConnected) {
+        resync_.want();
+        return resync();
+    }
+    if (link != net::kTradeLink) return;
+    const std::vector<ui::RowChange> unknown = book_.markUnknown(true);
+    if (unknown.empty()) return;
+    orderRows(unknown);
+    const PageNotice notice{gbk("交易连接中断，委托状态未知：重连后自动查询，请勿重复下单"),
+                            common::rgb(216, 0, 15)};
+    toDesk(desk::kOrderEntryDone, &notice);
+}
+
+// What happened while a link was down, on the desk without a click: today's orders, then the
+// positions, then the funds. Orders sent and unanswered at a drop are settled by the orders.
+void TradeDesk::resync() {
+    const bool canQuery =
+        frame_.session.account().queryState == net::kLinkConnected && ready_ && busy_.idle();
+    switch (resync_.next(canQuery)) {
+        case ui::AccountResync::kOrders:
+            queryOrders(ui::BusySlot::kAllOrders, kAllOrders, 2);
+            orderRows(book_.markUnknown(false));  // the query cleared the rows
+            break;
+        case ui::AccountResync::kPositions:
+            queryPositions();
+            break;
+        case ui::AccountResync::kFunds:
+            frame_.session.account().summarySlot = kFirstSummary;
+            commands_.summary();
+            resync_.done(ui::AccountResync::kFunds);
+            break;
+        case ui::AccountResync::kNone:
+            break;
+    }
+}
+
+void TradeDesk::resyncStepDone(ui::AccountResync::Step step) {
+    if (resync_.running() != step) return;
+    if (step == ui::AccountResync::kOrders) {
+        const std::vector<ui::RowChange> settled = book_.settleUnknown();
+        orderRows(settled);
+        if (!settled.empty()) {
+            const PageNotice notice{gbk("有委托未送达交易所（状态：未送达），请核对后再下单"),
+                                    common::rgb(216, 0, 15)};
+            toDesk(desk::kOrderEntryDone, &notice);
+        }
+    }
+    resync_.done(step);
+    resync();
 }
 
 void TradeDesk::queryOrders(int busyKind, unsigned slot, int state) {
@@ -391,11 +444,12 @@ void TradeDesk::queryOrders(int busyKind, unsigned slot, int state) {
 
 void TradeDesk::onOrderList(unsigned slot, const net::OrderListRecord* rows, std::size_t count) {
     const std::vector<net::OrderListRecord> page(rows, rows + count);
+    book_.claimUnknown(page);
     orderRows(book_.applyOrderList(page));
     if (slot == kFirstOrderList) {
         ready_ = true;
         if (busy_.kind() == ui::BusySlot::kInitialising) busy_.end();
-        return;
+        return resync();
     }
     if (busy_.kind() != ui::BusySlot::kAllOrders && busy_.kind() != ui::BusySlot::kCancellable)
         return;  // a late page after a time-out: shown, asks nothing more
@@ -410,6 +464,7 @@ void TradeDesk::onOrderList(unsigned slot, const net::OrderListRecord* rows, std
         return;
     }
     busy_.end();
+    resyncStepDone(ui::AccountResync::kOrders);
 }
 
 void TradeDesk::queryPositions() {
@@ -433,6 +488,7 @@ void TradeDesk::onPosition(const net::PositionRecord* position, bool fromQuery) 
             positions_[position->code()] = *position;
     } else if (busy_.kind() == ui::BusySlot::kPositions) {
         busy_.end();
+        resyncStepDone(ui::AccountResync::kPositions);
     }
     positionRows();
 }
@@ -694,6 +750,9 @@ void TradeDesk::tick() {
     }
     askStalledPage();
     const int timedOut = busy_.tick();
+    if (timedOut == ui::BusySlot::kAllOrders || timedOut == ui::BusySlot::kPositions)
+        resync_.failed(resync_.running());
+    resync();
     if (timedOut == ui::BusySlot::kIdle) return;
     if (timedOut == ui::BusySlot::kCancelAll || timedOut == ui::BusySlot::kCancel) {
         cancelQueue_.clear();  // a late reply sends no more cancels

@@ -5,6 +5,7 @@
 #include "client/net/SessionInfo.h"
 #include "client/net/TradeCommands.h"
 #include "client/net/TradeGrammar.h"
+#include "client/ui/core/AccountResync.h"
 #include "client/ui/core/BoardGroups.h"
 #include "client/ui/core/BusySlot.h"
 #include "client/ui/core/ClientSession.h"
@@ -99,6 +100,9 @@ class TradeDesk {
     void tick();
     void askStalledPage();
     bool goOnPaging(ui::PagedQuery& pages, std::size_t count, void (TradeDesk::*ask)());
+    // Starts the re-query's next step when the query slot is free.
+    void resync();
+    void resyncStepDone(ui::AccountResync::Step step);
     void askOrdersPage();
     void askHistoryPage();
     void askTradesPage();
@@ -149,6 +153,7 @@ class TradeDesk {
     ui::PagedQuery tradePages_;
     int tradeRows_ = 0;
     bool ready_ = false;
+    ui::AccountResync resync_;
     std::string headerNotice_;
     common::ColorRef headerColour_ = 0;
     bool headerLinkOn_ = false;

@@ -1,6 +1,7 @@
 // The TRADE link is dropped by the exchange between an order and its states, a hundred times at
-// random moments. After each reconnect and the next query, today's orders on the desk must be
-// exactly the exchange's (none lost, none twice) and the positions must equal its store.
+// random moments. After each reconnect, with no click, today's orders on the desk must be exactly
+// the exchange's within five seconds (none lost, none twice, an order that never reached it shown
+// as such) and the positions must equal its store; no order is sent twice.
 #include "client/ui/CQuodeskDlg.h"
 #include "client/ui/CQuoteBoardDlg.h"
 #include "client/ui/CStatusBar.h"
@@ -73,11 +74,19 @@ TEST(Reliability, OrdersSurviveTradeLinkDrops) {
     sim::Store store(setup.options.database);
 
     // The desk against the exchange: orders by id (each once) and positions by code.
+    // Rows of orders that never reached the exchange have no order id: they are counted apart.
     const auto deskOrders = [&] {
         std::map<std::string, int> ids;
         for (int r = 0; r < orders.list().rowCount(); ++r)
-            ++ids[orders.list().itemText(r, 11).toStdString()];
+            if (orders.list().itemText(r, 8) != QStringLiteral("未送达"))
+                ++ids[orders.list().itemText(r, 11).toStdString()];
         return ids;
+    };
+    const auto undelivered = [&] {
+        int n = 0;
+        for (int r = 0; r < orders.list().rowCount(); ++r)
+            n += orders.list().itemText(r, 8) == QStringLiteral("未送达");
+        return n;
     };
     const auto exchangeOrders = [&] {
         std::set<std::string> ids;
@@ -103,7 +112,7 @@ TEST(Reliability, OrdersSurviveTradeLinkDrops) {
     };
 
     std::mt19937 random(20161213);
-    int lost = 0, duplicated = 0;
+    int lost = 0, duplicated = 0, sent = 0;
     double slowest = 0;
     for (int drop = 0; drop < kDrops; ++drop) {
         ASSERT_TRUE(pumpUntil(
@@ -114,28 +123,29 @@ TEST(Reliability, OrdersSurviveTradeLinkDrops) {
         form.price().setText(market ? QString() : QStringLiteral("1.00"));
         form.quantity().setText(QStringLiteral("1"));
         QTest::keyClick(&form.quantity(), Qt::Key_Return);
+        ++sent;
         QTest::qWait(static_cast<int>(random() % 120));
         setup.exchange->dropLinks(sim::TradeLink);
-        const auto dropped = Clock::now();
-        // Back again, then the next query of all orders and of the positions.
+        // Back again: the desk asks for the orders and positions of its own.
         ASSERT_TRUE(pumpUntil([&] { return !connected(); }, 3000) || connected());
         ASSERT_TRUE(pumpUntil(connected, kLimitMs)) << "drop " << drop;
-        ASSERT_TRUE(pumpUntil([&] { return trade.busy().idle(); }, kLimitMs));
-        QTest::mouseClick(orders.allTab().button, Qt::LeftButton);
-        ASSERT_TRUE(pumpUntil([&] { return trade.busy().idle(); }, kLimitMs));
-        QTest::mouseClick(positions.sideTab().button, Qt::LeftButton);
-        ASSERT_TRUE(pumpUntil([&] { return trade.busy().idle(); }, kLimitMs));
+        const auto back = Clock::now();
         const bool settled = pumpUntil([&] { return consistent() && samePositions(); }, 5000);
+        EXPECT_TRUE(settled) << "drop " << drop;
         if (!settled) {
             const auto shown = deskOrders();
             for (const std::string& id : exchangeOrders()) lost += shown.count(id) == 0 ? 1 : 0;
             for (const auto& [id, times] : shown) duplicated += times > 1 ? times - 1 : 0;
         }
-        slowest = std::max(slowest, std::chrono::duration<double>(Clock::now() - dropped).count());
+        slowest = std::max(slowest, std::chrono::duration<double>(Clock::now() - back).count());
     }
+    const int resent =
+        std::max(0, static_cast<int>(exchangeOrders().size()) + undelivered() - sent);
     std::printf(
-        "FIGURE orders_lost %d\nFIGURE orders_duplicated %d\nFIGURE seconds_to_consistent %.2f\n",
-        lost, duplicated, slowest);
+        "FIGURE orders_lost %d\nFIGURE orders_duplicated %d\nFIGURE seconds_to_consistent %.2f\n"
+        "FIGURE desk_orders_missing_after_reconnect %d\nFIGURE orders_resent %d\n",
+        lost, duplicated, slowest, lost, resent);
+    EXPECT_EQ(resent, 0);
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(duplicated, 0);
     EXPECT_TRUE(samePositions());

@@ -88,22 +88,104 @@ bool OrderBook::isWorking(const std::string& orderId) const {
 void OrderBook::clear() {
     rows_.clear();
     byId_.clear();
+    unknown_.clear();
 }
 
 RowChange OrderBook::put(OrderRow row) {
     const std::string id = row[kOrderIdColumn];
-    if (const auto at = byId_.find(id); at != byId_.end()) {
+    return put(std::move(row), id);
+}
+
+RowChange OrderBook::put(OrderRow row, const std::string& key) {
+    if (const auto at = byId_.find(key); at != byId_.end()) {
         rows_[at->second] = std::move(row);
         return {RowChange::Rewrite, static_cast<int>(at->second)};
     }
-    byId_[id] = rows_.size();
+    byId_[key] = rows_.size();
     rows_.push_back(std::move(row));
     return {RowChange::Append, static_cast<int>(rows_.size() - 1)};
 }
 
+OrderRow OrderBook::pendingRow(const PendingOrder& p, const std::string& orderId) const {
+    return {p.time,
+            p.name,
+            p.code,
+            typeLabel(p.orderType),
+            sideLabel(p.side),
+            price(p.price, p.code),
+            p.quantity,
+            "0",
+            "",
+            "---",
+            "---",
+            orderId};
+}
+
+std::vector<RowChange> OrderBook::markUnknown(bool dropped) {
+    std::vector<RowChange> changes;
+    for (auto& [clientId, order] : pending_) {
+        if (dropped && !order.answered) order.lost = true;
+        if (unknown_.count(clientId) != 0 || !order.lost) continue;
+        // Keyed by the client id, which no order id of the exchange can equal.
+        const std::string key = "?" + clientId;
+        OrderRow row = pendingRow(order, "---");
+        row[kStateColumn] = common::gbk("状态未知");
+        unknown_[clientId] = key;
+        changes.push_back(put(std::move(row), key));
+    }
+    return changes;
+}
+
+void OrderBook::claimUnknown(const std::vector<net::OrderListRecord>& orders) {
+    for (const net::OrderListRecord& listed : orders) {
+        if (unknown_.empty()) return;
+        if (listed.orderId().empty() || byId_.count(listed.orderId()) != 0) continue;
+        for (auto it = unknown_.begin(); it != unknown_.end(); ++it) {
+            const PendingOrder& sent = pending_.at(it->first);
+            const bool same =
+                sent.code == listed.code() && sideLabel(sent.side) == sideLabel(listed.side()) &&
+                typeLabel(sent.orderType) == typeLabel(listed.orderType()) &&
+                common::leadingInteger(sent.quantity) == common::leadingInteger(listed.quantity());
+            if (!same) continue;
+            const std::string clientId = it->first;
+            identify(clientId, listed.orderId());
+            pending_.erase(clientId);
+            break;
+        }
+    }
+}
+
+void OrderBook::identify(const std::string& clientId, const std::string& orderId) {
+    const auto at = byId_.find(unknown_.at(clientId));
+    rows_[at->second][kOrderIdColumn] = orderId;
+    byId_[orderId] = at->second;
+    byId_.erase(at);
+    unknown_.erase(clientId);
+    if (const auto sent = pending_.find(clientId); sent != pending_.end()) {
+        sent->second.answered = true;
+        sent->second.lost = false;
+    }
+}
+
+std::vector<RowChange> OrderBook::settleUnknown() {
+    std::vector<RowChange> changes;
+    for (const auto& [clientId, key] : unknown_) {
+        OrderRow row = rows_[byId_.at(key)];
+        row[kStateColumn] = common::gbk("未送达");
+        changes.push_back(put(std::move(row), key));
+        pending_.erase(clientId);
+    }
+    unknown_.clear();
+    return changes;
+}
+
 std::vector<RowChange> OrderBook::applyOrderInfo(const net::OrderInfoRecord& info) {
-    if (info.oid.empty()) return {};
     const std::string& st = info.st;
+    if (info.oid.empty()) {
+        // Refused before the exchange gave it a number: nothing to show, nothing to wait for.
+        if (st == "Inactive") pending_.erase(info.cid);
+        return {};
+    }
     std::string label;
     if (st == "Received")
         label = common::gbk("已接收");
@@ -117,26 +199,18 @@ std::vector<RowChange> OrderBook::applyOrderInfo(const net::OrderInfoRecord& inf
         label = common::gbk("已取消");
     else
         return {};
+    const bool identified = unknown_.count(info.cid) != 0 && find(info.oid) == nullptr;
+    if (identified) identify(info.cid, info.oid);
     OrderRow row;
     if (const OrderRow* known = find(info.oid)) {
         row = *known;
-        if (st == "Received") return {};  // already listed: a repeated "Received" adds nothing
+        // Already listed: a repeated "Received" adds nothing.
+        if (st == "Received" && !identified) return {};
     } else {
         const auto pending = pending_.find(info.cid);
         if (pending == pending_.end()) return {};  // not ours to show: the next list brings it
-        const PendingOrder& p = pending->second;
-        row = {p.time,
-               p.name,
-               p.code,
-               typeLabel(p.orderType),
-               sideLabel(p.side),
-               price(p.price, p.code),
-               p.quantity,
-               "0",
-               "",
-               "---",
-               "---",
-               info.oid};
+        pending->second.answered = true;
+        row = pendingRow(pending->second, info.oid);
     }
     row[kStateColumn] = label;
     if (st != "Received") {

@@ -22,6 +22,8 @@ struct PendingOrder {
     std::string price;
     std::string quantity;
     std::string clientId;
+    bool answered = false;  // the exchange named its order id
+    bool lost = false;      // sent unanswered when the TRADE link dropped
 };
 
 // One row of today's orders: time, name, code, order type, side, order price, ordered, filled,
@@ -57,6 +59,19 @@ class OrderBook {
     // A page of an order list (precision by code for the average price).
     std::vector<RowChange> applyOrderList(const std::vector<net::OrderListRecord>& orders);
 
+    // The TRADE link dropped (`dropped`): every order sent and not yet answered is lost to
+    // sight. Each lost order without a row gets one "状态未知", so that the trader sees it and
+    // does not send it again (also after the rows were cleared).
+    std::vector<RowChange> markUnknown(bool dropped);
+    // A page of today's orders after the drop: a listed order the book does not know that is
+    // like an unknown one (code, side, type, quantity) is that order; its row becomes the listed
+    // order's. Call before applyOrderList with the same page.
+    void claimUnknown(const std::vector<net::OrderListRecord>& orders);
+    // Today's orders were listed in full and an unknown order was not among them: it never
+    // reached the exchange ("未送达").
+    std::vector<RowChange> settleUnknown();
+    std::size_t unknownCount() const { return unknown_.size(); }
+
     const std::vector<OrderRow>& rows() const { return rows_; }
     const OrderRow* find(const std::string& orderId) const;
     // Working: on the server's book and still cancellable.
@@ -72,12 +87,17 @@ class OrderBook {
 
   private:
     RowChange put(OrderRow row);
+    RowChange put(OrderRow row, const std::string& key);
+    // The unknown order of `clientId` is the exchange's order `orderId`: its row is keyed so.
+    void identify(const std::string& clientId, const std::string& orderId);
+    OrderRow pendingRow(const PendingOrder& p, const std::string& orderId) const;
     std::string price(std::string_view text, const std::string& code) const;
     int precisionOf(const std::string& code) const;
 
     std::vector<OrderRow> rows_;
     std::map<std::string, std::size_t> byId_;
     std::map<std::string, PendingOrder> pending_;
+    std::map<std::string, std::string> unknown_;  // client id: the row's key
     PrecisionOf precision_;
 };
 

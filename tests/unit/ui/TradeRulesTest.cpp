@@ -1,3 +1,4 @@
+#include "client/ui/core/AccountResync.h"
 #include "client/ui/core/BusySlot.h"
 #include "client/ui/core/OrderBook.h"
 #include "client/ui/core/TradeRules.h"
@@ -103,6 +104,87 @@ TEST(OrderBook, PricesKeepTheirContractsDecimalsBeforeAndAfterAReload) {
     listed.texts[5] = "44";
     book.applyOrderList({listed});
     EXPECT_EQ(book.rows()[1][5], "44.00");
+}
+
+// Orders unanswered when the TRADE link drops show "状态未知"; the full list after the
+// reconnect settles them: a like order the book did not know is that order, and one the list
+// does not hold never reached the exchange. An order answered before the drop is not unknown.
+TEST(OrderBook, OrdersUnansweredAtADropAreUnknownUntilTheListSettlesThem) {
+    ui::OrderBook book;
+    book.addPending({"2016-07-05 09:30:00", "CL1702", "n", "0", "0", "0.00", "2", "c1"});
+    book.addPending({"2016-07-05 09:30:01", "CL1702", "n", "1", "1", "44.00", "1", "c2"});
+    book.addPending({"2016-07-05 09:30:02", "GC1702", "n", "0", "0", "0.00", "3", "c3"});
+    book.applyOrderInfo({"c3", "0", "103", "Received", "", ""});
+    const auto unknown = book.markUnknown(true);
+    ASSERT_EQ(unknown.size(), 2u);
+    EXPECT_EQ(book.rows()[1][ui::kStateColumn], gbk("状态未知"));
+    EXPECT_EQ(book.rows()[1][ui::kOrderIdColumn], "---");
+    EXPECT_FALSE(book.isWorking("---"));
+    // The rows are cleared for the re-query and the unknown orders come back to them.
+    book.clear();
+    EXPECT_EQ(book.markUnknown(false).size(), 2u);
+    EXPECT_TRUE(book.markUnknown(false).empty());
+    // The list holds the market buy (filled) and the answered order, not the limit sell.
+    net::OrderListRecord filled;
+    filled.texts = {"CL1702",   "n",        "CL", "101", "0", "0", "2",
+                    "20160705", "09:30:00", "90", "4",   "M", "2", "Filled"};
+    net::OrderListRecord answered = filled;
+    answered.texts[0] = "GC1702";
+    answered.texts[3] = "103";
+    answered.texts[6] = "3";
+    const std::vector<net::OrderListRecord> page = {filled, answered};
+    book.claimUnknown(page);
+    book.applyOrderList(page);
+    const auto settled = book.settleUnknown();
+    ASSERT_EQ(settled.size(), 1u);
+    EXPECT_EQ(book.rows().size(), 3u);  // none twice
+    EXPECT_EQ(book.find("101")->at(ui::kStateColumn), gbk("已成交"));
+    EXPECT_EQ(book.rows()[static_cast<std::size_t>(settled[0].row)][ui::kStateColumn],
+              gbk("未送达"));
+    EXPECT_EQ(book.pendingCount(), 1u);  // c3 waits for its own end
+    EXPECT_EQ(book.unknownCount(), 0u);
+}
+
+// The exchange's answer for an unknown order (after all) names it: its row, not a second one.
+TEST(OrderBook, ALateAnswerIdentifiesTheUnknownRow) {
+    ui::OrderBook book;
+    book.addPending({"2016-07-05 09:30:00", "CL1702", "n", "0", "0", "0.00", "2", "c1"});
+    book.markUnknown(true);
+    const auto changes = book.applyOrderInfo({"c1", "0", "101", "Received", "", ""});
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].kind, ui::RowChange::Rewrite);
+    EXPECT_EQ(book.rows().size(), 1u);
+    EXPECT_EQ(book.find("101")->at(ui::kStateColumn), gbk("已接收"));
+    // Refused without an order id: nothing waits for it any more.
+    book.addPending({"2016-07-05 09:30:00", "CL1702", "n", "0", "0", "0.00", "2", "c2"});
+    book.applyOrderInfo({"c2", "0", "", "Inactive", "full", ""});
+    EXPECT_TRUE(book.markUnknown(true).empty());
+}
+
+// The re-query's steps: orders, positions, funds, one at a time, only while queries can run;
+// a link back during a run starts it over, and a step without an answer makes it due again.
+TEST(AccountResync, StepsRunInOrderAndStartOverWhenALinkComesBack) {
+    using R = ui::AccountResync;
+    R resync;
+    EXPECT_EQ(resync.next(true), R::kNone);
+    resync.want();
+    EXPECT_EQ(resync.next(false), R::kNone);
+    EXPECT_EQ(resync.next(true), R::kOrders);
+    EXPECT_EQ(resync.next(true), R::kNone);  // under way
+    resync.done(R::kOrders);
+    EXPECT_EQ(resync.next(true), R::kPositions);
+    resync.want();  // a link came back meanwhile
+    resync.done(R::kPositions);
+    EXPECT_EQ(resync.next(true), R::kOrders);
+    resync.failed(R::kOrders);
+    EXPECT_EQ(resync.next(true), R::kOrders);
+    resync.done(R::kOrders);
+    EXPECT_EQ(resync.next(true), R::kPositions);
+    resync.done(R::kPositions);
+    EXPECT_EQ(resync.next(true), R::kFunds);
+    resync.done(R::kFunds);
+    EXPECT_TRUE(resync.idle());
+    EXPECT_EQ(resync.next(true), R::kNone);
 }
 
 TEST(CancelAll, TakesTheLastFieldOfEachCompleteRowThatStillWorks) {
