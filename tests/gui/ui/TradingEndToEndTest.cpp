@@ -18,6 +18,7 @@
 #include "plugins/pages/Ordora/CDayCommissionDlg.h"
 #include "plugins/pages/Seekra/CFindDlg.h"
 #include "sim/Exchange.h"
+#include "sim/Store.h"
 #include "tests/integration/ExchangeHarness.h"
 #include "tests/support/OffscreenGrab.h"
 #include "tests/support/RecordingSink.h"
@@ -327,6 +328,24 @@ TEST_F(TradingEndToEnd, BusyQueriesSayWhatRunsAndTimeOutOnTheSixthTick) {
     QTest::mouseClick(positions().sideTab().button, Qt::LeftButton);
     EXPECT_TRUE(pumpUntil([&] { return window.tradeDesk().busy().idle(); }, kLimitMs));
     EXPECT_EQ(boxes.texts().size(), 3u);
+}
+
+// The exchange fills an order and its answers are lost in a TRADE drop: the row says 状态未知
+// from the drop on, shows the fill once the link is back without a click, and nothing is sent
+// again.
+TEST_F(TradingEndToEnd, AnOrderWhoseAnswersWereLostIsUnknownUntilTheDeskLearnsItsFill) {
+    const auto stored = [&] { return sim::Store(setup.options.database).orders("trading").size(); };
+    setup.exchange->stallReplies(std::chrono::milliseconds(3000));
+    order(0, QStringLiteral("1"));
+    ASSERT_TRUE(pumpUntil([&] { return stored() == 1; }, kLimitMs));
+    setup.exchange->dropLinks(sim::TradeLink);
+    ASSERT_TRUE(pumpUntil([&] { return countOf("状态未知") == 1; }, kLimitMs));
+    testing_support::keepPicture(desk(), "order-unknown.png");
+    EXPECT_TRUE(
+        pumpUntil([&] { return countOf("已成交") == 1 && countOf("状态未知") == 0; }, kLimitMs));
+    EXPECT_EQ(window.tradeDesk().orders().rows().size(), 1u);
+    EXPECT_EQ(stored(), 1u);
+    EXPECT_TRUE(pumpUntil([&] { return positions().list().rowCount() == 1; }, kLimitMs));
 }
 
 TEST_F(TradingEndToEnd, HistoryDatesThatCannotBeQueriedAreRefusedOnThePage) {
