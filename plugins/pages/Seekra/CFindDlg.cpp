@@ -4,6 +4,7 @@
 #include "platform/gui/Fonts.h"
 #include "platform/gui/QtText.h"
 #include "plugins/pages/Seekra/Seekra.h"
+#include "plugins/pages/common/ExportFile.h"
 #include "plugins/pages/common/PageLook.h"
 #include "plugins/pages/core/DeskChannel.h"
 #include "plugins/pages/core/ListPageModel.h"
@@ -177,7 +178,7 @@ bool CFindDlg::exportText() {
          "txt",
          funds ? "Financial situation files(*.txt)|*.txt|All files(*.*)|*.*||"
                : "History transaction files(*.txt)|*.txt|All files(*.*)|*.*||"});
-    return path && pages::writeExportFile(*path, platform::toGbk(text));
+    return path && pages::saveExport(*path, platform::toGbk(text));
 }
 
 platform::LResult CFindDlg::onMessage(unsigned message, platform::WParam w, platform::LParam) {

@@ -2,6 +2,7 @@
 
 #include "platform/SaveDialog.h"
 #include "platform/gui/QtText.h"
+#include "plugins/pages/common/ExportFile.h"
 #include "plugins/pages/common/PageLook.h"
 #include "widgets/CLayerButton.h"
 #include "widgets/CListCtrlEx.h"
@@ -41,7 +42,7 @@ bool CListPageDlg::exportList() {
     localtime_r(&now, &local);
     const std::optional<std::string> path = platform::askSavePath(
         {pages::exportFileName(setup_.exportBase, local), "txt", setup_.exportFilter});
-    return path && pages::writeExportFile(*path, model_.exportText());
+    return path && pages::saveExport(*path, model_.exportText());
 }
 
 void CListPageDlg::applyRow(const PageRowUpdate& update) {

@@ -11,6 +11,7 @@
 #include "plugins/pages/Ordora/CDayCommissionDlg.h"
 #include "plugins/pages/Seekra/CFindDlg.h"
 #include "plugins/pages/core/DeskChannel.h"
+#include "tests/support/RecordingSink.h"
 #include "tests/support/TempFolder.h"
 #include "widgets/CEditEx.h"
 #include "widgets/CGuiDateTimeCtrl.h"
@@ -301,6 +302,14 @@ TEST_F(DeskTest, ExportsGoWhereTheSaveDialogSaysAndCreateTheFile) {
     platform::ScopedSaveDialogPresenter cancel(
         [](const platform::SaveRequest&) { return std::optional<std::string>(); });
     EXPECT_FALSE(page<CPositionDlg>(desk::kPositionsPage).exportList());
+    // A folder that cannot be written: the trader is told which file failed.
+    const std::string nowhere = (folder / "no" / "such" / "folder.txt").string();
+    platform::ScopedSaveDialogPresenter unwritable(
+        [&](const platform::SaveRequest&) { return std::optional<std::string>(nowhere); });
+    testing_support::MessageBoxRecorder boxes;
+    EXPECT_FALSE(trades.exportList());
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_NE(boxes.texts()[0].find(nowhere), std::string::npos);
 }
 
 }  // namespace
