@@ -13,6 +13,7 @@
 #include "client/ui/core/MainWindowMessages.h"
 #include "client/ui/core/MainWindowRules.h"
 #include "common/Precision.h"
+#include "common/Secret.h"
 #include "common/TextCodec.h"
 #include "extern/login/LoginDialog.h"
 #include "platform/MessageBox.h"
@@ -167,9 +168,10 @@ bool CQuodeskDlg::login() {
     LoginDialog::Callbacks callbacks;
     callbacks.submit = [&](const std::string& user, const std::string& password, int line) {
         if (loginThread.joinable()) loginThread.join();
-        loginThread = std::thread([&, user, password, line] {
+        loginThread = std::thread([&, request = net::LoginRequest{user, password, line}]() mutable {
             net::LoginFlow flow(session_, process, servers_, *dialogPointer, loginResult_);
-            flow.run({user, password, line});
+            flow.run(request);
+            common::wipe(request.password);  // only its digest is kept
         });
     };
     callbacks.accountKind = [&](int real) {

@@ -682,7 +682,7 @@ void TradeDesk::changePassword(const PasswordChange& change) {
     if (frame_.session.account().queryState != net::kLinkConnected)
         return void(refuse("服务器已断开！"));
     // One change at a time: the digest kept is always the one the server confirmed.
-    if (!pendingPassword_.empty()) {
+    if (!pendingDigest_.empty()) {
         const PageNotice changing{gbk("密码修改中..."), 0};
         toDesk(desk::kPasswordNotice, &changing);
         return;
@@ -697,7 +697,7 @@ void TradeDesk::changePassword(const PasswordChange& change) {
     }
     const PageNotice changing{gbk("密码修改中..."), 0};
     toDesk(desk::kPasswordNotice, &changing);
-    pendingPassword_ = change.fresh;
+    pendingDigest_ = common::md5hex(change.fresh);
     passwordTicks_ = 0;
     commands_.changePassword(change.current, change.fresh);
 }
@@ -706,7 +706,7 @@ void TradeDesk::onPasswordResult(const std::string& result) {
     PageNotice notice{{}, common::rgb(216, 0, 15)};
     if (result == "1") {
         notice = {gbk("密码修改成功！"), common::rgb(0, 0, 255)};
-        const std::string digest = common::md5hex(pendingPassword_);
+        const std::string digest = pendingDigest_;
         frame_.account.setUser(frame_.account.user(), digest);
         // The links log in again after every drop: from now on with the new password.
         if (net::LinkRegistry* links = frame_.session.links()) links->setPasswordDigest(digest);
@@ -717,7 +717,7 @@ void TradeDesk::onPasswordResult(const std::string& result) {
     } else {
         notice.text = gbk("发生未知错误，密码修改失败！");
     }
-    pendingPassword_.clear();
+    pendingDigest_.clear();
     toDesk(desk::kPasswordNotice, &notice);
 }
 
@@ -743,8 +743,8 @@ void TradeDesk::askStalledPage() {
 
 void TradeDesk::tick() {
     // A change that gets no reply within ten seconds is given up, so the next one may go.
-    if (!pendingPassword_.empty() && ++passwordTicks_ > 10) {
-        pendingPassword_.clear();
+    if (!pendingDigest_.empty() && ++passwordTicks_ > 10) {
+        pendingDigest_.clear();
         const PageNotice notice{gbk("密码修改超时！"), common::rgb(216, 0, 15)};
         toDesk(desk::kPasswordNotice, &notice);
     }

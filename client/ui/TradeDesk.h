@@ -144,8 +144,8 @@ class TradeDesk {
     std::vector<int> statesLeft_;
     std::string availableFunds_ = "0";
     std::string dayTrades_ = "0";
-    std::string pendingPassword_;
-    int passwordTicks_ = 0;  // seconds the change has waited for its reply
+    std::string pendingDigest_;  // of the new password, until the change is answered
+    int passwordTicks_ = 0;      // seconds the change has waited for its reply
     // The trade history being paged: its dates, pages and report lines.
     std::string historyStart_, historyEnd_;
     ui::PagedQuery historyPages_;

@@ -1,7 +1,9 @@
 #include "extern/login/LoginDialog.h"
 
+#include "common/Secret.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/QtText.h"
+#include "platform/gui/SecretField.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -171,7 +173,12 @@ void LoginDialog::submit() {
     if (!callbacks_.submit || !login_->isEnabled()) return;
     login_->setEnabled(false);
     const int line = simulated_->isChecked() ? net::kSimulatedLine : servers_->currentIndex();
-    callbacks_.submit(platform::toGbk(user_->text()), platform::toGbk(password_->text()), line);
+    // The password goes on once; neither the field nor this copy keeps it (a failed login asks
+    // for it again).
+    std::string password = platform::toGbk(password_->text());
+    platform::forgetText(*password_);
+    callbacks_.submit(platform::toGbk(user_->text()), password, line);
+    common::wipe(password);
 }
 
 void LoginDialog::submitWith(const QString& user, const QString& password, bool simulated) {

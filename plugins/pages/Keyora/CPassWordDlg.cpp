@@ -1,7 +1,9 @@
 #include "plugins/pages/Keyora/CPassWordDlg.h"
 
+#include "common/Secret.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/QtText.h"
+#include "platform/gui/SecretField.h"
 #include "plugins/pages/Keyora/Keyora.h"
 #include "plugins/pages/common/PageLook.h"
 #include "plugins/pages/core/DeskChannel.h"
@@ -34,8 +36,13 @@ CPassWordDlg::CPassWordDlg(QWidget* parent, platform::MessageSink* host)
     connect(change_, &QAbstractButton::clicked, this, [this] {
         request_ = {platform::toGbk(fields_[0]->text()), platform::toGbk(fields_[1]->text()),
                     platform::toGbk(fields_[2]->text())};
+        // The host takes what it needs (digests) while it handles the message: afterwards
+        // neither the fields nor the request keep a password.
+        for (CEditEx* field : fields_) platform::forgetText(*field);
         if (host_ != nullptr)
             host_->send(desk::kPasswordChange, reinterpret_cast<platform::WParam>(&request_), 0);
+        for (std::string* text : {&request_.current, &request_.fresh, &request_.again})
+            common::wipe(*text);
     });
 }
 

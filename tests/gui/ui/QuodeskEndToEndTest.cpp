@@ -38,8 +38,8 @@ TEST(Quodesk, LogsInAndShowsTheLiveBoardOfTheFiveGroups) {
     testing_support::MessageBoxRecorder boxes(platform::kIdOk);
     CQuodeskDlg window(setup.folders);
     // The trader types a name and a wrong password and presses Enter in the password field: the
-    // refusal shows in the failure colour. Then the right password and Enter: one Enter is one
-    // login.
+    // refusal shows in the failure colour and the password field is empty. Then the right
+    // password and Enter: one Enter is one login.
     int submits = 0;
     QColor refusalColour;
     window.onLoginShown = [&submits, &refusalColour](LoginDialog& dialog) {
@@ -61,7 +61,8 @@ TEST(Quodesk, LogsInAndShowsTheLiveBoardOfTheFiveGroups) {
                                      return;
                                  retry->stop();
                                  refusalColour = dialog.statusColour();
-                                 password->clear();
+                                 // The refused password is not kept: it is typed again.
+                                 EXPECT_TRUE(password->text().isEmpty());
                                  QTest::keyClicks(password, QStringLiteral("analog123"));
                                  QTest::keyClick(password, Qt::Key_Return);
                              });

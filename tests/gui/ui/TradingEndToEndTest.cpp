@@ -408,6 +408,7 @@ TEST_F(RealAccountTrading, OrdersFillAndThePasswordChangesWithinItsLengths) {
         pumpUntil([&] { return password().notice().text == gbk("密码修改成功！"); }, kLimitMs))
         << common::gbkToUtf8(password().notice().text);
     EXPECT_EQ(password().notice().colour, common::rgb(0, 0, 255));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(password().field(i).text().isEmpty());  // kept nowhere
     // The session now holds the new password: the old one is no longer the current one.
     change(QStringLiteral("demo123"), QStringLiteral("abc789"));
     EXPECT_EQ(password().notice().text, gbk("当前密码不正确！"));
