@@ -385,6 +385,7 @@ void TradeDesk::linkChanged(int link, int state) {
     const std::vector<ui::RowChange> unknown = book_.markUnknown(true);
     if (unknown.empty()) return;
     orderRows(unknown);
+    unknownNoticeShown_ = true;
     const PageNotice notice{gbk("交易连接中断，委托状态未知：重连后自动查询，请勿重复下单"),
                             common::rgb(216, 0, 15)};
     toDesk(desk::kOrderEntryDone, &notice);
@@ -422,7 +423,11 @@ void TradeDesk::resyncStepDone(ui::AccountResync::Step step) {
             const PageNotice notice{gbk("有委托未送达交易所（状态：未送达），请核对后再下单"),
                                     common::rgb(216, 0, 15)};
             toDesk(desk::kOrderEntryDone, &notice);
+        } else if (unknownNoticeShown_) {
+            const PageNotice notice{gbk("已重新查询，委托状态已更新"), common::rgb(0, 0, 255)};
+            toDesk(desk::kOrderEntryDone, &notice);
         }
+        unknownNoticeShown_ = false;
     }
     resync_.done(step);
     resync();

@@ -154,6 +154,7 @@ class TradeDesk {
     int tradeRows_ = 0;
     bool ready_ = false;
     ui::AccountResync resync_;
+    bool unknownNoticeShown_ = false;  // the form says orders are of unknown state
     std::string headerNotice_;
     common::ColorRef headerColour_ = 0;
     bool headerLinkOn_ = false;

@@ -341,8 +341,12 @@ TEST_F(TradingEndToEnd, AnOrderWhoseAnswersWereLostIsUnknownUntilTheDeskLearnsIt
     setup.exchange->dropLinks(sim::TradeLink);
     ASSERT_TRUE(pumpUntil([&] { return countOf("状态未知") == 1; }, kLimitMs));
     testing_support::keepPicture(desk(), "order-unknown.png");
+    EXPECT_EQ(form().notice(),
+              QStringLiteral("交易连接中断，委托状态未知：重连后自动查询，请勿重复下单"));
     EXPECT_TRUE(
         pumpUntil([&] { return countOf("已成交") == 1 && countOf("状态未知") == 0; }, kLimitMs));
+    EXPECT_TRUE(pumpUntil(
+        [&] { return form().notice() == QStringLiteral("已重新查询，委托状态已更新"); }, kLimitMs));
     EXPECT_EQ(window.tradeDesk().orders().rows().size(), 1u);
     EXPECT_EQ(stored(), 1u);
     EXPECT_TRUE(pumpUntil([&] { return positions().list().rowCount() == 1; }, kLimitMs));
