@@ -102,6 +102,7 @@ struct Session {
     std::string code;
     std::string loginRange = "1";
     std::vector<Entry> entries;
+    std::chrono::steady_clock::time_point opened = std::chrono::steady_clock::now();
 };
 
 struct Connection : std::enable_shared_from_this<Connection> {
@@ -145,7 +146,9 @@ struct Exchange::Impl {
     asio::steady_timer marketTimer{io};
     asio::steady_timer stallTimer{io};
     std::set<std::shared_ptr<Connection>> connections;
-    std::map<std::string, std::shared_ptr<Session>> sessionsByMark;
+    // Each user's sessions, oldest first; a session held here alone has no link.
+    std::map<std::string, std::vector<std::shared_ptr<Session>>> sessionsByUser;
+    asio::steady_timer sessionSweep{io};
     std::map<std::string, std::shared_ptr<Connection>> tradeByUser;
     double pendingSteps = 0;
     bool failLinkLogins = false;
@@ -175,6 +178,7 @@ struct Exchange::Impl {
         http = std::make_unique<HttpService>(io, options, httpFaults);
         soap = std::make_unique<SoapServers>(options, market, soapFaults);
         scheduleMarket();
+        scheduleSessionSweep();
         thread = std::thread([this] { io.run(); });
     }
 
@@ -400,10 +404,8 @@ struct Exchange::Impl {
     // A new session of the account; older ones of the same user that no link uses any more are
     // let go, so sessions do not pile up.
     std::shared_ptr<Session> openSession(const Account& account) {
-        for (auto it = sessionsByMark.begin(); it != sessionsByMark.end();)
-            it = it->second->user == account.user && it->second.use_count() == 1
-                     ? sessionsByMark.erase(it)
-                     : std::next(it);
+        auto& sessions = sessionsByUser[account.user];
+        std::erase_if(sessions, [](const auto& s) { return s.use_count() == 1; });
         auto session = std::make_shared<Session>();
         session->user = account.user;
         session->digest = account.digest;
@@ -417,18 +419,35 @@ struct Exchange::Impl {
                                         market.contracts()[i].group, i});
         if (options.tradeServer) session->entries.push_back({"TRADE", TradeLink, randomHex(8)});
         session->entries.push_back({"QUERY", QueryLink, randomHex(8)});
-        sessionsByMark[session->mark] = session;
+        sessions.push_back(session);
         return session;
+    }
+
+    // Sessions nobody opened a link of within a minute are let go (a login that never went on),
+    // so that they do not pile up however many accounts log in.
+    void scheduleSessionSweep() {
+        sessionSweep.expires_after(options.unlinkedSessionLife / 4);
+        sessionSweep.async_wait([this](const asio::error_code& error) {
+            if (error) return;
+            const auto now = std::chrono::steady_clock::now();
+            for (auto user = sessionsByUser.begin(); user != sessionsByUser.end();) {
+                std::erase_if(user->second, [&](const auto& s) {
+                    return s.use_count() == 1 && now - s->opened > options.unlinkedSessionLife;
+                });
+                user = user->second.empty() ? sessionsByUser.erase(user) : std::next(user);
+            }
+            scheduleSessionSweep();
+        });
     }
 
     // A link's re-login through the login server, its credentials already checked: the entry of
     // the user's latest session, or of a new one when the exchange has none (it restarted).
     void relogin(const std::shared_ptr<Connection>& c, const Account& account,
                  const std::string& name) {
-        std::shared_ptr<Session> latest;
-        for (const auto& [mark, session] : sessionsByMark)
-            if (session->user == account.user) latest = session;
-        if (!latest) latest = openSession(account);
+        const auto sessions = sessionsByUser.find(account.user);
+        std::shared_ptr<Session> latest =
+            sessions != sessionsByUser.end() && !sessions->second.empty() ? sessions->second.back()
+                                                                          : openSession(account);
         for (const Entry& entry : latest->entries)
             if (entry.name == name) {
                 send(c, loginReply(*latest, {entry}));
@@ -457,10 +476,12 @@ struct Exchange::Impl {
         const std::string key = field(command, "mark:");
         const std::string user = field(command, "name:");
         if (!failLinkLogins) {
-            for (const auto& [mark, session] : sessionsByMark) {
-                if (session->user != user) continue;
+            const auto sessions = sessionsByUser.find(user);
+            const auto none = std::vector<std::shared_ptr<Session>>();
+            for (const auto& session : sessions != sessionsByUser.end() ? sessions->second : none) {
                 for (const Entry& entry : session->entries) {
-                    if (entry.type != c->kind || key != md5hex(session->digest + mark + entry.key))
+                    if (entry.type != c->kind ||
+                        key != md5hex(session->digest + session->mark + entry.key))
                         continue;
                     bindLink(c, session, entry);
                     return;
@@ -550,7 +571,10 @@ struct Exchange::Impl {
         connections.erase(c);
         // The last link of a session gone: the session goes too (a returning client logs in
         // again through the login server).
-        if (c->session && c->session.use_count() == 2) sessionsByMark.erase(c->session->mark);
+        if (c->session && c->session.use_count() == 2) {
+            const auto sessions = sessionsByUser.find(c->session->user);
+            if (sessions != sessionsByUser.end()) std::erase(sessions->second, c->session);
+        }
         c->session.reset();
         for (auto it = tradeByUser.begin(); it != tradeByUser.end();)
             it = it->second == c ? tradeByUser.erase(it) : std::next(it);
@@ -679,6 +703,14 @@ std::size_t Exchange::connections(LinkKind kind) const {
     return impl_->onIoThread<std::size_t>([&] {
         std::size_t n = 0;
         for (const auto& c : impl_->connections) n += c->kind == kind;
+        return n;
+    });
+}
+
+std::size_t Exchange::keptSessions() const {
+    return impl_->onIoThread<std::size_t>([&] {
+        std::size_t n = 0;
+        for (const auto& [user, sessions] : impl_->sessionsByUser) n += sessions.size();
         return n;
     });
 }

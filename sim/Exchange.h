@@ -48,6 +48,7 @@ class Exchange {
 
     std::size_t connections(LinkKind kind) const;
     std::size_t loggedInLinks(LinkKind kind) const;
+    std::size_t keptSessions() const;
 
   private:
     struct Impl;

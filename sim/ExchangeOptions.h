@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -22,6 +23,8 @@ struct ExchangeOptions {
     bool tradeServer = true;
     // Orders in one answer of the order-list queries (tests page short lists with a few).
     std::size_t orderPageSize = 20;
+    // How long a session may wait for its first link before it is let go.
+    std::chrono::milliseconds unlinkedSessionLife = std::chrono::seconds(60);
 
     // The seeded real account, and the password that opens a new simulated account on first
     // login (any user name). Only their md5 digests are kept.

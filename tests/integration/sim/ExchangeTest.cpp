@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -127,6 +128,24 @@ TEST_F(ExchangeFixture, AReloginAfterARestartIsAccepted) {
     ASSERT_TRUE(wrong.connect(options.loginRealPort()));
     wrong.send(net::commands::linkRelogin("demo", md5hex("nope"), "TRADE"));
     EXPECT_NE(wrong.waitFor("loginresult").find("status:-1"), std::string::npos);
+}
+
+// A login whose session never opens a link is let go after a while, however many accounts log
+// in; a session with a link stays.
+TEST_F(ExchangeFixture, SessionsThatNeverOpenALinkAreLetGo) {
+    exchange.reset();
+    options.unlinkedSessionLife = 300ms;
+    start();
+    const auto reply = login("demo", "demo123", true);
+    TestLink trade;
+    ASSERT_TRUE(linkLogin(trade, reply, "TRADE", "demo", "demo123"));
+    for (int i = 0; i < 40; ++i) login("visitor" + std::to_string(i), "analog123", false);
+    EXPECT_EQ(exchange->keptSessions(), 41u);
+    for (int i = 0; i < 50 && exchange->keptSessions() != 1; ++i)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(exchange->keptSessions(), 1u);
+    trade.send(net::commands::newOrder("CL1612", "0", "1", "B", "M", "1400"));
+    EXPECT_NE(trade.waitFor("cid:1400#fnum:1").find("Filled"), std::string::npos);
 }
 
 TEST_F(ExchangeFixture, LinkLoginChecksTheKeyOfEachEntry) {
