@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -28,22 +29,28 @@ namespace {
 using namespace std::chrono_literals;
 using testing_support::TestLink;
 
-// Logs the real account in and opens its TRADE link; true when the link's login is accepted.
-bool tradeLinkLogsIn(const sim::ExchangeOptions& options) {
+// Logs the real account in and opens on `link` the first entry that `wanted` picks; true when
+// the link's login is accepted.
+bool linkLogsIn(const sim::ExchangeOptions& options, TestLink& link,
+                const std::function<bool(const net::ServerEntry&)>& wanted) {
     TestLink login;
     if (!login.connect(options.loginRealPort())) return false;
     login.send(net::commands::accountLogin("demo", common::md5hex("demo123")));
     const net::LoginReply reply =
         net::parseLoginReply(login.waitFor("loginresult"), net::ReplyLink::Login);
     for (const net::ServerEntry& entry : reply.entries) {
-        if (entry.name() != "TRADE") continue;
-        TestLink trade;
-        if (!trade.connect(static_cast<std::uint16_t>(std::stoi(entry.port())))) return false;
-        trade.send(net::commands::linkLogin(common::md5hex("demo123"), reply.mark, entry.key(),
-                                            "demo", reply.loginRange));
-        return trade.waitFor("loginresult", 5s).find("status:1") != std::string::npos;
+        if (!wanted(entry)) continue;
+        if (!link.connect(static_cast<std::uint16_t>(std::stoi(entry.port())))) return false;
+        link.send(net::commands::linkLogin(common::md5hex("demo123"), reply.mark, entry.key(),
+                                           "demo", reply.loginRange));
+        return link.waitFor("loginresult", 5s).find("status:1") != std::string::npos;
     }
     return false;
+}
+
+bool tradeLinkLogsIn(const sim::ExchangeOptions& options) {
+    TestLink trade;
+    return linkLogsIn(options, trade, [](const auto& entry) { return entry.name() == "TRADE"; });
 }
 
 // A plain client socket connected to a loopback port, or -1.
@@ -101,19 +108,7 @@ TEST(ExchangeLimits, APortOutOfDescriptorsAnswersAgainOnceTheyAreFree) {
 
 // Opens the market link of the real account's first product; true when it is logged in.
 bool marketLinkLogsIn(const sim::ExchangeOptions& options, TestLink& market) {
-    TestLink login;
-    if (!login.connect(options.loginRealPort())) return false;
-    login.send(net::commands::accountLogin("demo", common::md5hex("demo123")));
-    const net::LoginReply reply =
-        net::parseLoginReply(login.waitFor("loginresult"), net::ReplyLink::Login);
-    for (const net::ServerEntry& entry : reply.entries) {
-        if (entry.type() != "1") continue;
-        if (!market.connect(static_cast<std::uint16_t>(std::stoi(entry.port())))) return false;
-        market.send(net::commands::linkLogin(common::md5hex("demo123"), reply.mark, entry.key(),
-                                             "demo", reply.loginRange));
-        return market.waitFor("loginresult", 5s).find("status:1") != std::string::npos;
-    }
-    return false;
+    return linkLogsIn(options, market, [](const auto& entry) { return entry.type() == "1"; });
 }
 
 // Quote messages the link received over `window`.
