@@ -94,6 +94,7 @@ bool CQuodeskDlg::start() {
         platform::messageBox(last.error);
         return false;
     }
+    if (!last.warning.empty()) platform::messageBox(last.warning);
     lastUser_ = last.userName;
     startHousekeeping();
     if (!login()) return false;

@@ -6,6 +6,7 @@
 #include "common/TextCodec.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 namespace ui {
@@ -71,13 +72,9 @@ int splitFromDrag(int mouseY) {
     return mouseY < 100 ? 100 : mouseY;
 }
 
-UserFileRead readLastUser(const std::string& path) {
-    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-    if (!file) {
-        std::ofstream create(path, std::ios::binary | std::ios::app);
-        if (!create) return {"", "错误1：程序异常，请重装程序！"};
-        return {};
-    }
+namespace {
+
+UserFileRead lastUserIn(std::istream& file) {
     file.seekg(0, std::ios::end);
     if (file.tellg() == 0) return {};
     file.seekg(0);
@@ -87,7 +84,26 @@ UserFileRead readLastUser(const std::string& path) {
     const size_t colon = text.find(':');
     if (colon == std::string::npos || text.substr(0, colon) != common::gbk("用户名"))
         return {"", "错误8:配置文件损坏，请重装安装已解决此问题!"};
-    return {text.substr(colon + 1), ""};
+    return {text.substr(colon + 1), "", ""};
+}
+
+}  // namespace
+
+UserFileRead readLastUser(const std::string& path) {
+    if (std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary); file)
+        return lastUserIn(file);
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!std::filesystem::is_directory(folder)) return {"", "错误1：程序异常，请重装程序！", ""};
+    const std::string unwritable =
+        "用户文件夹无法写入：" + folder.string() + "\n本次可以登录，但不会保存用户名。";
+    if (std::filesystem::is_regular_file(path)) {
+        std::ifstream readOnly(path, std::ios::binary);
+        UserFileRead read = lastUserIn(readOnly);
+        if (read.error.empty()) read.warning = unwritable;
+        return read;
+    }
+    if (!std::ofstream(path, std::ios::binary | std::ios::app)) return {"", "", unwritable};
+    return {};
 }
 
 }  // namespace ui

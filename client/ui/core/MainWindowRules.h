@@ -28,10 +28,13 @@ int tradePanelHeight(int clientHeight);
 // A dragged split position: the mouse's y, at least 100.
 int splitFromDrag(int mouseY);
 
-// The last user name from "usrcfg.ini" (GBK), or the error text (UTF-8) that ends the program.
+// The last user name from "usrcfg.ini" (GBK), or the error text (UTF-8) that ends the program. A
+// user folder that cannot be written ends nothing: the warning (UTF-8) names it, and the login
+// goes on without saving the user name.
 struct UserFileRead {
     std::string userName;
     std::string error;
+    std::string warning;
 };
 UserFileRead readLastUser(const std::string& path);
 

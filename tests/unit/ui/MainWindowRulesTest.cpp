@@ -54,6 +54,11 @@ TEST(UserFileReading, LastUserAndTheThreeErrors) {
     EXPECT_EQ(ui::readLastUser(path).error, "错误8:配置文件损坏，请重装安装已解决此问题!");
     EXPECT_EQ(ui::readLastUser((folder / "missing" / "usrcfg.ini").string()).error,
               "错误1：程序异常，请重装程序！");
+    // A user folder that takes no file: the login goes on, and the trader is told where.
+    std::filesystem::create_directories(folder / "locked" / "usrcfg.ini");
+    const auto locked = ui::readLastUser((folder / "locked" / "usrcfg.ini").string());
+    EXPECT_EQ(locked.error, "");
+    EXPECT_NE(locked.warning.find((folder / "locked").string()), std::string::npos);
 }
 
 }  // namespace
