@@ -110,8 +110,13 @@ void MarketFeedWorker::applyContractList(std::string_view body) {
     // The window may read published quotes meanwhile: the index and entries change under the lock.
     std::unique_lock lock(publishedMutex_);
     for (const net::ContractRecord& contract : list->contracts) {
-        contracts_[contract.code] = contract;
         const std::size_t found = index_.find(contract.code);
+        if (contract.code.size() > kMaxCodeBytes || contract.name.size() > kMaxNameBytes ||
+            (found == CodeTable::kAbsent && entries_.size() >= kMaxContracts)) {
+            ++contractsRefused_;
+            continue;
+        }
+        contracts_[contract.code] = contract;
         if (found != CodeTable::kAbsent) {
             entries_[found].contract = contract;
             continue;

@@ -29,6 +29,12 @@ class MarketFeedWorker {
 
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     static constexpr std::chrono::seconds kDefaultStaleAfter{30};
+    // Contracts one link may announce: far more than any board a trader reads, far fewer than a
+    // hostile list would fill memory with. Codes and names longer than their bounds are no
+    // contracts.
+    static constexpr std::size_t kMaxContracts = 5000;
+    static constexpr std::size_t kMaxCodeBytes = 32;
+    static constexpr std::size_t kMaxNameBytes = 128;
 
     MarketFeedWorker(platform::MessageSink& window, net::LinkFeed& link,
                      std::chrono::milliseconds staleAfter = kDefaultStaleAfter,
@@ -52,6 +58,8 @@ class MarketFeedWorker {
     // The quote last sent to the window for a contract; safe from any thread.
     QuoteRecord lastPublished(std::string_view code) const;
     const net::ContractListHeader& header() const { return header_; }
+    // Contracts of the lists left out: past the cap or with texts past their bounds.
+    std::size_t contractsRefused() const { return contractsRefused_; }
 
   private:
     // A contract's state, what every update touches first.
@@ -92,6 +100,7 @@ class MarketFeedWorker {
     net::ContractTable contracts_;
     net::ContractListHeader header_;
     std::vector<Entry> entries_;  // never shrinks: contracts are never removed
+    std::size_t contractsRefused_ = 0;
     CodeTable index_;
     std::vector<std::size_t> tableOrder_;  // entries in code order
     std::vector<std::size_t> withTicks_;

@@ -115,6 +115,23 @@ TEST_F(MarketFeed, ANewContractListStartsEveryQuoteAgain) {
     EXPECT_EQ(quote.name, "Crude");
 }
 
+// A list far longer than any board, or with absurd texts, takes no more than the cap: the
+// contracts already known keep their quotes.
+TEST_F(MarketFeed, ContractListsAreCapped) {
+    std::string list = "[contractlist|CL|x][CL1612|" + std::string(200, 'n') + "|1][" +
+                       std::string(40, 'C') + "|n|1]";
+    for (std::size_t i = 0; i < market::MarketFeedWorker::kMaxContracts + 100; ++i)
+        list += "[X" + std::to_string(i) + "|n|1]";
+    link.push(list);
+    worker.runCycle();
+    ASSERT_EQ(window.tables.back().size(), market::MarketFeedWorker::kMaxContracts);
+    EXPECT_EQ(worker.contractsRefused(), 104u);
+    link.push("[CL1612][lP=10]@");
+    worker.runCycle();
+    EXPECT_EQ(worker.lastPublished("CL1612").last, "10");
+    EXPECT_EQ(worker.lastPublished("CL1612").name, "Crude(主力)");
+}
+
 TEST_F(MarketFeed, ABodyHoldingContractListAnywhereIsAList) {
     // Near misses are quotes: the letters in other places, or cut short at the end.
     link.push("[CL1612][lP=10]@nn contract list contractlis");
