@@ -56,11 +56,11 @@ void ChartPanes::setGeometry(const QRect& area) {
 }
 
 void ChartPanes::signalStop() {
-    if (follower_) follower_->signalStop();
+    followTimer_.stop();
 }
 
 void ChartPanes::finish() {
-    if (follower_) follower_->stop();
+    followTimer_.stop();
     fetch_->wait();
 }
 
@@ -97,10 +97,7 @@ bool ChartPanes::onMessage(unsigned message, platform::WParam w, platform::LPara
             views_.loadOlderBars(currentDay());
             return true;
         case ui::kPacketLoadedMessage: {
-            {
-                const std::lock_guard lock(loadedMutex_);
-                loadedCandles_ = candles_->loadedCode();
-            }
+            loadedCandles_ = candles_->loadedCode();
             views_.periodReported(static_cast<int>(w));
             if (views_.view() == ui::kCandleView) candles_->setTitleSent(true);
             return true;
@@ -333,14 +330,17 @@ void ChartPanes::onPositionChosen(const std::string& rowText) {
     if (!follower_) {
         ui::ChartFollower::State state;
         state.fetching = [this] { return views_.fetching(); };
-        state.loaded = [this](const std::string& c) {
-            const std::lock_guard lock(loadedMutex_);
-            return loadedCandles_ == c;
-        };
+        state.loaded = [this](const std::string& c) { return loadedCandles_ == c; };
         state.fiveLevels = [this] { return depthMode_ == 1; };
         follower_ = std::make_unique<ui::ChartFollower>(*frame_.window.channel(), std::move(state));
+        followTimer_.setInterval(ui::ChartFollower::kPollEvery);
+        QObject::connect(&followTimer_, &QTimer::timeout, [this] {
+            follower_->poll();
+            if (follower_->idle()) followTimer_.stop();
+        });
     }
     follower_->follow(code, views_.view(), views_.period());
+    followTimer_.start();
 }
 
 // The view switch asks of the window:

@@ -10,13 +10,12 @@
 #include "platform/gui/MsgWindow.h"
 
 #include <QRect>
+#include <QTimer>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -111,10 +110,10 @@ class ChartPanes : private ui::ChartViewHost {
     std::unique_ptr<services::GetKChartDataInterfaceXX> barHistory_;
     std::unique_ptr<services::BarFetchWorker> fetch_;
     std::unique_ptr<ui::ChartFollower> follower_;
-    std::mutex loadedMutex_;
-    std::string loadedCandles_;                    // the code whose packet the candle chart loaded
-    std::atomic<int> depthMode_{0};                // 0 one level, 1 five levels
-    std::uint64_t depthTag_ = 0;                   // of the depth link started last
+    QTimer followTimer_;          // runs while the follower has a code to show or waits for one
+    std::string loadedCandles_;   // the code whose packet the candle chart loaded
+    int depthMode_ = 0;           // 0 one level, 1 five levels
+    std::uint64_t depthTag_ = 0;  // of the depth link started last
     std::map<std::string, std::string> dayOpens_;  // today's open by contract code
     std::string trendReload_;                      // the window and day the trend last reloaded for
 };

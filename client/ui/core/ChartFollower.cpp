@@ -4,65 +4,48 @@
 
 namespace ui {
 
-ChartFollower::ChartFollower(platform::MessageSink& window, State state)
-    : window_(window), state_(std::move(state)) {}
-
-ChartFollower::~ChartFollower() {
-    stop();
-}
+ChartFollower::ChartFollower(platform::MessageSink& window, State state, Clock clock)
+    : window_(window), state_(std::move(state)), clock_(std::move(clock)) {}
 
 void ChartFollower::follow(const std::string& code, int view, int period) {
-    {
-        std::lock_guard lock(mutex_);
-        followed_ = code;
-    }
+    followed_ = code;
     view_ = view;
     period_ = period;
-    if (!thread_.joinable())
-        thread_ = std::thread([this] {
-            while (step()) {
-            }
-        });
 }
 
-void ChartFollower::stop() {
-    stopEvent_.set();
-    if (thread_.joinable()) thread_.join();
+bool ChartFollower::idle() const {
+    return !showing_ && (followed_.empty() || followed_ == handled_);
 }
 
-bool ChartFollower::step() {
-    if (!waitFor(kPoll)) return false;
-    std::string code;
-    {
-        std::lock_guard lock(mutex_);
-        code = followed_;
+void ChartFollower::poll() {
+    if (!showing_) {
+        if (!idle() && !state_.fetching()) show(followed_);
+        return;
     }
-    if (code.empty() || code == handled_ || state_.fetching()) return true;
-    handle(code);
-    return true;
+    if (showing_->view != kCandleView || state_.loaded(showing_->code)) return finish();
+    if (clock_() - showing_->asked < kRetryAfter || state_.fetching()) return;
+    if (++showing_->retries > kMaxRetries) return finish();  // a contract without history
+    window_.send(kFollowCodeMessage, reinterpret_cast<platform::WParam>(&showing_->code), 0);
+    showing_->asked = clock_();
 }
 
-void ChartFollower::handle(const std::string& code) {
-    const int view = view_;
-    bool depthStopped = false;
-    if (view == kCandleView || view == kTrendView) {
-        window_.send(kFollowDepthMessage, 0, reinterpret_cast<platform::LParam>(&code));
+void ChartFollower::show(const std::string& code) {
+    showing_ = Showing{code, view_, clock_(), 0, false};
+    if (view_ == kCandleView || view_ == kTrendView) {
+        window_.send(kFollowDepthMessage, 0, reinterpret_cast<platform::LParam>(&showing_->code));
         if (state_.fiveLevels()) {
             window_.send(1029, 1, 0);  // the depth link stops; the panels keep their mode
-            depthStopped = true;
+            showing_->depthStopped = true;
         }
     }
-    window_.send(kFollowCodeMessage, reinterpret_cast<platform::WParam>(&code), 0);
-    auto asked = std::chrono::steady_clock::now();
-    for (int retries = 0; view == kCandleView && !state_.loaded(code);) {
-        if (!waitFor(kPoll)) return;
-        if (std::chrono::steady_clock::now() - asked < kRetryAfter || state_.fetching()) continue;
-        if (++retries > kMaxRetries) break;  // a contract without history never loads
-        window_.send(kFollowCodeMessage, reinterpret_cast<platform::WParam>(&code), 0);
-        asked = std::chrono::steady_clock::now();
-    }
-    if (depthStopped) window_.send(1030, 0, 0);
-    handled_ = code;
+    window_.send(kFollowCodeMessage, reinterpret_cast<platform::WParam>(&showing_->code), 0);
+    if (view_ != kCandleView) finish();
+}
+
+void ChartFollower::finish() {
+    if (showing_->depthStopped) window_.send(1030, 0, 0);
+    handled_ = showing_->code;
+    showing_.reset();
 }
 
 }  // namespace ui

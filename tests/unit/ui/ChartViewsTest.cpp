@@ -290,20 +290,34 @@ TEST(PacketHandOff, OnePacketOnItsWayNewestWinsRefusedOnesGoAgain) {
 
 namespace {
 
-TEST(ChartFollower, ShowsTheCodeStopsFiveLevelDepthMeanwhileAndGivesUpOnAChartThatNeverLoads) {
+// A follower on the window's timer, with the time in the test's hand.
+struct Follower {
     testing_support::RecordingSink window;
-    std::atomic<bool> fiveLevels{true};
-    ui::ChartFollower::State state;
-    state.fetching = [] { return false; };
-    state.loaded = [](const std::string&) { return false; };  // a product without history
-    state.fiveLevels = [&] { return fiveLevels.load(); };
-    ui::ChartFollower follower(window, state);
-    follower.follow("CL1612", ui::kCandleView, 5);
+    bool fetching = false, loaded = false, fiveLevels = false;
+    std::chrono::steady_clock::time_point now{};
+    ui::ChartFollower follower{
+        window,
+        {[this] { return fetching; }, [this](const std::string&) { return loaded; },
+         [this] { return fiveLevels; }},
+        [this] { return now; }};
+    std::vector<unsigned> sent() {
+        std::vector<unsigned> order;
+        for (const auto& m : window.messages()) order.push_back(m.message);
+        return order;
+    }
+    void pass(std::chrono::milliseconds time) {
+        now += time;
+        follower.poll();
+    }
+};
+
+TEST(ChartFollower, ShowsTheCodeStopsFiveLevelDepthMeanwhileAndGivesUpOnAChartThatNeverLoads) {
+    Follower f;
+    f.fiveLevels = true;  // and the chart never loads: a product without history
+    f.follower.follow("CL1612", ui::kCandleView, 5);
+    EXPECT_TRUE(f.sent().empty());  // shown at the next poll, not inside the caller's message
     // The code once, then at most kMaxRetries again a second apart, then the depth link again.
-    ASSERT_TRUE(window.waitFor(1030, 1, std::chrono::seconds(10)));
-    const auto messages = window.messages();
-    std::vector<unsigned> order;
-    for (const auto& m : messages) order.push_back(m.message);
+    for (int i = 0; i < 100 && !f.follower.idle(); ++i) f.pass(std::chrono::milliseconds(100));
     const std::vector<unsigned> expected = {ui::kFollowDepthMessage,
                                             1029,
                                             ui::kFollowCodeMessage,
@@ -311,29 +325,31 @@ TEST(ChartFollower, ShowsTheCodeStopsFiveLevelDepthMeanwhileAndGivesUpOnAChartTh
                                             ui::kFollowCodeMessage,
                                             ui::kFollowCodeMessage,
                                             1030};
-    EXPECT_EQ(order, expected);
-    EXPECT_EQ(window.messagesOf(1029)[0].wParam, 1u);  // the panels keep their mode
-    follower.stop();                                   // ends at once
+    EXPECT_EQ(f.sent(), expected);
+    EXPECT_EQ(f.window.messagesOf(1029)[0].wParam, 1u);  // the panels keep their mode
+    EXPECT_TRUE(f.follower.idle());
 }
 
 TEST(ChartFollower, WaitsForTheFetchAndFollowsEachNewCodeOnce) {
-    testing_support::RecordingSink window;
-    std::atomic<bool> fetching{true};
-    ui::ChartFollower::State state;
-    state.fetching = [&] { return fetching.load(); };
-    state.loaded = [](const std::string&) { return true; };
-    state.fiveLevels = [] { return false; };
-    ui::ChartFollower follower(window, state);
-    follower.follow("GC1612", ui::kTrendView, 0);
-    EXPECT_FALSE(window.waitFor(ui::kFollowCodeMessage, 1, std::chrono::milliseconds(100)));
-    fetching = false;
-    ASSERT_TRUE(window.waitFor(ui::kFollowCodeMessage, 1, std::chrono::seconds(5)));
-    follower.follow("GC1612", ui::kTrendView, 0);
-    follower.follow("SI1612", ui::kTrendView, 0);
-    ASSERT_TRUE(window.waitFor(ui::kFollowCodeMessage, 2, std::chrono::seconds(5)));
-    follower.stop();
-    EXPECT_EQ(window.messagesOf(ui::kFollowCodeMessage).size(), 2u);
-    EXPECT_TRUE(window.messagesOf(1029).empty());
+    Follower f;
+    f.fetching = true;
+    f.loaded = true;
+    f.follower.follow("GC1612", ui::kTrendView, 0);
+    f.pass(std::chrono::seconds(5));
+    EXPECT_TRUE(f.window.messagesOf(ui::kFollowCodeMessage).empty());
+    EXPECT_FALSE(f.follower.idle());
+    f.fetching = false;
+    f.pass(std::chrono::milliseconds(50));
+    EXPECT_EQ(f.window.messagesOf(ui::kFollowCodeMessage).size(), 1u);
+    EXPECT_TRUE(f.follower.idle());
+    f.follower.follow("GC1612", ui::kTrendView, 0);
+    EXPECT_TRUE(f.follower.idle());  // shown already
+    f.follower.follow("SI1612", ui::kCandleView, 0);
+    f.pass(std::chrono::milliseconds(50));  // shown, and the candle chart holds it
+    f.pass(std::chrono::milliseconds(50));
+    EXPECT_EQ(f.window.messagesOf(ui::kFollowCodeMessage).size(), 2u);
+    EXPECT_TRUE(f.window.messagesOf(1029).empty());
+    EXPECT_TRUE(f.follower.idle());
 }
 
 }  // namespace
