@@ -215,10 +215,7 @@ namespace {
 void adoptEntry(const ServerEntry& fresh, ServerEntry& entry) {
     for (int i = 2; i <= 9; ++i)
         entry.fields[static_cast<std::size_t>(i)] = fresh.fields[static_cast<std::size_t>(i)];
-    if (entry.fields[6] == "1") {
-        entry.fields[10] = "06:00";
-        entry.fields[11] = "24:00";
-    }
+    entry.setTradingHours();
 }
 
 }  // namespace

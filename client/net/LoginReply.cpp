@@ -11,11 +11,14 @@ ServerEntry parseServerEntry(std::string_view text) {
     for (size_t i = 0; i < pieces.size() && i < 10; ++i)
         entry.fields[i] = i == 0 ? std::string(pieces[i]) : removeAll(pieces[i], "|");
     entry.fieldCount = static_cast<int>(std::min<size_t>(pieces.size(), 10));
-    if (entry.fields[6] == "1") {
-        entry.fields[10] = "06:00";
-        entry.fields[11] = "24:00";
-    }
+    entry.setTradingHours();
     return entry;
+}
+
+void ServerEntry::setTradingHours() {
+    if (type() != "1") return;
+    fields[10] = "06:00";
+    fields[11] = "24:00";
 }
 
 LoginReply parseLoginReply(std::string_view body, ReplyLink link) {

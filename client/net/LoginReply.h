@@ -20,6 +20,8 @@ struct ServerEntry {
     const std::string& port() const { return fields[4]; }
     const std::string& type() const { return fields[6]; }
     const std::string& key() const { return fields[9]; }
+    // A market entry (type 1) trades from 06:00 to 24:00: fields 10 and 11 say so.
+    void setTradingHours();
 };
 
 // The pieces of a login reply (the account login on the login link, or a link login / link
