@@ -62,6 +62,9 @@ struct TcpClient::Impl : std::enable_shared_from_this<Impl> {
     asio::steady_timer readTimer{network.io()};     // network thread only
     std::atomic<std::chrono::milliseconds::rep> readPauseMs{0};
     std::deque<std::string> outbox;  // network thread only
+    // Bytes handed to send() and not yet written or dropped: bounded, so that a peer that does
+    // not read cannot make the process grow without end.
+    std::atomic<std::size_t> queuedBytes{0};
     std::array<char, kReadChunk> readBuffer{};
 
     mutable std::mutex mutex;
@@ -96,7 +99,7 @@ struct TcpClient::Impl : std::enable_shared_from_this<Impl> {
         readTimer.cancel();
         socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
         socket.close(ignored);
-        outbox.clear();
+        dropOutbox();
     }
 
     // Runs `call` on the listener when the session is still current and the owner is there.
@@ -206,7 +209,7 @@ struct TcpClient::Impl : std::enable_shared_from_this<Impl> {
         if (!current(expected)) return;
         asio::error_code ignored;
         socket.close(ignored);
-        outbox.clear();
+        dropOutbox();
         auto self = shared_from_this();
         connectTimer.expires_after(timeout);
         connectTimer.async_wait([self, expected](const asio::error_code& error) {
@@ -281,8 +284,16 @@ struct TcpClient::Impl : std::enable_shared_from_this<Impl> {
     }
 
     // On the network thread: queues the bytes and starts writing when nothing is in flight.
+    void dropOutbox() {
+        for (const std::string& bytes : outbox) queuedBytes -= bytes.size();
+        outbox.clear();
+    }
+
     void enqueue(std::uint64_t expected, std::string bytes) {
-        if (!current(expected)) return;
+        if (!current(expected)) {
+            queuedBytes -= bytes.size();
+            return;
+        }
         outbox.push_back(std::move(bytes));
         if (outbox.size() == 1) writeFront(expected);
     }
@@ -301,6 +312,7 @@ struct TcpClient::Impl : std::enable_shared_from_this<Impl> {
             return;
         }
         if (!current(expected) || outbox.empty()) return;
+        queuedBytes -= outbox.front().size();
         outbox.pop_front();
         if (!outbox.empty()) writeFront(expected);
     }
@@ -336,6 +348,10 @@ bool TcpClient::send(const char* data, std::size_t length) {
         std::lock_guard lock(d.mutex);
         if (d.state != Started) return false;
         expected = d.session;
+    }
+    if (d.queuedBytes.fetch_add(length) + length > kMaxQueuedBytes) {
+        d.queuedBytes -= length;
+        return false;
     }
     asio::post(d.network.io(),
                [self = impl_, expected, bytes = std::string(data, length)]() mutable {

@@ -45,8 +45,10 @@ class TcpClient {
     bool start(const std::string& host, std::uint16_t port, bool asyncConnect);
     // Closes the connection at once, from any thread, without waiting for callbacks in progress.
     bool stop();
-    // Queues the bytes for sending; false unless connected.
+    // Queues the bytes for sending; false unless connected, or when kMaxQueuedBytes would be
+    // waiting to be written (a peer that stopped reading).
     bool send(const char* data, std::size_t length);
+    static constexpr std::size_t kMaxQueuedBytes = 8u << 20;
     State state() const;
     // How long a connection attempt may take (5000 ms unless set).
     void setConnectTimeout(std::chrono::milliseconds timeout) { connectTimeout_ = timeout; }

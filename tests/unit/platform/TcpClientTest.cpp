@@ -108,6 +108,26 @@ TEST(TcpClient, ConnectsSendsReceivesAndSeesTheServerClose) {
     EXPECT_TRUE(echo.waitForConnections(2, 5s));
 }
 
+// A peer that takes the connection and never reads: the bytes waiting to be written stay
+// bounded, and the send that would pass the bound fails.
+TEST(TcpClient, APeerThatDoesNotReadMakesSendsFailAtTheBound) {
+    asio::io_context io;
+    asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address("127.0.0.1"), 0});
+    asio::ip::tcp::socket held(io);
+    std::thread accepting([&] { acceptor.accept(held); });
+    Recorder recorder;
+    TcpClient client(recorder);
+    ASSERT_TRUE(client.start("127.0.0.1", acceptor.local_endpoint().port(), false));
+    accepting.join();
+    const std::string megabyte(1 << 20, 'x');
+    int sent = 0;
+    while (sent < 200 && client.send(megabyte.data(), megabyte.size())) ++sent;
+    // The bound and what the sockets' buffers took meanwhile, not the 200 MB asked.
+    EXPECT_LE(sent, static_cast<int>(TcpClient::kMaxQueuedBytes >> 20) + 16);
+    EXPECT_EQ(client.state(), TcpClient::Started);  // a refused send closes nothing
+    client.stop();
+}
+
 TEST(TcpClient, AReadPauseGathersSmallWritesIntoFewReadsAndStillSeesTheClose) {
     LoopbackPeer peer;
     Recorder recorder;
