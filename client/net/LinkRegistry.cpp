@@ -2,7 +2,7 @@
 
 #include "common/Numbers.h"
 
-#include <set>
+#include <map>
 #include <thread>
 
 namespace net {
@@ -19,18 +19,28 @@ void LinkRegistry::build(const SessionInfo& session) {
                                       session.mark(),      session.loginRange(),
                                       session.loginHost(), session.loginPort()};
     for (int type = 1; type <= 4; ++type) {
-        // A reply cannot make the program open links without end: the first entries of a type,
-        // each key once.
-        std::set<std::string> built;
-        for (const ServerEntry& entry : session.servers(type)) {
-            if (built.size() == kMaxLinksPerType) break;
+        // An entry whose key came before replaces the earlier one. A reply cannot make the
+        // program open links without end: the first keys of a type, each link once.
+        const std::vector<ServerEntry> entries = session.servers(type);
+        std::vector<const ServerEntry*> chosen;
+        std::map<std::string, std::size_t> keyAt;
+        for (const ServerEntry& entry : entries) {
+            if (common::portNumber(entry.port()) == 0) continue;
             const std::string key = keyOf(entry.type(), entry.name());
-            const std::uint16_t port = common::portNumber(entry.port());
-            if (!built.insert(key).second || port == 0) continue;
-            Record record{
-                key,          entry.name(),
-                entry.type(), entry.host(),
-                port,         std::make_unique<CNetwork>(entry, credentials, stamp_, timing_)};
+            if (const auto at = keyAt.find(key); at != keyAt.end()) {
+                chosen[at->second] = &entry;
+            } else if (chosen.size() < kMaxLinksPerType) {
+                keyAt.emplace(key, chosen.size());
+                chosen.push_back(&entry);
+            }
+        }
+        for (const ServerEntry* entry : chosen) {
+            Record record{keyOf(entry->type(), entry->name()),
+                          entry->name(),
+                          entry->type(),
+                          entry->host(),
+                          common::portNumber(entry->port()),
+                          std::make_unique<CNetwork>(*entry, credentials, stamp_, timing_)};
             CNetwork* link = record.link.get();
             replace(std::move(record));
             if (type != 2) link->start();

@@ -430,6 +430,25 @@ TEST_F(Links, AHugeServerListOpensABoundedNumberOfLinks) {
     EXPECT_EQ(registry.linksOfType("1").size(), net::LinkRegistry::kMaxLinksPerType);
     EXPECT_EQ(registry.linksOfType("3").size(), 1u);  // port 70001 is refused, not wrapped
     EXPECT_EQ(registry.find("3", "BAD"), nullptr);
+    // A name listed again: the later entry is the link (M0 came at 0 and at 5000).
+    EXPECT_NE(registry.find("1", "M0"), nullptr);
+    registry.stopAll();
+}
+
+// An entry listed twice under one key: the later one replaces the earlier.
+TEST_F(Links, TheLaterEntryOfAKeyReplacesTheEarlier) {
+    net::SessionInfo session;
+    std::string message;
+    ASSERT_EQ(session.parse("loginresult@status:1#mark:M#code:C#trademark:T#loginrange:R#"
+                            "markserver:TRADE|a|b|127.0.0.1|7003|c|3|d|e|K1&"
+                            "TRADE|a|b|127.0.0.1|7013|c|3|d|e|K2&#@",
+                            message),
+              1);
+    net::LinkRegistry registry([] { return net::Stamp(); }, kFast);
+    registry.build(session);
+    ASSERT_EQ(registry.linksOfType("3").size(), 1u);
+    EXPECT_EQ(registry.find("3", "TRADE")->entry().port(), "7013");
+    EXPECT_EQ(registry.find("3", "TRADE")->entry().key(), "K2");
     registry.stopAll();
 }
 
