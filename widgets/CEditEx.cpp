@@ -3,7 +3,26 @@
 #include "platform/gui/Fonts.h"
 #include "widgets/CHeaderCtrlEx.h"
 
+#include <QProxyStyle>
+
+namespace {
+
+// The application's look, but "*" as the password character.
+class StarMaskStyle : public QProxyStyle {
+  public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_LineEdit_PasswordCharacter) return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+}  // namespace
+
 CEditEx::CEditEx(QWidget* parent) : QLineEdit(parent) {
+    auto* style = new StarMaskStyle;
+    style->setParent(this);  // the edit owns its style
+    setStyle(style);
     setFrame(false);
     border_.apply(*this);
     applyColours();

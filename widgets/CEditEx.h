@@ -4,8 +4,8 @@
 
 #include <QLineEdit>
 
-// An edit with its own text and background colours, alignment and a coloured border.
-// Each setter returns the previous value.
+// An edit with its own text and background colours, alignment and a coloured border; masked, it
+// shows "*" for each character. Each setter returns the previous value.
 class CEditEx : public QLineEdit {
   public:
     explicit CEditEx(QWidget* parent = nullptr);

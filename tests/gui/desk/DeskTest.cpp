@@ -223,6 +223,7 @@ TEST_F(DeskTest, PagesAnswerTheHostWithTheirRecords) {
     QTest::keyClicks(&password.field(0), QStringLiteral("old1"));
     QTest::keyClicks(&password.field(1), QStringLiteral("new2"));
     QTest::keyClicks(&password.field(2), QStringLiteral("new3"));
+    EXPECT_EQ(password.field(2).displayText(), QStringLiteral("****"));  // masked with "*"
     QTest::mouseClick(&password.changeButton(), Qt::LeftButton);
     EXPECT_EQ(host.of(desk::kPasswordChange).at(0).texts,
               (std::vector<std::string>{"old1", "new2", "new3"}));
