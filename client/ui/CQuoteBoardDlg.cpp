@@ -34,7 +34,9 @@ CQuoteBoardDlg::CQuoteBoardDlg(platform::MessageSink& mainWindow, QWidget* paren
     list_->header().setTextFormat(kTextRightLine);
     list_->setRowHeight(22);
     list_->setSpecialColumn(0, platform::desktopFont(QStringLiteral("宋体"), 12));
-    list_->header().setHeaderFont(platform::desktopFont(QStringLiteral("宋体"), 10));
+    QFont headerFont = platform::desktopFont(QStringLiteral("宋体"), 10);
+    headerFont.setPointSizeF(10.5);
+    list_->header().setHeaderFont(headerFont);
     list_->setCellFont(platform::desktopFont(QStringLiteral("System"), 12));
     for (int c = 0; c < ui::kBoardColumns; ++c)
         list_->insertColumn(c, QString::fromUtf8(kColumns[c].caption), kColumns[c].width);

@@ -208,6 +208,7 @@ TEST(QuoteBoardPage, ShrinkingGroupKeepsTheSelectionByName) {
     testing_support::RecordingSink main;
     CQuoteBoardDlg page(main);
     page.resize(800, 300);
+    EXPECT_EQ(page.list().header().headerFont().pointSizeF(), 10.5);
     page.setRowCount(5);
     for (int r = 0; r < 5; ++r) {
         ui::BoardRow row;
