@@ -167,22 +167,30 @@ void CRealTradeChartDlg::paintEvent(QPaintEvent*) {
 void CRealTradeChartDlg::paintLevels(QPainter& p, const depth::DepthLayout& layout) {
     const int w = width(), s = layout.separator, b = layout.depthBottom;
     const QFont caption = platform::desktopFont(QStringLiteral("宋体"), 11);
-    const auto row = [&](const QString& name, int y0, int y1, const std::string& price,
-                         const std::string& volume, int size) {
+    // A level's row: the caption from `captionTop`, the price and volume from `y0`, to `y1`.
+    struct Sizes {
+        int price, volume;  // pixels
+    };
+    const auto row = [&](const QString& name, int captionTop, int y0, int y1,
+                         const std::string& price, const std::string& volume, Sizes sizes) {
         p.setFont(caption);
         p.setPen(kCaption);
-        p.drawText(QRect(5, y0, 75, y1 - y0), Qt::AlignLeft | Qt::AlignVCenter, name);
-        p.setFont(platform::desktopFont(QStringLiteral("Arial"), -size));
+        p.drawText(QRect(5, captionTop, 75, y1 - captionTop), Qt::AlignLeft | Qt::AlignVCenter,
+                   name);
+        p.setFont(platform::desktopFont(QStringLiteral("Arial"), -sizes.price));
         p.setPen(priceColour(price));
         p.drawText(QRect(45, y0, w / 2 - 45, y1 - y0), Qt::AlignRight | Qt::AlignVCenter,
                    priceShown(price));
+        p.setFont(platform::desktopFont(QStringLiteral("Arial"), -sizes.volume));
         p.setPen(kYellow);
         p.drawText(QRect(w / 2 + 20, y0, w / 2 - 25, y1 - y0), Qt::AlignLeft | Qt::AlignVCenter,
                    volumeShown(volume));
     };
     if (!fiveLevels_) {
-        row(QStringLiteral("卖出"), 35, s, levels_.sellPrices[4], levels_.sellVolumes[4], 24);
-        row(QStringLiteral("买入"), s + 5, b, levels_.buyPrices[0], levels_.buyVolumes[0], 24);
+        row(QStringLiteral("卖出"), 40, 35, s, levels_.sellPrices[4], levels_.sellVolumes[4],
+            {24, 24});
+        row(QStringLiteral("买入"), s + 10, s + 5, b, levels_.buyPrices[0], levels_.buyVolumes[0],
+            {24, 24});
         return;
     }
     static const QString sells[5] = {QStringLiteral("卖五"), QStringLiteral("卖四"),
@@ -193,12 +201,12 @@ void CRealTradeChartDlg::paintLevels(QPainter& p, const depth::DepthLayout& layo
                                     QStringLiteral("买五")};
     const int sellTop[6] = {35, 59, 83, 107, 133, s};
     for (int i = 0; i < 5; ++i)
-        row(sells[i], sellTop[i], sellTop[i + 1], levels_.sellPrices[i], levels_.sellVolumes[i],
-            i == 4 ? 24 : 20);
+        row(sells[i], sellTop[i], sellTop[i], sellTop[i + 1], levels_.sellPrices[i],
+            levels_.sellVolumes[i], {i == 4 ? 24 : 20, 20});
     const int buyTop[6] = {s + 8, s + 34, s + 58, s + 82, s + 106, b};
     for (int i = 0; i < 5; ++i)
-        row(buys[i], buyTop[i], buyTop[i + 1], levels_.buyPrices[i], levels_.buyVolumes[i],
-            i == 0 ? 24 : 20);
+        row(buys[i], buyTop[i], buyTop[i], buyTop[i + 1], levels_.buyPrices[i],
+            levels_.buyVolumes[i], {i == 0 ? 24 : 20, 20});
 }
 
 void CRealTradeChartDlg::paintQuoteBlock(QPainter& p, const depth::DepthLayout& layout) {
