@@ -192,13 +192,15 @@ GridLabel priceLabel(int k, int lines, double prevClose, double deviation, int p
     const int n = std::abs(k);
     const double price = k > 0 ? (1 + n * ratio) * prevClose : (1 - n * ratio) * prevClose;
     label.colour = k > 0 ? 1 : 2;
-    if (prevClose == 0 || price < 0 || price > 999999) {
+    if (prevClose == 0) {
         label.left = "0.00";
         label.right = "0.00%";
         return label;
     }
-    label.left = common::roundPriceText(fixed(price), precision);
-    label.right = (k > 0 ? "+" : "-") + percent(n * ratio * 100);
+    // Below the centre a line that stands for no price a market has is labelled "0.00".
+    const bool outOfRange = k < 0 && (price < 0 || price > 999999);
+    label.left = outOfRange ? "0.00" : common::roundPriceText(fixed(price), precision);
+    label.right = (k > 0 ? "+" : "-") + percent(k < 0 && price == 0 ? 0 : n * ratio * 100);
     return label;
 }
 

@@ -121,6 +121,12 @@ TEST(TrendModel, PriceLabelsAroundThePreviousClose) {
     EXPECT_EQ(down.left, "99.00");
     EXPECT_EQ(down.right, "-1.00%");
     EXPECT_EQ(priceLabel(1, 4, 0, 2, 2).left, "0.00");  // no previous close
+    // A deviation wider than the close: below the centre the line stands for no price, above
+    // it still does.
+    EXPECT_EQ(priceLabel(-2, 4, 100, 300, 2).left, "0.00");
+    EXPECT_EQ(priceLabel(-2, 4, 100, 300, 2).right, "-300.00%");
+    EXPECT_EQ(priceLabel(2, 4, 100, 300, 2).left, "400.00");
+    EXPECT_EQ(priceLabel(2, 4, 200000, 1000000, 2).left, "1200000.00");
 }
 
 }  // namespace
