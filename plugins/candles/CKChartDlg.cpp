@@ -615,18 +615,20 @@ void CKChartDlg::paintCursor(QPainter& p) {
     p.drawText(QRect(5, 47, 73, 20), Qt::AlignCenter, QString::fromStdString(date));
     const double change = value(bar.close) - previousClose;
     const double percent = previousClose != 0 && index > 0 ? change * 100 / previousClose : 0;
+    const auto against = [&](double v) {
+        return v > previousClose ? kUp : (v < previousClose ? kFall : kText);
+    };
     const struct {
         const char* caption;
         QString text;
         QColor colour;
-    } rows[] = {
-        {"开  盘", price(value(bar.open)), value(bar.open) >= previousClose ? kUp : kFall},
-        {"最  高", price(value(bar.high)), value(bar.high) >= previousClose ? kUp : kFall},
-        {"最  低", price(value(bar.low)), value(bar.low) >= previousClose ? kUp : kFall},
-        {"收  盘", price(value(bar.close)), value(bar.close) >= previousClose ? kUp : kFall},
-        {"成交量", QString::fromStdString(bar.volume), QColor(255, 255, 0)},
-        {"涨  跌", price(index > 0 ? change : 0), kText},
-        {"幅  度", QString::asprintf("%.2f%%", percent), kText}};
+    } rows[] = {{"开  盘", price(value(bar.open)), against(value(bar.open))},
+                {"最  高", price(value(bar.high)), against(value(bar.high))},
+                {"最  低", price(value(bar.low)), against(value(bar.low))},
+                {"收  盘", price(value(bar.close)), against(value(bar.close))},
+                {"成交量", QString::fromStdString(bar.volume), QColor(255, 255, 0)},
+                {"涨  跌", price(index > 0 ? change : 0), kText},
+                {"幅  度", QString::asprintf("%.2f%%", percent), kText}};
     for (int r = 0; r < 7; ++r) {
         p.setPen(kText);
         p.drawText(QRect(5, 67 + 34 * r, 73, 16), Qt::AlignCenter,
@@ -674,11 +676,14 @@ void CKChartDlg::paintLegends(QPainter& p) {
     const auto& v = model_.volume()[static_cast<size_t>(index)];
     const auto& m = model_.macd()[static_cast<size_t>(index)];
     if (mode_ != 2) {
+        // The values only while the volume pane has a scale.
+        const bool scaled = model_.ranges().volumeMax > 0;
+        const auto shown = [&](const QString& text) { return scaled ? text : QString(); };
         drawLegendRow(p, T + 3,
                       {{83, QStringLiteral("VOL(5,10)"), QColor(192, 192, 192)},
-                       {163, QString::fromStdString(v.volume), kText},
-                       {263, QStringLiteral("MA1:") + price(v.ma[0]), kVolumeMa[0]},
-                       {393, QStringLiteral("MA2:") + price(v.ma[1]), kVolumeMa[1]}});
+                       {163, shown(QString::fromStdString(v.volume)), kText},
+                       {263, QStringLiteral("MA1:") + shown(price(v.ma[0])), kVolumeMa[0]},
+                       {393, QStringLiteral("MA2:") + shown(price(v.ma[1])), kVolumeMa[1]}});
     }
     if (mode_ != 1) {
         const int top = (mode_ == 0 ? panes_[MacdPane].top() : T + 25) - 22;

@@ -120,6 +120,42 @@ bool hasColour(const QImage& image, const QRect& area, const QColor& colour) {
     return false;
 }
 
+// The tone of the text drawn in `area`: 'r' red, 'g' green, 'w' grey-white, '-' none.
+char toneOf(const QImage& image, const QRect& area) {
+    int red = 0, green = 0, grey = 0;
+    for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::max({c.red(), c.green(), c.blue()}) < 100) continue;  // background, edges
+            red += c.red() > c.green() + 60;
+            green += c.green() > c.red() + 60;
+            grey += std::abs(c.red() - c.green()) < 16 && std::abs(c.green() - c.blue()) < 16;
+        }
+    if (red + green + grey == 0) return '-';
+    return red >= green && red >= grey ? 'r' : (green >= grey ? 'g' : 'w');
+}
+
+// The keyboard cursor's information box: each price against the previous bar's close, red
+// above, green below, grey when equal; Esc puts the box away.
+TEST(Candlix, TheInformationBoxColoursEachPriceAgainstThePreviousClose) {
+    Chart c;
+    c.load(packetOf({{40, 45}, {45, 50}, {50, 55}}));  // each bar opens at the close before it
+    const auto key = [&](unsigned code) {
+        const ChartKeyRecord record{256, code};
+        dll_KChartSetKeyDownValue(c.chart, &record);
+        EXPECT_TRUE(pumpUntil([&] { return c.chart->idle(); }, 20000));
+    };
+    key(37);  // Left: the cursor comes on and steps to the middle bar
+    QImage image = c.grab();
+    // Open 45 (equal), high 51, low 44, close 50 against the close 45 before.
+    const int rows[4] = {83, 117, 151, 185};
+    std::string tones;
+    for (const int y : rows) tones += toneOf(image, QRect(5, y, 73, 18));
+    EXPECT_EQ(tones, "wrgr");
+    key(27);  // Esc
+    EXPECT_EQ(toneOf(c.grab(), QRect(5, 83, 73, 18)), '-');
+}
+
 std::vector<std::pair<double, double>> wideSeries() {
     std::vector<std::pair<double, double>> bars;
     for (int i = 0; i < 3000; ++i) bars.push_back({10.0 + i % 7, 10.5 + i % 5});
