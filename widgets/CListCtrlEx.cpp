@@ -122,9 +122,14 @@ void CListCtrlEx::insertRow(int index) {
 }
 
 void CListCtrlEx::deleteRow(int index) {
-    if (rows_.empty()) return;
-    index = std::clamp(index, 0, rowCount() - 1);
-    colours_.erase(colours_.begin() + index);
+    if (rows_.empty() || index < 0) return;
+    // At or past the end only the last row's colour entry goes: the rows stay.
+    colours_.erase(colours_.begin() + std::min(index, rowCount() - 1));
+    if (index >= rowCount()) {
+        colours_.emplace_back();
+        update();
+        return;
+    }
     rows_.erase(rows_.begin() + index);
     layouts_.clear();
     if (selected_ == index)

@@ -94,7 +94,8 @@ TEST(CListCtrlEx, ColourEntriesFollowRows) {
     EXPECT_EQ(*list.rowColours(2), std::vector<common::ColorRef>{0x9});
     list.insertRow(1);
     EXPECT_EQ(*list.rowColours(3), std::vector<common::ColorRef>{0x9});
-    list.deleteRow(99);  // at or past the end: the last row's entry goes
+    list.deleteRow(99);  // at or past the end: the last row's entry goes, the row stays
+    EXPECT_EQ(list.rowCount(), 4);
     EXPECT_FALSE(list.rowColours(3));
     EXPECT_EQ(*list.rowColours(0), std::vector<common::ColorRef>{0x1});
     testing_support::MessageBoxRecorder boxes;
