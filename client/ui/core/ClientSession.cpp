@@ -22,10 +22,11 @@ void ClientSession::start(const net::SessionInfo& session) {
     net::CNetwork* trade = links_->find("3", "TRADE");
     net::CNetwork* query = links_->find("4", "QUERY");
     if (trade != nullptr) account_.tradeState = net::kLinkLost;
-    for (net::CNetwork* link : links_->linksOfType("1"))
+    for (net::CNetwork* link : links_->linksOfType("1")) {
         markets_.push_back(
             std::make_unique<market::MarketFeedWorker>(window_, *link, settings_.staleAfter));
-    markets_.back()->setTradingHours(settings_.tradingHours);
+        markets_.back()->setTradingHours(settings_.tradingHours);
+    }
     // One thread runs every market link's cycle in turn: one wake per 100 ms, not one per link.
     marketCycles_.start([this] {
         for (auto& worker : markets_) worker->runCycle();
