@@ -99,6 +99,14 @@ void MarketFeedWorker::deliver() {
     outgoing_.clear();
 }
 
+bool MarketFeedWorker::takeFromSessionBudget() {
+    if (sessionLeft_ == nullptr) return true;
+    std::size_t left = sessionLeft_->load();
+    while (left > 0 && !sessionLeft_->compare_exchange_weak(left, left - 1)) {
+    }
+    return left > 0;
+}
+
 void MarketFeedWorker::applyContractList(std::string_view body) {
     const auto list = net::parseContractList(body);
     if (!list) return;  // a short group spoils the whole message
@@ -112,7 +120,8 @@ void MarketFeedWorker::applyContractList(std::string_view body) {
     for (const net::ContractRecord& contract : list->contracts) {
         const std::size_t found = index_.find(contract.code);
         if (contract.code.size() > kMaxCodeBytes || contract.name.size() > kMaxNameBytes ||
-            (found == CodeTable::kAbsent && entries_.size() >= kMaxContracts)) {
+            (found == CodeTable::kAbsent &&
+             (entries_.size() >= kMaxContracts || !takeFromSessionBudget()))) {
             ++contractsRefused_;
             continue;
         }

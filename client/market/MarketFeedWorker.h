@@ -8,6 +8,7 @@
 #include "platform/CycleThread.h"
 #include "platform/MessageSink.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -33,6 +34,8 @@ class MarketFeedWorker {
     // hostile list would fill memory with. Codes and names longer than their bounds are no
     // contracts.
     static constexpr std::size_t kMaxContracts = 5000;
+    // Contracts all the market links of a session may announce together.
+    static constexpr std::size_t kMaxSessionContracts = 20000;
     static constexpr std::size_t kMaxCodeBytes = 32;
     static constexpr std::size_t kMaxNameBytes = 128;
 
@@ -46,6 +49,9 @@ class MarketFeedWorker {
     // Whether a product trades now; without it every product always does.
     using TradingHours = std::function<bool(std::string_view product)>;
     void setTradingHours(TradingHours trading) { trading_ = std::move(trading); }
+    // The contracts the session's links may still announce, shared by all of them; without one
+    // only the link's own cap holds.
+    void shareContractBudget(std::atomic<std::size_t>* left) { sessionLeft_ = left; }
 
     void start();
     // Ends the thread after its current cycle.
@@ -78,6 +84,7 @@ class MarketFeedWorker {
     void reportLinkDown();
     void markLive();
     void applyContractList(std::string_view body);
+    bool takeFromSessionBudget();
     void applyQuoteUpdate(const net::Stamp& stamp, std::string_view body);
     // Applies one assignment to a contract's quote; returns the change bits it set.
     std::int32_t applyAssignment(Entry& entry, const net::QuoteAssignment& assignment,
@@ -101,6 +108,7 @@ class MarketFeedWorker {
     net::ContractListHeader header_;
     std::vector<Entry> entries_;  // never shrinks: contracts are never removed
     std::size_t contractsRefused_ = 0;
+    std::atomic<std::size_t>* sessionLeft_ = nullptr;
     CodeTable index_;
     std::vector<std::size_t> tableOrder_;  // entries in code order
     std::vector<std::size_t> withTicks_;

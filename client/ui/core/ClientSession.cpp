@@ -26,6 +26,7 @@ void ClientSession::start(const net::SessionInfo& session) {
         markets_.push_back(
             std::make_unique<market::MarketFeedWorker>(window_, *link, settings_.staleAfter));
         markets_.back()->setTradingHours(settings_.tradingHours);
+        markets_.back()->shareContractBudget(&contractsLeft_);
     }
     // One thread runs every market link's cycle in turn: one wake per 100 ms, not one per link.
     marketCycles_.start([this] {

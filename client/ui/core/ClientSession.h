@@ -64,6 +64,7 @@ class ClientSession {
     net::AccountState account_;
     std::unique_ptr<net::LinkRegistry> links_;
     std::vector<std::unique_ptr<market::MarketFeedWorker>> markets_;
+    std::atomic<std::size_t> contractsLeft_{market::MarketFeedWorker::kMaxSessionContracts};
     platform::CycleThread marketCycles_;  // runs the market workers' cycles
     std::unique_ptr<net::TradeFeedWorker> trade_;
     std::unique_ptr<net::QueryFeedWorker> query_;

@@ -132,6 +132,27 @@ TEST_F(MarketFeed, ContractListsAreCapped) {
     EXPECT_EQ(worker.lastPublished("CL1612").name, "Crude(主力)");
 }
 
+// The links of one session draw their new contracts from one budget: past it, each link's lists
+// add nothing more, while the contracts known keep their quotes.
+TEST(MarketFeedBudget, TheSessionsLinksShareOneContractBudget) {
+    std::atomic<std::size_t> left{3};
+    FakeLink first, second;
+    Window window;
+    market::MarketFeedWorker a(window.sink, first), b(window.sink, second);
+    a.shareContractBudget(&left);
+    b.shareContractBudget(&left);
+    first.push("[contractlist|CL|x][CL1612|n|1][CL1701|n|2]");
+    a.runCycle();
+    second.push("[contractlist|GC|x][GC1612|n|1][GC1701|n|2]");
+    b.runCycle();
+    EXPECT_EQ(window.tables.at(0).size(), 2u);
+    EXPECT_EQ(window.tables.at(1), std::vector<std::string>{"GC1612"});
+    EXPECT_EQ(b.contractsRefused(), 1u);
+    first.push("[contractlist|CL|x][CL1612|renamed|1]");  // a known contract costs nothing
+    a.runCycle();
+    EXPECT_EQ(a.contractsRefused(), 0u);
+}
+
 TEST_F(MarketFeed, ABodyHoldingContractListAnywhereIsAList) {
     // Near misses are quotes: the letters in other places, or cut short at the end.
     link.push("[CL1612][lP=10]@nn contract list contractlis");
