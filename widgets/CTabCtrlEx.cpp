@@ -12,7 +12,12 @@ CTabCtrlEx::CTabCtrlEx(QWidget* parent) : QWidget(parent) {
 }
 
 QRect CTabCtrlEx::pageArea() const {
-    return rect().adjusted(0, kStripHeight, 0, 0);
+    return rect().marginsRemoved(pageMargins_);
+}
+
+void CTabCtrlEx::setPageMargins(const QMargins& margins) {
+    pageMargins_ = margins;
+    for (const Tab& tab : tabs_) tab.page->setGeometry(pageArea());
 }
 
 QRect CTabCtrlEx::tabRect(int index) const {

@@ -3,6 +3,7 @@
 #include "common/ColorRef.h"
 
 #include <QFont>
+#include <QMargins>
 #include <QWidget>
 
 #include <functional>
@@ -66,6 +67,8 @@ class CTabCtrlEx : public QWidget {
     int currentIndex() const { return current_; }
     void setCurrentIndex(int index);
     QRect pageArea() const;
+    // Where the pages sit inside the control: below the tab strip unless set.
+    void setPageMargins(const QMargins& margins);
     std::function<void(int)> onCurrentChanged;
 
     static constexpr int kStripHeight = 25;
@@ -96,4 +99,5 @@ class CTabCtrlEx : public QWidget {
     int minTabWidth_ = 60;
     bool eraseBlack_ = false;
     std::optional<QFont> font_;
+    QMargins pageMargins_{0, kStripHeight, 0, 0};
 };

@@ -61,6 +61,7 @@ class ButtonListPage : public QWidget {
 CConditionListDlg::CConditionListDlg(QWidget* parent)
     : QWidget(parent), tabs_(new CTabCtrlEx(this)) {
     pagelook::setUpTabs(*tabs_);
+    tabs_->setPageMargins({1, 24, 1, 1});
     const std::vector<std::pair<const char*, int>> waitingColumns = {
         {"状态", 100},     {"条件", 100},           {"下单价格", 100},
         {"下单数量", 100}, {"止损/浮动/止盈", 100}, {"自动撤单", 100},

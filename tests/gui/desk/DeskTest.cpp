@@ -5,6 +5,7 @@
 #include "platform/SaveDialog.h"
 #include "plugins/desk/CBusinessPlatformDlg.h"
 #include "plugins/desk/Desktra.h"
+#include "plugins/pages/Condora/CConditionListDlg.h"
 #include "plugins/pages/Fillora/CDealDlg.h"
 #include "plugins/pages/Holdora/CPositionDlg.h"
 #include "plugins/pages/Keyora/CPassWordDlg.h"
@@ -280,6 +281,15 @@ TEST(Desk, StartsAndLaysOutWithoutTheOrderEntryPage) {
     OrderEntryContract contract;
     deskWindow.send(desk::kOrderEntry, reinterpret_cast<platform::WParam>(&contract),
                     0);  // no page: nothing
+}
+
+// The conditional orders' two pages sit in the tab control less one pixel at the sides and the
+// bottom and 24 at the top.
+TEST_F(DeskTest, ConditionalOrderPagesSitInsideTheirTabControl) {
+    auto& conditions = page<CConditionListDlg>(desk::kConditionalPage);
+    const QRect control = conditions.tabs().rect();
+    for (int t = 0; t < conditions.tabs().count(); ++t)
+        EXPECT_EQ(conditions.tabs().page(t)->geometry(), control.adjusted(1, 24, -1, -1)) << t;
 }
 
 TEST_F(DeskTest, ExportsGoWhereTheSaveDialogSaysAndCreateTheFile) {
