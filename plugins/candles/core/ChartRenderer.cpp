@@ -78,10 +78,9 @@ class Candles {
         for (const QRect& body : flat_.bodies) p.fillRect(body, kFlat);
         p.setPen(kUp);
         p.drawLines(up_.wicks);
-        for (const QRect& body : up_.bodies) {
-            p.fillRect(body, Qt::black);
+        // Hollow: the image is black and no other bar reaches into a body.
+        for (const QRect& body : up_.bodies)
             p.drawRect(body.x(), body.y(), body.width() - 1, std::max(0, body.height() - 1));
-        }
         p.setPen(kDown);
         p.drawLines(down_.wicks);
         for (const QRect& body : down_.bodies) p.fillRect(body, kDown);
@@ -184,10 +183,7 @@ void drawVolumes(QPainter& p, const ChartSnapshot& s, const PaneView& pane, cons
     }
     for (const QRect& bar : falling) p.fillRect(bar, kDown);
     p.setPen(kUp);
-    for (const QRect& bar : rising) {
-        p.fillRect(bar, Qt::black);
-        p.drawRect(bar.x(), bar.y(), bar.width() - 1, bar.height() - 1);
-    }
+    for (const QRect& bar : rising) p.drawRect(bar.x(), bar.y(), bar.width() - 1, bar.height() - 1);
     if (!pane.linesShown) return;
     for (std::size_t m = 0; m < 2; ++m) drawSeries(p, kVolumeMa[m], averages[m]);
 }
