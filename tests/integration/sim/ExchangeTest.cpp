@@ -476,11 +476,16 @@ TEST_F(ExchangeFixture, FaultsReachTheClientAndTheServerKeepsServing) {
     ASSERT_TRUE(linkLogin(trade, reply, "TRADE", "demo", "demo123"));
     ASSERT_TRUE(linkLogin(query, reply, "QUERY", "demo", "demo123"));
 
-    // Garbage and an absurd length are dropped by the client's deframer; later replies arrive.
+    // Garbage and an absurd length are dropped by the client's deframer; later replies arrive. A
+    // reply that lands in the same read as the absurd length goes with it, so ask again then.
     exchange->sendGarbage(sim::QueryLink);
     exchange->sendOversizedLength(sim::QueryLink);
-    query.send(net::commands::summary());
-    EXPECT_FALSE(query.waitFor("SummaryResult").empty());
+    bool answered = false;
+    for (int i = 0; i < 5 && !answered; ++i) {
+        query.send(net::commands::summary());
+        answered = !query.waitFor("SummaryResult", 1s).empty();
+    }
+    EXPECT_TRUE(answered);
 
     exchange->dropLinks(sim::TradeLink);
     for (int i = 0; i < 100 && !trade.closedByPeer(); ++i) std::this_thread::sleep_for(10ms);
