@@ -1,12 +1,15 @@
 #include "platform/CycleThread.h"
 
+#include "platform/ThreadName.h"
+
 namespace platform {
 
-void CycleThread::start(Cycle cycle) {
+void CycleThread::start(const char* name, Cycle cycle) {
     if (thread_.joinable()) return;
     stopEvent_.reset();
     running_ = true;
-    thread_ = std::thread([this, cycle = std::move(cycle)] {
+    thread_ = std::thread([this, name, cycle = std::move(cycle)] {
+        nameThisThread(name);
         while (!stopEvent_.isSet()) {
             const std::chrono::milliseconds pause = cycle();
             if (pause.count() > 0) stopEvent_.wait(pause);

@@ -21,7 +21,7 @@ class CycleThread {
     CycleThread& operator=(const CycleThread&) = delete;
 
     // Does nothing while a thread runs.
-    void start(Cycle cycle);
+    void start(const char* name, Cycle cycle);
     // Waits for the current cycle; not from inside a cycle.
     void stop();
     bool running() const { return running_; }

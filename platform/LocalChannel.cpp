@@ -1,5 +1,7 @@
 #include "platform/LocalChannel.h"
 
+#include "platform/ThreadName.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -115,7 +117,10 @@ LocalEndpoint::LocalEndpoint(std::string name, std::string path, int socket, int
       wakeRead_(wakePipe[0]),
       wakeWrite_(wakePipe[1]),
       sink_(sink) {
-    thread_ = std::thread([this] { run(); });
+    thread_ = std::thread([this] {
+        nameThisThread("local-channel");
+        run();
+    });
 }
 
 LocalEndpoint::~LocalEndpoint() {

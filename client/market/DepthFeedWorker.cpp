@@ -20,7 +20,8 @@ void DepthFeedWorker::setLink(net::LinkFeed* link, std::uint64_t tag) {
 }
 
 void DepthFeedWorker::start() {
-    cycles_.start([this] { return runCycle() ? std::chrono::milliseconds(0) : kIdle; });
+    cycles_.start("depth-feed",
+                  [this] { return runCycle() ? std::chrono::milliseconds(0) : kIdle; });
 }
 
 void DepthFeedWorker::stop() {

@@ -31,7 +31,7 @@ MarketFeedWorker::~MarketFeedWorker() {
 }
 
 void MarketFeedWorker::start() {
-    cycles_.start([this] {
+    cycles_.start("market-link", [this] {
         runCycle();
         return kCycle;
     });

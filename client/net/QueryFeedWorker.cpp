@@ -4,6 +4,7 @@
 #include "client/net/TextSplit.h"
 #include "client/net/TradeGrammar.h"
 #include "common/Numbers.h"
+#include "platform/ThreadName.h"
 
 namespace net {
 
@@ -16,7 +17,7 @@ QueryFeedWorker::~QueryFeedWorker() {
 }
 
 void QueryFeedWorker::start() {
-    cycles_.start([this] {
+    cycles_.start("query-feed", [this] {
         runCycle();
         return step_;
     });
@@ -94,7 +95,10 @@ void QueryFeedWorker::startInitialQueries() {
     if (initial_.joinable()) initial_.join();
     initialRunning_ = true;
     initialCancel_ = false;
-    initial_ = std::thread([this] { initialQueries(); });
+    initial_ = std::thread([this] {
+        platform::nameThisThread("query-initial");
+        initialQueries();
+    });
 }
 
 bool QueryFeedWorker::pause(int steps) {

@@ -18,7 +18,7 @@ TradeFeedWorker::~TradeFeedWorker() {
 }
 
 void TradeFeedWorker::start() {
-    cycles_.start([this] {
+    cycles_.start("trade-feed", [this] {
         runCycle();
         return std::chrono::milliseconds(100);
     });

@@ -1,6 +1,7 @@
 #include "client/services/BarFetch.h"
 
 #include "client/services/BarHistoryParser.h"
+#include "platform/ThreadName.h"
 
 #include <cstdlib>
 
@@ -71,7 +72,11 @@ void BarFetchWorker::start(FetchJob job) {
         const std::lock_guard lock(mutex_);
         if (ending_) return;
         next_ = std::move(job);
-        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+        if (!thread_.joinable())
+            thread_ = std::thread([this] {
+                platform::nameThisThread("bar-fetch");
+                run();
+            });
     }
     wake_.notify_one();
 }

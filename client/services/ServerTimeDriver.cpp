@@ -1,6 +1,7 @@
 #include "client/services/ServerTimeDriver.h"
 
 #include "platform/Process.h"
+#include "platform/ThreadName.h"
 
 #include <unistd.h>
 
@@ -15,7 +16,11 @@ ServerTimeDriver::~ServerTimeDriver() {
 }
 
 void ServerTimeDriver::start() {
-    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    if (!thread_.joinable())
+        thread_ = std::thread([this] {
+            platform::nameThisThread("server-time");
+            run();
+        });
 }
 
 void ServerTimeDriver::wait() {

@@ -17,6 +17,7 @@
 #include "common/TextCodec.h"
 #include "extern/login/LoginDialog.h"
 #include "platform/MessageBox.h"
+#include "platform/ThreadName.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/QtText.h"
 #include "plugins/toolbar/Barmix.h"
@@ -116,6 +117,7 @@ void CQuodeskDlg::startHousekeeping() {
         std::make_unique<services::ServerTimeDriver>(folders_.program + "Horalis", *channel());
     serverTime_->start();
     statistics_ = std::thread([host = servers_.config().readString("Services", "StatisticsHost")] {
+        platform::nameThisThread("statistics");
         services::reportUsage(host, services::adapterMark());
     });
 }
@@ -124,6 +126,7 @@ std::thread CQuodeskDlg::readServerLines(LoginDialog& dialog, bool measureAgain)
     // One reading (and the update check after it) at a time: two speed tests must never write
     // the same arranged list.
     return std::thread([this, &dialog, measureAgain] {
+        platform::nameThisThread("server-lines");
         const std::lock_guard serial(serverLinesMutex_);
         if (market::readServerLinesInto(servers_, dialog, measureAgain) ==
             market::ServerLinesOutcome::Stopped) {
@@ -170,6 +173,7 @@ bool CQuodeskDlg::login() {
     callbacks.submit = [&](const std::string& user, const std::string& password, int line) {
         if (loginThread.joinable()) loginThread.join();
         loginThread = std::thread([&, request = net::LoginRequest{user, password, line}]() mutable {
+            platform::nameThisThread("login");
             net::LoginFlow flow(session_, process, servers_, *dialogPointer, loginResult_);
             flow.run(request);
             common::wipe(request.password);  // only its digest is kept

@@ -29,7 +29,7 @@ void ClientSession::start(const net::SessionInfo& session) {
         markets_.back()->shareContractBudget(&contractsLeft_);
     }
     // One thread runs every market link's cycle in turn: one wake per 100 ms, not one per link.
-    marketCycles_.start([this] {
+    marketCycles_.start("market-feed", [this] {
         for (auto& worker : markets_) worker->runCycle();
         return market::MarketFeedWorker::kCycle;
     });

@@ -1,8 +1,14 @@
 #include "plugins/candles/core/ChartWorker.h"
 
+#include <pthread.h>
+
 namespace candles {
 
-ChartWorker::ChartWorker() : thread_([this] { run(); }) {}
+ChartWorker::ChartWorker()
+    : thread_([this] {
+          pthread_setname_np(pthread_self(), "chart-worker");  // for ps, top and thread counts
+          run();
+      }) {}
 
 ChartWorker::~ChartWorker() {
     stop();

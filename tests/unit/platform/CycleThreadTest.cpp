@@ -17,7 +17,7 @@ TEST(CycleThread, StopEndsALongPauseAndTheThreadRestarts) {
         ++runs;
         return std::chrono::milliseconds(60s);
     };
-    cycles.start(longPause);
+    cycles.start("test-cycles", longPause);
     while (runs == 0) std::this_thread::sleep_for(1ms);
     EXPECT_TRUE(cycles.running());
     const auto before = std::chrono::steady_clock::now();
@@ -27,7 +27,7 @@ TEST(CycleThread, StopEndsALongPauseAndTheThreadRestarts) {
     EXPECT_TRUE(cycles.stopping());
     EXPECT_EQ(runs, 1);
 
-    cycles.start(longPause);
+    cycles.start("test-cycles", longPause);
     while (runs == 1) std::this_thread::sleep_for(1ms);
     EXPECT_FALSE(cycles.stopping());
 }
@@ -35,7 +35,7 @@ TEST(CycleThread, StopEndsALongPauseAndTheThreadRestarts) {
 TEST(CycleThread, ACycleWithoutPauseRunsAgainAtOnce) {
     platform::CycleThread cycles;
     std::atomic<int> runs{0};
-    cycles.start([&] {
+    cycles.start("test-cycles", [&] {
         ++runs;
         return std::chrono::milliseconds(0);
     });
