@@ -1,5 +1,7 @@
 #include "platform/TcpClient.h"
 
+#include "platform/NetworkThread.h"
+
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <asio.hpp>
@@ -20,31 +22,6 @@ constexpr int kKeepAliveIdleSeconds = 20;
 constexpr int kKeepAliveIntervalSeconds = 5;
 constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr auto kResolveDeadline = std::chrono::seconds(3);
-
-// The one network thread of the process: every client's socket work runs on its io_context, so
-// twenty links cost one thread, not twenty.
-class NetworkThread {
-  public:
-    static NetworkThread& instance() {
-        static NetworkThread network;
-        return network;
-    }
-    asio::io_context& io() { return io_; }
-    bool isCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }
-
-  private:
-    NetworkThread() : thread_([this] { io_.run(); }) {}
-    ~NetworkThread() {
-        work_.reset();
-        io_.stop();
-        if (thread_.joinable()) thread_.join();
-    }
-
-    asio::io_context io_;
-    asio::executor_work_guard<asio::io_context::executor_type> work_{io_.get_executor()};
-    std::thread thread_;
-};
-
 }  // namespace
 
 // The socket, its timer and the outbox are touched on the network thread only: every other
@@ -149,21 +126,11 @@ struct TcpClient::Impl : std::enable_shared_from_this<Impl> {
         });
     }
 
-    // The endpoints of host and port: at once for an address, else through the resolver within
-    // a deadline (from the network thread itself, where no wait is possible, directly).
+    // The endpoints of a host name, through the resolver within a deadline (off the network
+    // thread: a synchronous start waits for them).
     std::optional<asio::ip::tcp::resolver::results_type> resolve(const std::string& host,
                                                                  std::uint16_t port) {
-        asio::error_code error;
-        const auto address = asio::ip::make_address(host, error);
-        if (!error)
-            return asio::ip::tcp::resolver::results_type::create(
-                asio::ip::tcp::endpoint(address, port), host, std::to_string(port));
         asio::ip::tcp::resolver resolver(network.io());
-        if (network.isCurrent()) {
-            auto found = resolver.resolve(host, std::to_string(port), error);
-            if (error || found.empty()) return std::nullopt;
-            return found;
-        }
         auto pending = std::make_shared<std::promise<asio::ip::tcp::resolver::results_type>>();
         auto result = pending->get_future();
         resolver.async_resolve(host, std::to_string(port),
@@ -184,15 +151,29 @@ struct TcpClient::Impl : std::enable_shared_from_this<Impl> {
     bool start(const std::string& host, std::uint16_t port, bool asyncConnect,
                std::chrono::milliseconds timeout) {
         if (state != Stopped) return false;
-        const auto endpoints = resolve(host, port);
-        if (!endpoints) return false;
         const bool wait = !asyncConnect && !network.isCurrent();
+        asio::error_code notAnAddress;
+        const auto address = asio::ip::make_address(host, notAnAddress);
+        std::optional<asio::ip::tcp::resolver::results_type> endpoints;
+        if (!notAnAddress)
+            endpoints = asio::ip::tcp::resolver::results_type::create(
+                asio::ip::tcp::endpoint(address, port), host, std::to_string(port));
+        else if (wait && !(endpoints = resolve(host, port)))
+            return false;
         std::unique_lock lock(mutex);
         if (state != Stopped) return false;
         const std::uint64_t expected = ++session;
         state = Starting;
         connectFinished = false;
         connectSucceeded = false;
+        if (!endpoints) {
+            // A name for an asynchronous start: resolved on the network thread without blocking
+            // it; a failure is reported as the connect's.
+            asio::post(network.io(), [self = shared_from_this(), expected, host, port, timeout] {
+                self->resolveThenConnect(expected, host, port, timeout);
+            });
+            return true;
+        }
         asio::post(network.io(),
                    [self = shared_from_this(), expected, endpoints = *endpoints, timeout, wait] {
                        self->connect(expected, endpoints, timeout, wait);
@@ -200,6 +181,26 @@ struct TcpClient::Impl : std::enable_shared_from_this<Impl> {
         if (!wait) return true;
         changed.wait(lock, [&] { return connectFinished || session != expected; });
         return connectSucceeded && session == expected;
+    }
+
+    void resolveThenConnect(std::uint64_t expected, const std::string& host, std::uint16_t port,
+                            std::chrono::milliseconds timeout) {
+        if (!current(expected)) return;
+        auto resolver = std::make_shared<asio::ip::tcp::resolver>(network.io());
+        auto deadline = std::make_shared<asio::steady_timer>(network.io(), kResolveDeadline);
+        deadline->async_wait([resolver](const asio::error_code& error) {
+            if (!error) resolver->cancel();
+        });
+        resolver->async_resolve(
+            host, std::to_string(port),
+            [self = shared_from_this(), expected, timeout, deadline, resolver](
+                const asio::error_code& error, const asio::ip::tcp::resolver::results_type& found) {
+                deadline->cancel();
+                if (error || found.empty())
+                    return self->onConnected(expected, error ? error : asio::error::host_not_found,
+                                             true);
+                self->connect(expected, found, timeout, false);
+            });
     }
 
     // On the network thread: a fresh socket connects, within the deadline (a dropped SYN is a

@@ -38,10 +38,12 @@ class TcpClient {
     TcpClient(const TcpClient&) = delete;
     TcpClient& operator=(const TcpClient&) = delete;
 
-    // Starts a connection attempt; false when the client is not stopped or the host does not
-    // resolve. With asyncConnect false the call returns once connected (true) or failed (false);
-    // a failure is then reported by the result alone. Called from a listener callback, a
-    // synchronous start cannot wait for its own thread and behaves as an asynchronous one.
+    // Starts a connection attempt; false when the client is not stopped. With asyncConnect false
+    // the call returns once connected (true) or failed (false, also for a host name that does
+    // not resolve); a failure is then reported by the result alone. An asynchronous start
+    // resolves a host name on the network thread and reports a failure as onError(Connect).
+    // Called from a listener callback, a synchronous start cannot wait for its own thread and
+    // behaves as an asynchronous one.
     bool start(const std::string& host, std::uint16_t port, bool asyncConnect);
     // Closes the connection at once, from any thread, without waiting for callbacks in progress.
     bool stop();

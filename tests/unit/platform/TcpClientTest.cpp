@@ -148,7 +148,7 @@ TEST(TcpClient, AReadPauseGathersSmallWritesIntoFewReadsAndStillSeesTheClose) {
     EXPECT_TRUE(recorder.waitForEvent("close"));
 }
 
-TEST(TcpClient, RefusedPortFailsASynchronousStartAndReportsAnAsynchronousOne) {
+TEST(TcpClient, RefusedPortOrUnknownHostFailsASynchronousStartAndReportsAnAsynchronousOne) {
     const std::uint16_t port = closedPort();
     Recorder recorder;
     TcpClient client(recorder);
@@ -159,7 +159,15 @@ TEST(TcpClient, RefusedPortFailsASynchronousStartAndReportsAnAsynchronousOne) {
     ASSERT_TRUE(client.start("127.0.0.1", port, true));
     ASSERT_TRUE(recorder.waitForEvent("error:connect"));
     EXPECT_EQ(client.state(), TcpClient::Stopped);
-    EXPECT_FALSE(client.start("no-such-host.invalid", port, true));
+
+    // A name that does not resolve: the same, the asynchronous start resolving off the caller.
+    Recorder unresolved;
+    TcpClient named(unresolved);
+    EXPECT_FALSE(named.start("no-such-host.invalid", port, false));
+    EXPECT_EQ(named.state(), TcpClient::Stopped);
+    ASSERT_TRUE(named.start("no-such-host.invalid", port, true));
+    ASSERT_TRUE(unresolved.waitForEvent("error:connect"));
+    EXPECT_EQ(named.state(), TcpClient::Stopped);
 }
 
 TEST(TcpClient, StopFromAnyThreadIncludingACallbackDoesNotDeadlock) {
