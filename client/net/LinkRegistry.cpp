@@ -3,7 +3,6 @@
 #include "common/Numbers.h"
 
 #include <map>
-#include <thread>
 
 namespace net {
 
@@ -70,7 +69,7 @@ void LinkRegistry::replace(Record record) {
         if (found != records_.end()) older = std::move(found->second.link);
         records_[record.key] = std::move(record);
     }
-    // Destroyed outside the lock: stopping a link may wait for its connect thread.
+    // Destroyed outside the lock: destroying a link waits for a callback of it in progress.
 }
 
 void LinkRegistry::setPasswordDigest(const std::string& digest) {
@@ -78,17 +77,9 @@ void LinkRegistry::setPasswordDigest(const std::string& digest) {
     for (auto& [key, record] : records_) record.link->setPasswordDigest(digest);
 }
 
-// The links stop side by side and outside the lock: each stop may wait for its connect thread.
 void LinkRegistry::stopAll() {
-    std::vector<CNetwork*> links;
-    {
-        std::lock_guard lock(mutex_);
-        for (auto& [key, record] : records_) links.push_back(record.link.get());
-    }
-    std::vector<std::thread> stopping;
-    stopping.reserve(links.size());
-    for (CNetwork* link : links) stopping.emplace_back([link] { link->stop(); });
-    for (std::thread& t : stopping) t.join();
+    std::lock_guard lock(mutex_);
+    for (auto& [key, record] : records_) record.link->stop();
 }
 
 std::size_t LinkRegistry::size() const {

@@ -59,7 +59,7 @@ struct OneServer : net::ServerBook {
     }
 };
 
-constexpr net::LinkTiming kFast{300ms, 20ms, 5, 3000ms, 10ms, 2000ms};
+constexpr net::LinkTiming kFast{300ms, 20ms, 5, 3000ms};
 
 class Links : public ::testing::Test {
   protected:
@@ -162,7 +162,7 @@ TEST_F(Links, TradeLinkLossIsReportedAndTheLinkComesBack) {
     net::LinkRegistry registry([] { return net::Stamp("20161201 09:30:00"); }, kFast);
     registry.build(session);
     EXPECT_EQ(registry.size(), 22u);
-    EXPECT_EQ(registry.find("2", "CL1612")->connectThreadRunning(), false);  // depth links wait
+    EXPECT_EQ(registry.find("2", "CL1612")->connecting(), false);  // depth links wait
 
     RecordingSink sink;
     net::AccountState state;
@@ -232,7 +232,7 @@ TEST_F(Links, ASecondLoginForcesBothAccountLinksOutForGood) {
     worker.stop();
     EXPECT_EQ(sink.messagesOf(net::kLinkEventMessage).size(), 3u);  // (3,1), (3,2), (4,2)
     EXPECT_TRUE(hasEvent(sink, 3, 2));
-    EXPECT_FALSE(trade->connectThreadRunning());
+    EXPECT_FALSE(trade->connecting());
     EXPECT_FALSE(trade->isConnected());
     EXPECT_FALSE(query->isConnected());
 }
@@ -333,7 +333,7 @@ TEST_F(Links, ARefusedReloginIsFollowedByAFreshAccountLogin) {
     net::CNetwork link(net::parseServerEntry("TRADE|a|b|127.0.0.1|" +
                                              std::to_string(forgetful.port()) + "|c|3|d|e|KEY1"),
                        {"demo", "d", "MARK1", "R1", "127.0.0.1", loginServer.port()}, {},
-                       {100ms, 20ms, 3, 300ms, 10ms, 2000ms, 50ms, 200ms});
+                       {100ms, 20ms, 3, 300ms, 50ms, 200ms});
     link.start();
     ASSERT_TRUE(waitFor(
         [&] { return link.lastLoginReply() == "loginresult@status:1" && link.isConnected(); }));
@@ -369,7 +369,7 @@ TEST_F(Links, ANewConnectionStartsANewStream) {
         });
         net::CNetwork link(net::parseServerEntry(entry),
                            {"demo", "d", "M", "R", "127.0.0.1", loginServer.port()}, {},
-                           {100ms, 20ms, 3, 500ms, 10ms, 2000ms, 50ms, 200ms});
+                           {100ms, 20ms, 3, 500ms, 50ms, 200ms});
         link.start();
         EXPECT_TRUE(waitFor(
             [&] {
@@ -476,7 +476,7 @@ TEST_F(Links, AClientSessionRunsAndStopsWithoutAWindow) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
     EXPECT_EQ(abandoned, 1);
     for (net::CNetwork* link : session.links()->linksOfType("1"))
-        EXPECT_FALSE(link->connectThreadRunning());
+        EXPECT_FALSE(link->connecting());
     const std::size_t quotes = sink.messagesOf(market::kQuoteBlockMessage).size();
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(sink.messagesOf(market::kQuoteBlockMessage).size(), quotes);  // nothing after
@@ -502,7 +502,7 @@ TEST_F(Links, StoppingLinksWhileTheirThreadsWaitReturnsPromptly) {
     const auto start = std::chrono::steady_clock::now();
     for (auto& link : links) link->stop();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
-    for (auto& link : links) EXPECT_FALSE(link->connectThreadRunning());
+    for (auto& link : links) EXPECT_FALSE(link->connecting());
 }
 
 }  // namespace

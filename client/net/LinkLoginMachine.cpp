@@ -1,0 +1,136 @@
+#include "client/net/LinkLoginMachine.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace net {
+
+using Target = LinkLoginHost::Target;
+using Login = LinkLoginHost::Login;
+
+void LinkLoginMachine::arm(Phase phase, std::chrono::milliseconds delay) {
+    phase_ = phase;
+    host_.armTimer(++serial_, delay);
+}
+
+// The first attempt goes at once (through the timer, so that it starts on the host's thread).
+void LinkLoginMachine::start() {
+    if (phase_ != Phase::Idle) return;
+    arm(Phase::Pausing, std::chrono::milliseconds(0));
+}
+
+void LinkLoginMachine::stop() {
+    if (phase_ == Phase::Idle) return;
+    disarm();
+    const bool fallingBack = phase_ >= Phase::FallbackPausing;
+    phase_ = Phase::Idle;
+    host_.closeTransport();
+    if (fallingBack) host_.setQueueing(true);
+}
+
+void LinkLoginMachine::retryLater() {
+    host_.closeTransport();
+    arm(Phase::Pausing, timing_.retry);
+}
+
+void LinkLoginMachine::connectToEntry() {
+    ++attempts_;
+    phase_ = Phase::Connecting;
+    if (!host_.connect(Target::Entry)) return retryLater();
+    arm(Phase::Connecting, timing_.step * timing_.connectChecks);
+}
+
+// No login reply from the entry: a fresh entry is asked of the login server at once.
+void LinkLoginMachine::fallBack() {
+    host_.closeTransport();
+    host_.setQueueing(false);
+    freshLogin_ = false;
+    fallbackPause_ = timing_.fallbackFirst;
+    arm(Phase::FallbackPausing, timing_.step);
+}
+
+// The login server did not help this time: it is asked again after the pause, which doubles,
+// except that a refused re-login is followed at once by an account login.
+void LinkLoginMachine::nextFallback() {
+    host_.closeTransport();
+    auto delay = timing_.step;
+    if (!freshLogin_) {
+        delay += fallbackPause_;
+        fallbackPause_ = std::min(fallbackPause_ * 2, timing_.fallbackMost);
+    }
+    arm(Phase::FallbackPausing, delay);
+}
+
+void LinkLoginMachine::connectToLoginServer() {
+    phase_ = Phase::FallbackConnecting;
+    if (!host_.connect(Target::LoginServer)) return nextFallback();
+    arm(Phase::FallbackConnecting, timing_.step * timing_.connectChecks);
+}
+
+void LinkLoginMachine::connected() {
+    if (phase_ == Phase::Connecting) {
+        host_.sendLogin(asked_ = Login::Link);
+        arm(Phase::AwaitingReply, timing_.replyWait);
+    } else if (phase_ == Phase::FallbackConnecting) {
+        host_.sendLogin(asked_ =
+                            std::exchange(freshLogin_, false) ? Login::Account : Login::Relogin);
+        arm(Phase::FallbackAwaitingReply, timing_.replyWait);
+    }
+}
+
+void LinkLoginMachine::connectFailed() {
+    switch (phase_) {
+        case Phase::Connecting:
+            return retryLater();
+        case Phase::AwaitingReply:
+            return fallBack();
+        case Phase::LoggedIn:
+            return retryLater();
+        case Phase::FallbackConnecting:
+        case Phase::FallbackAwaitingReply:
+            return nextFallback();
+        default:
+            return;
+    }
+}
+
+void LinkLoginMachine::replied(Reply reply) {
+    if (phase_ == Phase::AwaitingReply) {
+        if (reply == Reply::Refused) return fallBack();
+        disarm();
+        phase_ = Phase::LoggedIn;
+        return;
+    }
+    if (phase_ != Phase::FallbackAwaitingReply) return;
+    if (reply == Reply::Refused) {
+        if (asked_ == Login::Relogin) freshLogin_ = true;
+        return nextFallback();
+    }
+    if (!host_.adoptReply(asked_)) return nextFallback();
+    // A fresh entry: tried at once.
+    host_.closeTransport();
+    host_.setQueueing(true);
+    disarm();
+    connectToEntry();
+}
+
+void LinkLoginMachine::timerFired(std::uint64_t serial) {
+    if (serial != serial_) return;  // replaced or cancelled meanwhile
+    switch (phase_) {
+        case Phase::Pausing:
+            return connectToEntry();
+        case Phase::Connecting:
+            return retryLater();  // not connected within the checks
+        case Phase::AwaitingReply:
+            return fallBack();
+        case Phase::FallbackPausing:
+            return connectToLoginServer();
+        case Phase::FallbackConnecting:
+        case Phase::FallbackAwaitingReply:
+            return nextFallback();
+        default:
+            return;
+    }
+}
+
+}  // namespace net
