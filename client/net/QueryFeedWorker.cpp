@@ -4,7 +4,6 @@
 #include "client/net/TextSplit.h"
 #include "client/net/TradeGrammar.h"
 #include "common/Numbers.h"
-#include "platform/ThreadName.h"
 
 namespace net {
 
@@ -24,10 +23,7 @@ void QueryFeedWorker::start() {
 }
 
 void QueryFeedWorker::stop() {
-    initialCancel_ = true;
     cycles_.stop();
-    std::lock_guard lock(initialMutex_);
-    if (initial_.joinable()) initial_.join();
 }
 
 void QueryFeedWorker::runCycle() {
@@ -36,9 +32,11 @@ void QueryFeedWorker::runCycle() {
             state_.queryState = kLinkLost;
             window_.send(kLinkEventMessage, kQueryLink, kLinkLost);
         }
-        return;
+    } else {
+        for (const InboundMessage& message : query_.takeInbound())
+            handle(std::string(message.body));
     }
-    for (const InboundMessage& message : query_.takeInbound()) handle(std::string(message.body));
+    advanceInitialQueries();
 }
 
 void QueryFeedWorker::handle(const std::string& raw) {
@@ -49,7 +47,11 @@ void QueryFeedWorker::handle(const std::string& raw) {
         state_.busyKind = kBusyIdle;
         state_.busyKind = kBusyInitialising;
         summaryReceived_ = positionReceived_ = orderListReceived_ = false;
-        startInitialQueries();
+        if (initial_ == Initial::Off) {
+            initial_ = Initial::Settling;
+            initialTicks_ = 0;
+            initialRunning_ = true;
+        }
         state_.queryState = kLinkConnected;
         window_.send(kLinkEventMessage, kQueryLink, kLinkConnected);
     } else if (contains(body, "status:-1")) {
@@ -89,48 +91,72 @@ void QueryFeedWorker::handle(const std::string& raw) {
     }
 }
 
-void QueryFeedWorker::startInitialQueries() {
-    std::lock_guard lock(initialMutex_);
-    if (initialRunning_) return;
-    if (initial_.joinable()) initial_.join();
-    initialRunning_ = true;
-    initialCancel_ = false;
-    initial_ = std::thread([this] {
-        platform::nameThisThread("query-initial");
-        initialQueries();
-    });
+// The initial queries advance once a cycle: a second's settling, then the summary, the
+// positions and today's orders in turn, each asked again every ten cycles until answered, and
+// all given up when the link is lost.
+void QueryFeedWorker::advanceInitialQueries() {
+    if (initial_ == Initial::Off) return;
+    ++initialTicks_;
+    if (initial_ == Initial::Settling) {
+        if (initialTicks_ >= kAskAgainTicks) askFrom(Initial::Summary);
+        return;
+    }
+    if (state_.queryState != kLinkConnected) return endInitialQueries();
+    if (answered(initial_)) return askFrom(next(initial_));
+    if (initialTicks_ >= kAskAgainTicks) ask(initial_);
 }
 
-bool QueryFeedWorker::pause(int steps) {
-    for (int i = 0; i < steps; ++i) {
-        if (initialCancel_ || cycles_.stopping()) return false;
-        std::this_thread::sleep_for(step_);
-    }
-    return !initialCancel_;
+QueryFeedWorker::Initial QueryFeedWorker::next(Initial stage) {
+    return stage == Initial::Summary     ? Initial::Positions
+           : stage == Initial::Positions ? Initial::Orders
+                                         : Initial::Off;
 }
 
-bool QueryFeedWorker::askUntilAnswered(unsigned slotMessage, std::atomic<unsigned>& slot,
-                                       const std::string& command, std::atomic<bool>& received) {
-    slot = slotMessage;
-    while (!received) {
-        state_.queryWaitTicks = 0;
-        send_(command);
-        for (int i = 0; i < 10 && !received; ++i)
-            if (!pause(1) || state_.queryState != kLinkConnected) return false;
-    }
-    return true;
+// Asks the first stage from `stage` on that is not answered already.
+void QueryFeedWorker::askFrom(Initial stage) {
+    while (stage != Initial::Off && answered(stage)) stage = next(stage);
+    if (stage == Initial::Off) return endInitialQueries();
+    ask(stage);
 }
 
-void QueryFeedWorker::initialQueries() {
-    if (pause(10) &&
-        askUntilAnswered(kInitialSummaryMessage, state_.summarySlot, commands::summary(),
-                         summaryReceived_) &&
-        askUntilAnswered(kInitialPositionMessage, state_.positionSlot, commands::position(),
-                         positionReceived_)) {
-        state_.orderListRequestNumber = 1;
-        askUntilAnswered(kInitialOrderListMessage, state_.orderListSlot,
-                         commands::ordersByState(2, 1), orderListReceived_);
+bool QueryFeedWorker::answered(Initial stage) const {
+    switch (stage) {
+        case Initial::Summary:
+            return summaryReceived_;
+        case Initial::Positions:
+            return positionReceived_;
+        case Initial::Orders:
+            return orderListReceived_;
+        default:
+            return false;
     }
+}
+
+void QueryFeedWorker::ask(Initial stage) {
+    initial_ = stage;
+    initialTicks_ = 0;
+    state_.queryWaitTicks = 0;
+    switch (stage) {
+        case Initial::Summary:
+            state_.summarySlot = kInitialSummaryMessage;
+            send_(commands::summary());
+            return;
+        case Initial::Positions:
+            state_.positionSlot = kInitialPositionMessage;
+            send_(commands::position());
+            return;
+        case Initial::Orders:
+            state_.orderListRequestNumber = 1;
+            state_.orderListSlot = kInitialOrderListMessage;
+            send_(commands::ordersByState(2, 1));
+            return;
+        default:
+            return;
+    }
+}
+
+void QueryFeedWorker::endInitialQueries() {
+    initial_ = Initial::Off;
     initialRunning_ = false;
 }
 

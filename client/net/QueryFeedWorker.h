@@ -8,15 +8,13 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 
 namespace net {
 
 // Decodes the QUERY link every 100 ms and routes each result to the message its slot names. When
 // the link logs in it runs the initial queries (summary, positions, today's orders), each repeated
-// every second until answered.
+// every ten cycles (a second) until answered, on the same cycles.
 class QueryFeedWorker {
   public:
     using Send = std::function<bool(const std::string&)>;  // a command on the QUERY link
@@ -31,12 +29,16 @@ class QueryFeedWorker {
     bool initialQueriesRunning() const { return initialRunning_; }
 
   private:
+    enum class Initial { Off, Settling, Summary, Positions, Orders };
+    static constexpr int kAskAgainTicks = 10;
+
     void handle(const std::string& body);
-    void startInitialQueries();
-    void initialQueries();
-    bool askUntilAnswered(unsigned slotMessage, std::atomic<unsigned>& slot,
-                          const std::string& command, std::atomic<bool>& received);
-    bool pause(int steps);
+    void advanceInitialQueries();
+    static Initial next(Initial stage);
+    void askFrom(Initial stage);
+    bool answered(Initial stage) const;
+    void ask(Initial stage);
+    void endInitialQueries();
 
     platform::MessageSink& window_;
     LinkFeed& query_;
@@ -44,11 +46,10 @@ class QueryFeedWorker {
     Send send_;
     std::chrono::milliseconds step_;
 
-    std::atomic<bool> summaryReceived_{false}, positionReceived_{false}, orderListReceived_{false};
+    bool summaryReceived_ = false, positionReceived_ = false, orderListReceived_ = false;
+    Initial initial_ = Initial::Off;  // the cycle thread's
+    int initialTicks_ = 0;
     std::atomic<bool> initialRunning_{false};
-    std::atomic<bool> initialCancel_{false};
-    std::mutex initialMutex_;
-    std::thread initial_;
 
     platform::CycleThread cycles_;
 };

@@ -112,46 +112,45 @@ class QueryWorker : public ::testing::Test {
         std::lock_guard lock(commandsMutex);
         return commands;
     }
-    bool waitForCommands(std::size_t n) {
-        for (int i = 0; i < 400 && sent().size() < n; ++i) std::this_thread::sleep_for(5ms);
+    // Runs cycles until `n` commands went out (the initial queries advance once a cycle).
+    bool cyclesUntilSent(std::size_t n) {
+        for (int i = 0; i < 100 && sent().size() < n; ++i) worker.runCycle();
         return sent().size() >= n;
     }
 };
 
 TEST_F(QueryWorker, InitialQueriesRepeatUntilAnsweredAndRoute) {
     query.push("loginresult@status:1");
-    query.push("loginresult@status:1");  // the state is 1 already: no second thread
+    query.push("loginresult@status:1");  // the state is 1 already: not started again
     worker.runCycle();
     EXPECT_EQ(state.queryState, 1);
     EXPECT_EQ(linkEvents(window).size(), 1u);
-    ASSERT_TRUE(waitForCommands(1));
+    ASSERT_TRUE(cyclesUntilSent(1));
     // A five-field summary answers nothing: the summary is asked again, not the positions.
     query.push("SummaryResult@1#2#3#4#5");
     worker.runCycle();
     EXPECT_TRUE(window.messagesOf(net::kInitialSummaryMessage).empty());
-    ASSERT_TRUE(waitForCommands(2));
+    ASSERT_TRUE(cyclesUntilSent(2));
     EXPECT_EQ(sent()[0], "querysummary@");
     EXPECT_EQ(sent()[1], "querysummary@");
 
     query.push("  SummaryResult@1#2#3#4#5#6  ");
     worker.runCycle();
     EXPECT_EQ(window.messagesOf(net::kInitialSummaryMessage).size(), 1u);
-    ASSERT_TRUE(waitForCommands(3));
+    ASSERT_TRUE(cyclesUntilSent(3));
     EXPECT_EQ(sent().back(), "queryposition@");
     query.push("PositionResult@#");
     worker.runCycle();
     const auto ends = window.messagesOf(net::kInitialPositionMessage);
     ASSERT_EQ(ends.size(), 1u);
     EXPECT_EQ(ends[0].wParam, 0u);
-    ASSERT_TRUE(waitForCommands(4));
+    ASSERT_TRUE(cyclesUntilSent(4));
     EXPECT_EQ(sent().back(), "querystateorders@2#1#");
     query.push("SubmittedOrdersResult@#");
     worker.runCycle();
     const auto none = window.messagesOf(net::kInitialOrderListMessage);
     ASSERT_EQ(none.size(), 1u);
     EXPECT_EQ(none[0].lParam, 0);
-    for (int i = 0; i < 200 && worker.initialQueriesRunning(); ++i)
-        std::this_thread::sleep_for(5ms);
     EXPECT_FALSE(worker.initialQueriesRunning());
 
     query.setConnected(false);
