@@ -21,7 +21,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -30,12 +33,25 @@ using testing_support::pumpUntil;
 // The whole program starts here, exchange included: waits are generous.
 constexpr int kStartLimitMs = 20000;
 
+// The names of this process's threads, the exchange's included.
+std::vector<std::string> threadNames() {
+    std::vector<std::string> names;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        names.push_back(name);
+    }
+    return names;
+}
+
 TEST(Quodesk, LogsInAndShowsTheLiveBoardOfTheFiveGroups) {
     // The exchange's clock runs an hour ahead; the server-time helper is installed.
     testing_support::ExchangeAndInstallation setup(400, false, 3600);
     std::filesystem::copy_file(platform::runningProgramFolder() + "Horalis",
                                setup.folders.program + "Horalis");
     testing_support::MessageBoxRecorder boxes(platform::kIdOk);
+    const std::vector<std::string> threadsBefore = threadNames();
     CQuodeskDlg window(setup.folders);
     // The trader types a name and a wrong password and presses Enter in the password field: the
     // refusal shows in the failure colour and the password field is empty. Then the right
@@ -116,6 +132,19 @@ TEST(Quodesk, LogsInAndShowsTheLiveBoardOfTheFiveGroups) {
         },
         kStartLimitMs))
         << window.statusBar().paneText(3).toStdString();
+    // Logged in and live: the program's threads are the window thread and the ones it added
+    // (the network thread too if the exchange's side had started it already). Idle threads of
+    // Qt's image pool, kept by Qt for 30 s after an image conversion, are not the program's own.
+    pumpUntil([] { return false; }, 1000);
+    const std::vector<std::string> threadsAfter = threadNames();
+    const auto named = [](const std::vector<std::string>& names, const char* name) {
+        return static_cast<std::size_t>(std::count(names.begin(), names.end(), name));
+    };
+    const std::size_t qtPool = named(threadsAfter, "Thread (pooled)");
+    const std::size_t threads =
+        threadsAfter.size() - qtPool - threadsBefore.size() + 1 + named(threadsBefore, "net-io");
+    std::printf("FIGURE quodesk_threads_logged_in %zu\n", threads);
+    std::printf("idle Qt image-pool threads beside them: %zu\n", qtPool);
     // One usage hit per main window, marked with the first adapter's address.
     const std::string mark = services::adapterMark();
     EXPECT_EQ(setup.exchange->statisticsHits(),
