@@ -4,6 +4,7 @@
 #include "common/ServerListLine.h"
 #include "platform/Process.h"
 
+#include <csignal>
 #include <fstream>
 
 namespace market {
@@ -94,8 +95,12 @@ bool ServerConfig::runSpeedTestAndWait(bool checked) {
         speedTestCommandLine(checked),
         checked ? platform::WindowMode::Shown : platform::WindowMode::Hidden);
     if (!process) return false;
+    // Every server is probed within seconds; a tool that hangs is ended, so that neither the
+    // login nor the close of its window waits for ever.
+    if (process->waitFor(kSpeedTestLimit)) return true;
+    ::kill(process->pid(), SIGKILL);
     process->wait();
-    return true;
+    return false;
 }
 
 std::string ServerConfig::chosenLine() const {

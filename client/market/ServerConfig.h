@@ -6,6 +6,7 @@
 #include "platform/Profile.h"
 
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ enum class ServerLinesResult { Ok, ArrangedMissing, ListsMissing, WrongHeader };
 // the fastest server, the server lines of the login window, and the speed test that arranges them.
 class ServerConfig : public net::ServerBook {
   public:
+    static constexpr std::chrono::seconds kSpeedTestLimit{120};
+
     ServerConfig(platform::Folders folders, std::string speedTestProgram = "Latendo.exe");
 
     // Simulated when the simulated account was chosen during this run, or when "trade"/"market"
