@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <atomic>
 #include <ctime>
 #include <fstream>
 
@@ -170,13 +171,18 @@ bool CQuodeskDlg::login() {
     std::vector<std::thread> helpers;  // server-line readers; all end before the window goes
     LoginDialog* dialogPointer = nullptr;
     LoginDialog::Callbacks callbacks;
+    std::atomic<bool> loggingIn{false};
     callbacks.submit = [&](const std::string& user, const std::string& password, int line) {
+        // One login at a time: a submit meanwhile is ignored, so the join below is of a thread
+        // that has ended and never holds up the window.
+        if (loggingIn.exchange(true)) return;
         if (loginThread.joinable()) loginThread.join();
         loginThread = std::thread([&, request = net::LoginRequest{user, password, line}]() mutable {
             platform::nameThisThread("login");
             net::LoginFlow flow(session_, process, servers_, *dialogPointer, loginResult_);
             flow.run(request);
             common::wipe(request.password);  // only its digest is kept
+            loggingIn = false;
         });
     };
     callbacks.accountKind = [&](int real) {
