@@ -3,7 +3,8 @@
 # Lays out a program folder under a temporary base, starts the demo exchange on loopback at RATE
 # quote updates a second (default 2000), logs Quodesk in under the off-screen platform, lets it
 # settle, then reads its CPU time (user + system, /proc) over SECONDS (default 60). Prints
-# "FIGURE quodesk_cpu_pct_<RATE>qps <percent of one core>". Loopback only.
+# "FIGURE quodesk_cpu_pct_<RATE>qps <percent of one core>". Loopback only. THREADS=1 adds the
+# time and wakes per thread; HOLD=S prints the client's pid and waits S seconds first (for strace).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
@@ -42,6 +43,7 @@ QT_QPA_PLATFORM=offscreen VELMORA_LOGIN_USER=idle VELMORA_LOGIN_PASSWORD=analog1
   "$base/bin/Quodesk" >"$base/client.log" 2>&1 &
 client=$!
 sleep 10  # logged in, lists in, board live
+[ -n "${HOLD:-}" ] && { echo "client $client"; sleep "$HOLD"; }
 ticks() { awk '{print $14 + $15}' "/proc/$client/stat"; }
 hz=$(getconf CLK_TCK)
 # Per thread: name, CPU ticks and context switches, to tell where the time goes (THREADS=1).
