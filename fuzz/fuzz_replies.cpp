@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             net::SessionInfo session;
             std::string message;
             (void)session.parse(body, message);
-            for (int type = 1; type <= 4; ++type) (void)session.servers(type);
+            for (const net::LinkType type : net::kLinkTypes) (void)session.servers(type);
             break;
         }
         case 1: {

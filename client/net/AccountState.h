@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/net/LoginReply.h"
+
 #include <atomic>
 
 namespace net {
@@ -20,8 +22,8 @@ enum LinkState : int {
     kLinkNoAccount = -2,  // no trading account (no TRADE link in the session)
 };
 // The account links as the link-event message names them in wParam.
-inline constexpr int kTradeLink = 3;
-inline constexpr int kQueryLink = 4;
+inline constexpr int kTradeLink = static_cast<int>(LinkType::Trade);
+inline constexpr int kQueryLink = static_cast<int>(LinkType::Query);
 
 inline constexpr int kBusyIdle = 0;
 inline constexpr int kBusyInitialising = 8;

@@ -18,7 +18,7 @@ CNetwork::CNetwork(ServerEntry entry, LinkCredentials credentials, StampSource s
           machine_.timerFired(timerSerial_);
       }),
       transport_(*this) {
-    if (entry_.type() == "1" || entry_.type() == "2")
+    if (entry_.is(LinkType::Market) || entry_.is(LinkType::Depth))
         transport_.setReadPause(timing.quoteReadPause);
 }
 

@@ -17,7 +17,7 @@ void LinkRegistry::build(const SessionInfo& session) {
     const LinkCredentials credentials{session.user(),      session.passwordDigest(),
                                       session.mark(),      session.loginRange(),
                                       session.loginHost(), session.loginPort()};
-    for (int type = 1; type <= 4; ++type) {
+    for (const LinkType type : kLinkTypes) {
         // An entry whose key came before replaces the earlier one. A reply cannot make the
         // program open links without end: the first keys of a type, each link once.
         const std::vector<ServerEntry> entries = session.servers(type);
@@ -42,22 +42,22 @@ void LinkRegistry::build(const SessionInfo& session) {
                           std::make_unique<CNetwork>(*entry, credentials, stamp_, timing_)};
             CNetwork* link = record.link.get();
             replace(std::move(record));
-            if (type != 2) link->start();
+            if (type != LinkType::Depth) link->start();  // a depth link waits for its contract
         }
     }
 }
 
-std::vector<CNetwork*> LinkRegistry::linksOfType(const std::string& type) const {
+std::vector<CNetwork*> LinkRegistry::linksOfType(LinkType type) const {
     std::lock_guard lock(mutex_);
     std::vector<CNetwork*> links;
     for (const auto& [key, record] : records_)
-        if (record.type == type) links.push_back(record.link.get());
+        if (record.type == linkTypeText(type)) links.push_back(record.link.get());
     return links;
 }
 
-CNetwork* LinkRegistry::find(const std::string& type, const std::string& name) const {
+CNetwork* LinkRegistry::find(LinkType type, const std::string& name) const {
     std::lock_guard lock(mutex_);
-    const auto found = records_.find(keyOf(type, name));
+    const auto found = records_.find(keyOf(linkTypeText(type), name));
     return found == records_.end() ? nullptr : found->second.link.get();
 }
 

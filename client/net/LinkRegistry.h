@@ -31,9 +31,9 @@ class LinkRegistry {
 
     void build(const SessionInfo& session);
     // Every link of a type, each once.
-    std::vector<CNetwork*> linksOfType(const std::string& type) const;
+    std::vector<CNetwork*> linksOfType(LinkType type) const;
     // The link of a type and name, or null.
-    CNetwork* find(const std::string& type, const std::string& name) const;
+    CNetwork* find(LinkType type, const std::string& name) const;
     // Puts a record in, destroying an earlier one with the same key first.
     void replace(Record record);
     void stopAll();

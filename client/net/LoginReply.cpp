@@ -16,7 +16,7 @@ ServerEntry parseServerEntry(std::string_view text) {
 }
 
 void ServerEntry::setTradingHours() {
-    if (type() != "1") return;
+    if (!is(LinkType::Market)) return;
     fields[10] = "06:00";
     fields[11] = "24:00";
 }

@@ -8,6 +8,15 @@
 
 namespace net {
 
+// The kinds of typed link. Field 6 of a server entry names them "1" to "4", and the link events
+// of the account links carry the same numbers.
+enum class LinkType : int { Market = 1, Depth = 2, Trade = 3, Query = 4 };
+inline constexpr LinkType kLinkTypes[] = {LinkType::Market, LinkType::Depth, LinkType::Trade,
+                                          LinkType::Query};
+inline std::string linkTypeText(LinkType type) {
+    return std::to_string(static_cast<int>(type));
+}
+
 // One server of a login reply: twelve texts. 0 name, 3 host, 4 port, 6 link type (1 market,
 // 2 depth, 3 TRADE, 4 QUERY), 9 entry key, 10 and 11 the session ("06:00", "24:00" for market
 // entries); the others are carried as they came.
@@ -20,6 +29,7 @@ struct ServerEntry {
     const std::string& port() const { return fields[4]; }
     const std::string& type() const { return fields[6]; }
     const std::string& key() const { return fields[9]; }
+    bool is(LinkType kind) const { return type() == linkTypeText(kind); }
     // A market entry (type 1) trades from 06:00 to 24:00: fields 10 and 11 say so.
     void setTradingHours();
 };

@@ -88,10 +88,9 @@ std::string SessionInfo::loginRange() const {
     return loginRange_;
 }
 
-std::vector<ServerEntry> SessionInfo::servers(int linkType) const {
+std::vector<ServerEntry> SessionInfo::servers(LinkType type) const {
     std::lock_guard lock(mutex_);
-    if (linkType < 1 || linkType > 4) return {};
-    return lists_[static_cast<std::size_t>(linkType - 1)];
+    return lists_[static_cast<std::size_t>(static_cast<int>(type) - 1)];
 }
 
 int SessionInfo::accountMode() const {

@@ -32,7 +32,7 @@ class SessionInfo {
     std::string code() const;
     std::string trademark() const;
     std::string loginRange() const;
-    std::vector<ServerEntry> servers(int linkType) const;
+    std::vector<ServerEntry> servers(LinkType type) const;
 
     // -1 before login, 0 simulated account, 1 real account.
     int accountMode() const;

@@ -11,37 +11,38 @@ namespace net {
 int TradeCommands::newOrder(const std::string& code, const std::string& price,
                             const std::string& quantity, const std::string& side,
                             const std::string& type, const std::string& clientOrderId) {
-    return sendOn("3", commands::newOrder(code, price, quantity, side, type, clientOrderId));
+    return sendOn(LinkType::Trade,
+                  commands::newOrder(code, price, quantity, side, type, clientOrderId));
 }
 
 int TradeCommands::cancelOrder(const std::string& orderId) {
     if (orderId.empty()) return kRefused;
-    return sendOn("3", commands::cancelOrder(orderId));
+    return sendOn(LinkType::Trade, commands::cancelOrder(orderId));
 }
 
 int TradeCommands::ordersByState(int kind, int requestNumber) {
     if (kind < 1 || kind > 3) return kRefused;
-    return sendOn("4", commands::ordersByState(kind, requestNumber));
+    return sendOn(LinkType::Query, commands::ordersByState(kind, requestNumber));
 }
 
 int TradeCommands::ordersByDate(int kind, const std::string& startDate, const std::string& endDate,
                                 int requestNumber) {
     if (kind < 1 || kind > 3 || requestNumber < 0) return kRefused;
-    return sendOn("4", commands::ordersByDate(kind, startDate, endDate, requestNumber));
+    return sendOn(LinkType::Query, commands::ordersByDate(kind, startDate, endDate, requestNumber));
 }
 
 int TradeCommands::position() {
-    return sendOn("4", commands::position());
+    return sendOn(LinkType::Query, commands::position());
 }
 
 int TradeCommands::summary() {
-    return sendOn("4", commands::summary());
+    return sendOn(LinkType::Query, commands::summary());
 }
 
 int TradeCommands::changePassword(const std::string& currentPassword,
                                   const std::string& newPassword) {
-    return sendOn("4", commands::changePassword(common::md5hex(currentPassword),
-                                                common::md5hex(newPassword)));
+    return sendOn(LinkType::Query, commands::changePassword(common::md5hex(currentPassword),
+                                                            common::md5hex(newPassword)));
 }
 
 std::string TradeCommands::newClientOrderId() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/net/LoginReply.h"
+
 #include <functional>
 #include <string>
 
@@ -15,7 +17,7 @@ class TradeCommands {
 
     // Sends a text on the link "3_TRADE" (linkType "3") or "4_QUERY" ("4"); false when it could
     // not.
-    using Sender = std::function<bool(const std::string& linkType, const std::string& text)>;
+    using Sender = std::function<bool(LinkType link, const std::string& text)>;
 
     explicit TradeCommands(Sender sender) : sender_(std::move(sender)) {}
 
@@ -35,8 +37,8 @@ class TradeCommands {
     static std::string newClientOrderId();
 
   private:
-    int sendOn(const char* linkType, const std::string& text) const {
-        return sender_ && sender_(linkType, text) ? kSent : kSendFailed;
+    int sendOn(LinkType link, const std::string& text) const {
+        return sender_ && sender_(link, text) ? kSent : kSendFailed;
     }
     Sender sender_;
 };

@@ -52,10 +52,11 @@ std::string livePrice(const ui::BoardContract& contract) {
 TradeDesk::TradeDesk(Frame frame)
     : frame_(std::move(frame)),
       // The links exist once the session has started: they are looked up at each send.
-      commands_([&session = frame_.session](const std::string& type, const std::string& text) {
+      commands_([&session = frame_.session](net::LinkType type, const std::string& text) {
           net::LinkRegistry* links = session.links();
           net::CNetwork* link =
-              links != nullptr ? links->find(type, type == "3" ? "TRADE" : "QUERY") : nullptr;
+              links != nullptr ? links->find(type, type == net::LinkType::Trade ? "TRADE" : "QUERY")
+                               : nullptr;
           return link != nullptr && link->send(text);
       }),
       book_([this](const std::string& code) { return precisionOf(code); }),

@@ -108,7 +108,8 @@ TEST(ExchangeLimits, APortOutOfDescriptorsAnswersAgainOnceTheyAreFree) {
 
 // Opens the market link of the real account's first product; true when it is logged in.
 bool marketLinkLogsIn(const sim::ExchangeOptions& options, TestLink& market) {
-    return linkLogsIn(options, market, [](const auto& entry) { return entry.type() == "1"; });
+    return linkLogsIn(options, market,
+                      [](const auto& entry) { return entry.is(net::LinkType::Market); });
 }
 
 // Quote messages the link received over `window`.

@@ -19,10 +19,10 @@ ClientSession::~ClientSession() {
 void ClientSession::start(const net::SessionInfo& session) {
     links_ = std::make_unique<net::LinkRegistry>(stamp_, settings_.timing);
     links_->build(session);
-    net::CNetwork* trade = links_->find("3", "TRADE");
-    net::CNetwork* query = links_->find("4", "QUERY");
+    net::CNetwork* trade = links_->find(net::LinkType::Trade, "TRADE");
+    net::CNetwork* query = links_->find(net::LinkType::Query, "QUERY");
     if (trade != nullptr) account_.tradeState = net::kLinkLost;
-    for (net::CNetwork* link : links_->linksOfType("1")) {
+    for (net::CNetwork* link : links_->linksOfType(net::LinkType::Market)) {
         markets_.push_back(
             std::make_unique<market::MarketFeedWorker>(window_, *link, settings_.staleAfter));
         markets_.back()->setTradingHours(settings_.tradingHours);
@@ -53,7 +53,7 @@ void ClientSession::start(const net::SessionInfo& session) {
 
 bool ClientSession::followDepth(const std::string& code, std::uint64_t tag) {
     if (links_ == nullptr || depth_ == nullptr || stopped_) return false;
-    net::CNetwork* link = links_->find("2", code);
+    net::CNetwork* link = links_->find(net::LinkType::Depth, code);
     if (depthLink_ != nullptr && depthLink_ != link) depthLink_->stop();
     depthLink_ = link;
     depthCode_ = link != nullptr ? code : std::string();

@@ -107,7 +107,7 @@ TEST_F(Links, LoginAcceptedWritesTheUserFileAndRefusedSaysWhy) {
     EXPECT_EQ(loginResult, 1);
     EXPECT_TRUE(window.over);
     EXPECT_EQ(window.texts.back(), "登录成功!");
-    EXPECT_EQ(session.servers(3).size(), 1u);
+    EXPECT_EQ(session.servers(net::LinkType::Trade).size(), 1u);
     EXPECT_EQ(session.accountMode(), 1);
     EXPECT_EQ(
         net::unscramble(folder.read("usrcfg.ini").substr(0, folder.read("usrcfg.ini").find('\n'))),
@@ -162,22 +162,23 @@ TEST_F(Links, TradeLinkLossIsReportedAndTheLinkComesBack) {
     net::LinkRegistry registry([] { return net::Stamp("20161201 09:30:00"); }, kFast);
     registry.build(session);
     EXPECT_EQ(registry.size(), 22u);
-    EXPECT_EQ(registry.find("2", "CL1612")->connecting(), false);  // depth links wait
+    EXPECT_EQ(registry.find(net::LinkType::Depth, "CL1612")->connecting(),
+              false);  // depth links wait
 
     RecordingSink sink;
     net::AccountState state;
     state.tradeState = -1;
-    net::CNetwork* trade = registry.find("3", "TRADE");
-    net::CNetwork* query = registry.find("4", "QUERY");
+    net::CNetwork* trade = registry.find(net::LinkType::Trade, "TRADE");
+    net::CNetwork* query = registry.find(net::LinkType::Query, "QUERY");
     ASSERT_TRUE(trade && query);
     net::TradeFeedWorker worker(
         sink, *trade, state, [&] { trade->stop(); }, [&] { query->stop(); });
     worker.start();
-    ASSERT_TRUE(waitFor([&] { return hasEvent(sink, 3, 1); }));
+    ASSERT_TRUE(waitFor([&] { return hasEvent(sink, net::kTradeLink, 1); }));
 
     exchange->dropLinks(sim::TradeLink);
     const auto dropped = std::chrono::steady_clock::now();
-    ASSERT_TRUE(waitFor([&] { return hasEvent(sink, 3, -1); }));
+    ASSERT_TRUE(waitFor([&] { return hasEvent(sink, net::kTradeLink, -1); }));
     EXPECT_LT(std::chrono::steady_clock::now() - dropped, 1s);
     ASSERT_TRUE(waitFor([&] { return sink.messagesOf(net::kLinkEventMessage).size() >= 3; }));
     EXPECT_EQ(sink.messagesOf(net::kLinkEventMessage).back().lParam, 1);
@@ -192,8 +193,8 @@ TEST_F(Links, TradeLinkLossIsReportedAndTheLinkComesBack) {
     worker.stop();
     net::TradeFeedWorker orderWorker(orders, *trade, state, {}, {});
     state.orderInfoSlot = 11092;
-    net::TradeCommands commands([&](const std::string& type, const std::string& text) {
-        net::CNetwork* link = registry.find(type, type == "3" ? "TRADE" : "QUERY");
+    net::TradeCommands commands([&](net::LinkType type, const std::string& text) {
+        net::CNetwork* link = registry.find(type, type == net::LinkType::Trade ? "TRADE" : "QUERY");
         return link != nullptr && link->send(text);
     });
     ASSERT_EQ(
@@ -211,15 +212,15 @@ TEST_F(Links, ASecondLoginForcesBothAccountLinksOutForGood) {
     ASSERT_EQ(login("demo123", window, session), 1);
     net::LinkRegistry registry([] { return net::Stamp(); }, kFast);
     registry.build(session);
-    net::CNetwork* trade = registry.find("3", "TRADE");
-    net::CNetwork* query = registry.find("4", "QUERY");
+    net::CNetwork* trade = registry.find(net::LinkType::Trade, "TRADE");
+    net::CNetwork* query = registry.find(net::LinkType::Query, "QUERY");
     RecordingSink sink;
     net::AccountState state;
     state.tradeState = -1;
     net::TradeFeedWorker worker(
         sink, *trade, state, [&] { trade->stop(); }, [&] { query->stop(); });
     worker.start();
-    ASSERT_TRUE(waitFor([&] { return hasEvent(sink, 3, 1); }));
+    ASSERT_TRUE(waitFor([&] { return hasEvent(sink, net::kTradeLink, 1); }));
     state.queryState = 1;
 
     FakeLoginWindow again;
@@ -227,11 +228,11 @@ TEST_F(Links, ASecondLoginForcesBothAccountLinksOutForGood) {
     ASSERT_EQ(login("demo123", again, second), 1);
     net::LinkRegistry other([] { return net::Stamp(); }, kFast);
     other.build(second);
-    ASSERT_TRUE(waitFor([&] { return hasEvent(sink, 4, 2); }));
+    ASSERT_TRUE(waitFor([&] { return hasEvent(sink, net::kQueryLink, 2); }));
     std::this_thread::sleep_for(600ms);  // longer than a retry: nothing reconnects
     worker.stop();
     EXPECT_EQ(sink.messagesOf(net::kLinkEventMessage).size(), 3u);  // (3,1), (3,2), (4,2)
-    EXPECT_TRUE(hasEvent(sink, 3, 2));
+    EXPECT_TRUE(hasEvent(sink, net::kTradeLink, 2));
     EXPECT_FALSE(trade->connecting());
     EXPECT_FALSE(trade->isConnected());
     EXPECT_FALSE(query->isConnected());
@@ -243,7 +244,7 @@ TEST_F(Links, InitialQueriesAreAnsweredOnTheQueryLink) {
     ASSERT_EQ(login("demo123", window, session), 1);
     net::LinkRegistry registry([] { return net::Stamp(); }, kFast);
     registry.build(session);
-    net::CNetwork* query = registry.find("4", "QUERY");
+    net::CNetwork* query = registry.find(net::LinkType::Query, "QUERY");
     RecordingSink sink;
     net::AccountState state;
     net::QueryFeedWorker worker(sink, *query, state,
@@ -252,7 +253,7 @@ TEST_F(Links, InitialQueriesAreAnsweredOnTheQueryLink) {
     ASSERT_TRUE(sink.waitFor(net::kInitialOrderListMessage, 1, 10s));
     EXPECT_EQ(sink.messagesOf(net::kInitialSummaryMessage).size(), 1u);
     EXPECT_EQ(sink.messagesOf(net::kInitialPositionMessage).back().wParam, 0u);  // the end mark
-    EXPECT_TRUE(hasEvent(sink, 4, 1));
+    EXPECT_TRUE(hasEvent(sink, net::kQueryLink, 1));
 }
 
 TEST_F(Links, AnUnansweredLinkLoginFallsBackToTheLoginServer) {
@@ -296,13 +297,14 @@ TEST_F(Links, RefusedLinkLoginsAreRetriedThroughTheLoginServerUntilAccepted) {
     RecordingSink sink;
     net::AccountState state;
     state.tradeState = -1;
-    net::TradeFeedWorker worker(sink, *registry.find("3", "TRADE"), state, {}, {});
+    net::TradeFeedWorker worker(sink, *registry.find(net::LinkType::Trade, "TRADE"), state, {}, {});
     worker.start();
     // A reply wait, a re-login and a retry: a second attempt, and still no connection.
-    ASSERT_TRUE(waitFor([&] { return registry.find("3", "TRADE")->connectAttempts() > 1; }));
-    EXPECT_FALSE(hasEvent(sink, 3, 1));
+    ASSERT_TRUE(waitFor(
+        [&] { return registry.find(net::LinkType::Trade, "TRADE")->connectAttempts() > 1; }));
+    EXPECT_FALSE(hasEvent(sink, net::kTradeLink, 1));
     exchange->failLinkLogins(false);
-    EXPECT_TRUE(waitFor([&] { return hasEvent(sink, 3, 1); }));
+    EXPECT_TRUE(waitFor([&] { return hasEvent(sink, net::kTradeLink, 1); }));
 }
 
 // A login server that forgot the session (it restarted) refuses the re-login: the link logs the
@@ -394,12 +396,12 @@ TEST_F(Links, AfterAnExchangeRestartTheLinksComeBackOnTheirOwn) {
     RecordingSink sink;
     net::AccountState state;
     state.tradeState = -1;
-    net::TradeFeedWorker worker(sink, *registry.find("3", "TRADE"), state, {}, {});
+    net::TradeFeedWorker worker(sink, *registry.find(net::LinkType::Trade, "TRADE"), state, {}, {});
     worker.start();
-    ASSERT_TRUE(waitFor([&] { return hasEvent(sink, 3, 1); }));
+    ASSERT_TRUE(waitFor([&] { return hasEvent(sink, net::kTradeLink, 1); }));
 
     exchange.reset();  // the exchange ends and forgets every session
-    ASSERT_TRUE(waitFor([&] { return hasEvent(sink, 3, -1); }));
+    ASSERT_TRUE(waitFor([&] { return hasEvent(sink, net::kTradeLink, -1); }));
     const std::size_t before = sink.messagesOf(net::kLinkEventMessage).size();
     exchange = std::make_unique<sim::Exchange>(options);  // same ports, same database
     EXPECT_TRUE(waitFor(
@@ -408,7 +410,7 @@ TEST_F(Links, AfterAnExchangeRestartTheLinksComeBackOnTheirOwn) {
             return events.size() > before && events.back().lParam == 1;
         },
         10s));
-    net::CNetwork* market = registry.linksOfType("1").front();
+    net::CNetwork* market = registry.linksOfType(net::LinkType::Market).front();
     market->takeInbound();
     EXPECT_TRUE(waitFor([&] { return !market->takeInbound().empty(); }, 10s));
     worker.stop();
@@ -427,11 +429,13 @@ TEST_F(Links, AHugeServerListOpensABoundedNumberOfLinks) {
     ASSERT_EQ(session.parse(reply, message), 1);
     net::LinkRegistry registry([] { return net::Stamp(); }, kFast);
     registry.build(session);
-    EXPECT_EQ(registry.linksOfType("1").size(), net::LinkRegistry::kMaxLinksPerType);
-    EXPECT_EQ(registry.linksOfType("3").size(), 1u);  // port 70001 is refused, not wrapped
-    EXPECT_EQ(registry.find("3", "BAD"), nullptr);
+    EXPECT_EQ(registry.linksOfType(net::LinkType::Market).size(),
+              net::LinkRegistry::kMaxLinksPerType);
+    EXPECT_EQ(registry.linksOfType(net::LinkType::Trade).size(),
+              1u);  // port 70001 is refused, not wrapped
+    EXPECT_EQ(registry.find(net::LinkType::Trade, "BAD"), nullptr);
     // A name listed again: the later entry is the link (M0 came at 0 and at 5000).
-    EXPECT_NE(registry.find("1", "M0"), nullptr);
+    EXPECT_NE(registry.find(net::LinkType::Market, "M0"), nullptr);
     registry.stopAll();
 }
 
@@ -446,9 +450,9 @@ TEST_F(Links, TheLaterEntryOfAKeyReplacesTheEarlier) {
               1);
     net::LinkRegistry registry([] { return net::Stamp(); }, kFast);
     registry.build(session);
-    ASSERT_EQ(registry.linksOfType("3").size(), 1u);
-    EXPECT_EQ(registry.find("3", "TRADE")->entry().port(), "7013");
-    EXPECT_EQ(registry.find("3", "TRADE")->entry().key(), "K2");
+    ASSERT_EQ(registry.linksOfType(net::LinkType::Trade).size(), 1u);
+    EXPECT_EQ(registry.find(net::LinkType::Trade, "TRADE")->entry().port(), "7013");
+    EXPECT_EQ(registry.find(net::LinkType::Trade, "TRADE")->entry().key(), "K2");
     registry.stopAll();
 }
 
@@ -466,7 +470,8 @@ TEST_F(Links, AClientSessionRunsAndStopsWithoutAWindow) {
     EXPECT_EQ(session.account().tradeState, -2);
     session.start(info);
     EXPECT_EQ(session.marketWorkers(), 5u);
-    ASSERT_TRUE(waitFor([&] { return hasEvent(sink, 3, 1) && hasEvent(sink, 4, 1); }));
+    ASSERT_TRUE(waitFor(
+        [&] { return hasEvent(sink, net::kTradeLink, 1) && hasEvent(sink, net::kQueryLink, 1); }));
     EXPECT_TRUE(waitFor([&] { return sink.messagesOf(market::kContractListMessage).size() == 5; }));
     EXPECT_TRUE(waitFor([&] { return !sink.messagesOf(market::kQuoteBlockMessage).empty(); }));
 
@@ -475,7 +480,7 @@ TEST_F(Links, AClientSessionRunsAndStopsWithoutAWindow) {
     session.stop([&] { ++pumped; }, [&] { ++abandoned; });
     EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
     EXPECT_EQ(abandoned, 1);
-    for (net::CNetwork* link : session.links()->linksOfType("1"))
+    for (net::CNetwork* link : session.links()->linksOfType(net::LinkType::Market))
         EXPECT_FALSE(link->connecting());
     const std::size_t quotes = sink.messagesOf(market::kQuoteBlockMessage).size();
     std::this_thread::sleep_for(300ms);

@@ -32,15 +32,15 @@ TEST(SessionParse, ListsByTypeAndTheFailureTexts) {
         std::string message;
         EXPECT_EQ(session.parse(c.reply, message), c.result) << c.reply;
         EXPECT_EQ(message, c.message) << c.reply;
-        EXPECT_EQ(session.servers(1).size(), c.market);
-        EXPECT_EQ(session.servers(3).size(), c.trade);
+        EXPECT_EQ(session.servers(net::LinkType::Market).size(), c.market);
+        EXPECT_EQ(session.servers(net::LinkType::Trade).size(), c.trade);
     }
     net::SessionInfo session;
     std::string message;
     session.parse(kHead + "CL|a|b|h|7001|c|1|d|e|K&#@", message);
     EXPECT_EQ(session.mark(), "M");
     EXPECT_EQ(session.loginRange(), "R");
-    EXPECT_EQ(session.servers(1)[0].fields[11], "24:00");
+    EXPECT_EQ(session.servers(net::LinkType::Market)[0].fields[11], "24:00");
 }
 
 TEST(LinkRelogin, RefreshesEntryMarkAndRangeOrNothing) {
@@ -92,9 +92,9 @@ TEST(UserFile, BytesAreRotatedOneBit) {
 TEST(TradeCommands, RefusalsSendNothingAndFailedSendsAreReported) {
     std::vector<std::pair<std::string, std::string>> sent;
     bool linkUp = true;
-    net::TradeCommands commands([&](const std::string& type, const std::string& text) {
+    net::TradeCommands commands([&](net::LinkType type, const std::string& text) {
         if (!linkUp) return false;
-        sent.emplace_back(type, text);
+        sent.emplace_back(net::linkTypeText(type), text);
         return true;
     });
     EXPECT_EQ(commands.cancelOrder(""), net::TradeCommands::kRefused);
