@@ -1,6 +1,7 @@
 #include "client/ui/TradeDesk.h"
 
 #include "client/net/LinkRegistry.h"
+#include "client/ui/core/MainWindowMessages.h"
 #include "common/Md5.h"
 #include "common/Numbers.h"
 #include "common/Precision.h"
@@ -16,25 +17,8 @@
 
 namespace {
 
-// The window messages of the account links' results (the workers send to the slot set for them).
-enum ResultMessage : unsigned {
-    kFirstOrderList = net::kInitialOrderListMessage,  // 11074
-    kFirstPositions = net::kInitialPositionMessage,   // 11075
-    kFirstSummary = net::kInitialSummaryMessage,      // 11076
-    kOrderReply = 11092,
-    kCancelReply = 11093,
-    kCancelAllReply = 11094,
-    kAllOrders = 11095,
-    kCancellableOrders = 11096,
-    kFundsSummary = 11100,
-    kHistoryOrders = 11101,
-    kTradeDetails = 11115,
-    kPositionPush = net::kPositionPushMessage,    // 11103
-    kSummaryPush = net::kSummaryPushMessage,      // 11104
-    kPasswordResult = net::kEditPasswordMessage,  // 11112
-};
-
 using common::gbk;
+using enum ui::AccountResultMessage;
 
 // The trade history lists the filled orders (kind 1 of the orders-by-date query).
 constexpr int kHistoryKind = 1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/net/AccountState.h"
+
 // The numbered messages and commands of the main window and its quote board pages, in one place.
 // Workers and plug-ins post or send these; each window's onMessage switch names them.
 namespace ui {
@@ -38,6 +40,24 @@ enum ToolbarMessage : unsigned {
 };
 // The candle periods of the toolbar's period buttons 11066..11072, in order.
 inline constexpr int kToolbarPeriods[7] = {0, 1, 3, 5, 15, 30, 60};
+
+// The window messages of the account links' results (the workers send to the slot set for them).
+enum AccountResultMessage : unsigned {
+    kFirstOrderList = net::kInitialOrderListMessage,  // 11074
+    kFirstPositions = net::kInitialPositionMessage,   // 11075
+    kFirstSummary = net::kInitialSummaryMessage,      // 11076
+    kOrderReply = 11092,
+    kCancelReply = 11093,
+    kCancelAllReply = 11094,
+    kAllOrders = 11095,
+    kCancellableOrders = 11096,
+    kFundsSummary = 11100,
+    kHistoryOrders = 11101,
+    kTradeDetails = 11115,
+    kPositionPush = net::kPositionPushMessage,    // 11103
+    kSummaryPush = net::kSummaryPushMessage,      // 11104
+    kPasswordResult = net::kEditPasswordMessage,  // 11112
+};
 
 // The caption buttons' commands.
 enum CaptionCommand : int {
