@@ -7,8 +7,11 @@ CKLineDlg::CKLineDlg(platform::MessageSink& mainWindow, QWidget* parent)
     : ChartPaneDlg(mainWindow, parent) {
     QWidget* chart = dll_ShowKChartDlg(this);
     dll_KChartSetParentWnd(chart, this);
-    for (const auto& [index, message] :
-         {std::pair{2, 1027u}, {4, 1029u}, {5, 1030u}, {6, kMoreHistory}, {7, kPacketLoaded}})
+    for (const auto& [index, message] : {std::pair{2, kToggleDepth},
+                                         {4, kOneLevel},
+                                         {5, kFiveLevels},
+                                         {6, kMoreHistory},
+                                         {7, kPacketLoaded}})
         dll_KChartRegistMsgID(chart, index, message);
     attachChart(chart);
     handOffTimer_.setInterval(250);

@@ -1,6 +1,7 @@
 #include "client/ui/core/ChartFollower.h"
 
 #include "client/ui/core/ChartViews.h"
+#include "client/ui/core/MainWindowMessages.h"
 
 namespace ui {
 
@@ -34,7 +35,8 @@ void ChartFollower::show(const std::string& code) {
     if (view_ == kCandleView || view_ == kTrendView) {
         window_.send(kFollowDepthMessage, 0, reinterpret_cast<platform::LParam>(&showing_->code));
         if (state_.fiveLevels()) {
-            window_.send(1029, 1, 0);  // the depth link stops; the panels keep their mode
+            window_.send(kOneLevelMessage, 1,
+                         0);  // the depth link stops; the panels keep their mode
             showing_->depthStopped = true;
         }
     }
@@ -43,7 +45,7 @@ void ChartFollower::show(const std::string& code) {
 }
 
 void ChartFollower::finish() {
-    if (showing_->depthStopped) window_.send(1030, 0, 0);
+    if (showing_->depthStopped) window_.send(kFiveLevelsMessage, 0, 0);
     handled_ = showing_->code;
     showing_.reset();
 }

@@ -286,6 +286,7 @@ TEST(PacketHandOff, OnePacketOnItsWayNewestWinsRefusedOnesGoAgain) {
 }  // namespace
 
 #include "client/ui/core/ChartFollower.h"
+#include "client/ui/core/MainWindowMessages.h"
 #include "tests/support/RecordingSink.h"
 
 namespace {
@@ -319,14 +320,14 @@ TEST(ChartFollower, ShowsTheCodeStopsFiveLevelDepthMeanwhileAndGivesUpOnAChartTh
     // The code once, then at most kMaxRetries again a second apart, then the depth link again.
     for (int i = 0; i < 100 && !f.follower.idle(); ++i) f.pass(std::chrono::milliseconds(100));
     const std::vector<unsigned> expected = {ui::kFollowDepthMessage,
-                                            1029,
+                                            ui::kOneLevelMessage,
                                             ui::kFollowCodeMessage,
                                             ui::kFollowCodeMessage,
                                             ui::kFollowCodeMessage,
                                             ui::kFollowCodeMessage,
-                                            1030};
+                                            ui::kFiveLevelsMessage};
     EXPECT_EQ(f.sent(), expected);
-    EXPECT_EQ(f.window.messagesOf(1029)[0].wParam, 1u);  // the panels keep their mode
+    EXPECT_EQ(f.window.messagesOf(ui::kOneLevelMessage)[0].wParam, 1u);  // the panels keep their mode
     EXPECT_TRUE(f.follower.idle());
 }
 
@@ -348,7 +349,7 @@ TEST(ChartFollower, WaitsForTheFetchAndFollowsEachNewCodeOnce) {
     f.pass(std::chrono::milliseconds(50));  // shown, and the candle chart holds it
     f.pass(std::chrono::milliseconds(50));
     EXPECT_EQ(f.window.messagesOf(ui::kFollowCodeMessage).size(), 2u);
-    EXPECT_TRUE(f.window.messagesOf(1029).empty());
+    EXPECT_TRUE(f.window.messagesOf(ui::kOneLevelMessage).empty());
     EXPECT_TRUE(f.follower.idle());
 }
 
