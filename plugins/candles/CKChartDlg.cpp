@@ -30,7 +30,16 @@ const QColor kVolumeMa[2] = {{253, 253, 253}, {237, 237, 0}};
 const QColor kDiff(252, 252, 252), kDea(238, 238, 0);
 const QColor kButton(127, 191, 255), kButtonHot(255, 150, 63);
 
-constexpr unsigned kShowButtonBase = 1026;  // title buttons 0..5 send 1026..1031
+// Title buttons 0..5 without a registered message send 1026..1031 to the chart itself.
+enum TitleButtonMessage : unsigned {
+    kShowButtonBase = 1026,
+    kZoomButton = kShowButtonBase,
+    kPeriodButton,
+    kFullScreenButton,
+    kMaxButton,
+    kOneLevelButton,
+    kFiveLevelsButton,
+};
 constexpr unsigned kAddPacket = 1035, kSetHost = 1036, kRegister = 1037, kSetTitle = 1038,
                    kAddData = 1039;
 constexpr unsigned kSetCursor = 1040, kUpdateDraw = 1041, kRendered = 1042, kSetPrecision = 1045;
@@ -295,22 +304,22 @@ void CKChartDlg::showRangeStatistics() {
 
 platform::LResult CKChartDlg::onMessage(unsigned message, platform::WParam w, platform::LParam l) {
     switch (message) {
-        case 1026:
+        case kZoomButton:
             titleButton(0);
             return 0;
-        case 1027:
+        case kPeriodButton:
             titleButton(1);
             return 0;
-        case 1028:
+        case kFullScreenButton:
             platform::messageBox("FullScreen 按下!");
             return 0;
-        case 1029:
+        case kMaxButton:
             platform::messageBox("Max 按下!");
             return 0;
-        case 1030:
+        case kOneLevelButton:
             platform::messageBox("买卖1档");
             return 0;
-        case 1031:
+        case kFiveLevelsButton:
             platform::messageBox("买卖5档");
             return 0;
         case kAddPacket:

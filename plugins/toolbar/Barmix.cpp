@@ -16,15 +16,15 @@ QWidget* dll_ShowToolBar(QWidget* parent) {
 
 void dll_ToolBarRegistMsgID(QWidget* window, int index, unsigned message) {
     if (auto* toolbar = toolbarOf(window))
-        toolbar->send(1025, static_cast<platform::WParam>(index), message);
+        toolbar->send(CToolBarDlg::kRegister, static_cast<platform::WParam>(index), message);
 }
 
 void dll_SetToolBarParent(QWidget* window, platform::MessageSink* host) {
     if (auto* toolbar = toolbarOf(window))
-        toolbar->send(1026, reinterpret_cast<platform::WParam>(host), 0);
+        toolbar->send(CToolBarDlg::kSetHost, reinterpret_cast<platform::WParam>(host), 0);
 }
 
 void dll_SetButtonChecked(QWidget* window, int index, int flag) {
     if (auto* toolbar = toolbarOf(window))
-        toolbar->send(1027, static_cast<platform::WParam>(index), flag);
+        toolbar->send(CToolBarDlg::kCheck, static_cast<platform::WParam>(index), flag);
 }

@@ -103,14 +103,14 @@ void CToolBarDlg::check(int index, int flag) {
 platform::LResult CToolBarDlg::onMessage(unsigned message, platform::WParam w, platform::LParam l) {
     const int index = static_cast<int>(w);
     switch (message) {
-        case 1025:
+        case kRegister:
             if (index >= 0 && index < kButtons)
                 messages_[static_cast<size_t>(index)] = static_cast<unsigned>(l);
             return 0;
-        case 1026:
+        case kSetHost:
             host_ = reinterpret_cast<platform::MessageSink*>(w);
             return 0;
-        case 1027:
+        case kCheck:
             check(index, static_cast<int>(l));
             return 0;
         default:

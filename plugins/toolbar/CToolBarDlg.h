@@ -28,10 +28,14 @@ class CToolbarButton : public QAbstractButton {
     bool hover_ = false;
 };
 
-// The toolbar window. Messages: 1025 register (index, message), 1026 host (MessageSink*),
-// 1027 check (index, flag).
+// The toolbar window.
 class CToolBarDlg : public platform::MsgWindow {
   public:
+    enum Message : unsigned {
+        kRegister = 1025,  // wParam button index, lParam the message it sends
+        kSetHost = 1026,   // wParam MessageSink*
+        kCheck = 1027,     // wParam button index, lParam 1 checked
+    };
     static constexpr int kButtons = 12;
     static constexpr int kHiddenButton = 7;
 

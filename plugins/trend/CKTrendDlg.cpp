@@ -102,19 +102,19 @@ void CKTrendDlg::relayout() {
 
 platform::LResult CKTrendDlg::onMessage(unsigned message, platform::WParam w, platform::LParam l) {
     switch (message) {
-        case 1026:
-        case 1027:
+        case kButton1:
+        case kButton2:
             return 0;
-        case 1028:
+        case kFullScreenButton:
             platform::messageBox("FullScreen 按下!");
             return 0;
-        case 1029:
+        case kMaxButton:
             platform::messageBox("Max 按下!");
             return 0;
-        case 1030:
+        case kOneLevelButton:
             platform::messageBox("买卖1档");
             return 0;
-        case 1031:
+        case kFiveLevelsButton:
             platform::messageBox("买卖5档");
             return 0;
         case kSetHost:

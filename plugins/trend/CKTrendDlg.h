@@ -17,7 +17,13 @@
 class CKTrendDlg : public platform::MsgWindow {
   public:
     enum Message : unsigned {
-        kButtonBase = 1026,  // title buttons without a host: 1026..1031
+        kButtonBase = 1026,  // title buttons 0..5 without a host: 1026..1031
+        kButton1 = kButtonBase,
+        kButton2,
+        kFullScreenButton,
+        kMaxButton,
+        kOneLevelButton,
+        kFiveLevelsButton,
         kSetHost = 1032,
         kRegister = 1033,
         kAddLive = 1034,
