@@ -335,7 +335,8 @@ bool TradeDesk::goOnPaging(ui::PagedQuery& pages, std::size_t count, void (Trade
 }
 
 void TradeDesk::askOrdersPage() {
-    commands_.ordersByState(orderState_, orderPages_.page());
+    const ui::OrderListQuery::Request request = orderQuery_.asking();
+    commands_.ordersByState(request.state, request.page);
 }
 
 void TradeDesk::askHistoryPage() {
@@ -383,7 +384,7 @@ void TradeDesk::resync() {
         frame_.session.account().queryState == net::kLinkConnected && ready_ && busy_.idle();
     switch (resync_.next(canQuery)) {
         case ui::AccountResync::kOrders:
-            queryOrders(ui::BusySlot::kAllOrders, kAllOrders, 2);
+            queryOrders(ui::BusySlot::kAllOrders, kAllOrders);
             orderRows(book_.markUnknown(false));  // the query cleared the rows
             break;
         case ui::AccountResync::kPositions:
@@ -418,16 +419,15 @@ void TradeDesk::resyncStepDone(ui::AccountResync::Step step) {
     resync();
 }
 
-void TradeDesk::queryOrders(int busyKind, unsigned slot, int state) {
+void TradeDesk::queryOrders(int busyKind, unsigned slot) {
     if (!queryConnected()) return;
     if (!busy_.begin(busyKind)) return void(refuse(ui::BusySlot::busyText(busy_.kind())));
     pageMode_ = busyKind == ui::BusySlot::kAllOrders ? kTodaysOrdersMode : kCancellableMode;
     setOrderButtons(false, false, busyKind == ui::BusySlot::kAllOrders);
     clearOrderRows();
-    statesLeft_ =
-        busyKind == ui::BusySlot::kAllOrders ? std::vector<int>{3, 1} : std::vector<int>{};
-    orderState_ = state;
-    orderPages_.restart();
+    orderQuery_.start(busyKind == ui::BusySlot::kAllOrders
+                          ? ui::OrderListQuery::Scope::All
+                          : ui::OrderListQuery::Scope::Cancellable);
     frame_.session.account().orderListSlot = slot;
     askOrdersPage();
 }
@@ -443,15 +443,17 @@ void TradeDesk::onOrderList(unsigned slot, const net::OrderListRecord* rows, std
     }
     if (busy_.kind() != ui::BusySlot::kAllOrders && busy_.kind() != ui::BusySlot::kCancellable)
         return;  // a late page after a time-out: shown, asks nothing more
-    for (const net::OrderListRecord& order : page) orderPages_.firstSight(order.orderId());
     if (slot == kCancellableOrders && count > 0) setOrderButtons(false, true, false);
-    if (goOnPaging(orderPages_, count, &TradeDesk::askOrdersPage)) return;
-    if (!statesLeft_.empty()) {
-        orderState_ = statesLeft_.back();
-        statesLeft_.pop_back();
-        orderPages_.restart();
-        askOrdersPage();
-        return;
+    std::vector<std::string> ids;
+    for (const net::OrderListRecord& order : page) ids.push_back(order.orderId());
+    switch (orderQuery_.pageRead(ids)) {
+        case ui::OrderListQuery::Next::Ask:
+            busy_.progress();
+            return askOrdersPage();
+        case ui::OrderListQuery::Next::Wait:
+            return;
+        case ui::OrderListQuery::Next::Done:
+            break;
     }
     busy_.end();
     resyncStepDone(ui::AccountResync::kOrders);
@@ -718,7 +720,7 @@ void TradeDesk::askStalledPage() {
     switch (busy_.kind()) {
         case ui::BusySlot::kAllOrders:
         case ui::BusySlot::kCancellable:
-            if (orderPages_.askAgain()) askOrdersPage();
+            if (orderQuery_.askAgain()) askOrdersPage();
             return;
         case ui::BusySlot::kHistory:
             if (historyPages_.askAgain()) askHistoryPage();
@@ -771,9 +773,9 @@ bool TradeDesk::onMessage(unsigned message, platform::WParam w, platform::LParam
         case desk::kOrdersCommand: {
             const auto& command = *reinterpret_cast<const desk::OrdersMessageText*>(w);
             if (command.caption == gbk("全部"))
-                queryOrders(ui::BusySlot::kAllOrders, kAllOrders, 2);
+                queryOrders(ui::BusySlot::kAllOrders, kAllOrders);
             else if (command.caption == gbk("可撤"))
-                queryOrders(ui::BusySlot::kCancellable, kCancellableOrders, 2);
+                queryOrders(ui::BusySlot::kCancellable, kCancellableOrders);
             else if (command.caption == gbk("撤单"))
                 cancelSelected();
             else if (command.caption == gbk("全部撤单"))

@@ -11,6 +11,7 @@
 #include "client/ui/core/ClientSession.h"
 #include "client/ui/core/OrderBook.h"
 #include "client/ui/core/OrderGuard.h"
+#include "client/ui/core/OrderListQuery.h"
 #include "client/ui/core/PagedQuery.h"
 #include "client/ui/core/TradeRules.h"
 #include "platform/gui/MsgWindow.h"
@@ -87,7 +88,7 @@ class TradeDesk {
     void onOrderList(unsigned slot, const net::OrderListRecord* rows, std::size_t count);
     void onPosition(const net::PositionRecord* position, bool fromQuery);
     void onSummary(const net::SummaryRecord& summary, bool funds);
-    void queryOrders(int busyKind, unsigned slot, int state);
+    void queryOrders(int busyKind, unsigned slot);
     void queryPositions();
     void queryFunds();
     void queryHistory(const QueryRequest& request);
@@ -139,9 +140,7 @@ class TradeDesk {
     std::map<std::string, net::PositionRecord> positions_;  // by code, in code order
     std::vector<std::string> positionCodes_;                // the desk's rows, in order
     bool positionQueryOpen_ = false;
-    int orderState_ = 0;  // the state being paged in an order query
-    ui::PagedQuery orderPages_;
-    std::vector<int> statesLeft_;
+    ui::OrderListQuery orderQuery_;
     std::string availableFunds_ = "0";
     std::string dayTrades_ = "0";
     std::string pendingDigest_;  // of the new password, until the change is answered
