@@ -772,14 +772,22 @@ bool TradeDesk::onMessage(unsigned message, platform::WParam w, platform::LParam
             return true;
         case desk::kOrdersCommand: {
             const auto& command = *reinterpret_cast<const desk::OrdersMessageText*>(w);
-            if (command.caption == gbk("全部"))
-                queryOrders(ui::BusySlot::kAllOrders, kAllOrders);
-            else if (command.caption == gbk("可撤"))
-                queryOrders(ui::BusySlot::kCancellable, kCancellableOrders);
-            else if (command.caption == gbk("撤单"))
-                cancelSelected();
-            else if (command.caption == gbk("全部撤单"))
-                cancelAll(command.rows);
+            switch (ui::ordersButtonOf(command.caption)) {
+                case ui::OrdersButton::All:
+                    queryOrders(ui::BusySlot::kAllOrders, kAllOrders);
+                    break;
+                case ui::OrdersButton::Cancellable:
+                    queryOrders(ui::BusySlot::kCancellable, kCancellableOrders);
+                    break;
+                case ui::OrdersButton::Cancel:
+                    cancelSelected();
+                    break;
+                case ui::OrdersButton::CancelAll:
+                    cancelAll(command.rows);
+                    break;
+                case ui::OrdersButton::None:
+                    break;  // no other button sends this message
+            }
             return true;
         }
         case desk::kOrdersSelected: {

@@ -119,6 +119,18 @@ OrderTicket makeOrderTicket(const OrderFormValues& form, int tradeState,
     return ticket;
 }
 
+OrdersButton ordersButtonOf(const std::string& captionGbk) {
+    static const std::pair<const char*, OrdersButton> kButtons[] = {
+        {"全部", OrdersButton::All},
+        {"可撤", OrdersButton::Cancellable},
+        {"撤单", OrdersButton::Cancel},
+        {"全部撤单", OrdersButton::CancelAll},
+    };
+    for (const auto& [caption, button] : kButtons)
+        if (captionGbk == common::gbk(caption)) return button;
+    return OrdersButton::None;
+}
+
 std::vector<std::string> cancelAllIds(const std::string& rows, const OrderBook& book) {
     std::vector<std::string> ids;
     std::size_t at = 0;

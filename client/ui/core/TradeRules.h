@@ -36,6 +36,11 @@ OrderTicket makeOrderTicket(const OrderFormValues& form, int tradeState,
                             const std::string& contractName, const std::string& lastPrice,
                             const std::string& time, const std::string& clientId);
 
+// The buttons of the desk's order list, as its command message names them by caption (GBK):
+// 全部, 可撤, 撤单 and 全部撤单; None for any other caption.
+enum class OrdersButton { None, All, Cancellable, Cancel, CancelAll };
+OrdersButton ordersButtonOf(const std::string& captionGbk);
+
 // The order ids of a cancel-all list ("row;row;..." with the order id the last field of a row)
 // that are still working by the order book; the text after the last ";" is left out.
 std::vector<std::string> cancelAllIds(const std::string& rows, const OrderBook& book);

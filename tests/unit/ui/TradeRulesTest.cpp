@@ -202,6 +202,16 @@ TEST(CancelAll, TakesTheLastFieldOfEachCompleteRowThatStillWorks) {
     EXPECT_TRUE(ui::cancelAllIds("", book).empty());
 }
 
+TEST(OrdersButtons, EachCaptionIsOneButtonAndOthersNone) {
+    using B = ui::OrdersButton;
+    const std::pair<const char*, B> cases[] = {{"全部", B::All},    {"可撤", B::Cancellable},
+                                               {"撤单", B::Cancel}, {"全部撤单", B::CancelAll},
+                                               {"全部 ", B::None},  {"", B::None}};
+    for (const auto& [caption, button] : cases)
+        EXPECT_EQ(ui::ordersButtonOf(common::gbk(caption)), button) << caption;
+    EXPECT_EQ(ui::ordersButtonOf("全部"), B::None);  // UTF-8 is not the desk's text
+}
+
 TEST(PositionRow, FloatingProfitFollowsThePriceAndIsNeverMadeUp) {
     net::PositionRecord position;
     position.texts = {"CL1702", gbk("原油1702(主力)"), "CL", "0", "2", "45.5", "1000", "USD"};
