@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <set>
@@ -68,6 +69,10 @@ class TradeDesk {
     void linkChanged(int link, int state);
     // The first order list after the QUERY link connected has arrived: queries may run.
     bool ready() const { return ready_; }
+
+    // The time-outs and re-asks count ticks of the desk's timer, one a second; tests may make a
+    // tick shorter so that a time-out does not cost seconds of wall time.
+    void setTickLength(std::chrono::milliseconds length) { timer_.setInterval(length); }
 
     // For tests and tools.
     CBusinessPlatformDlg* desk() const;

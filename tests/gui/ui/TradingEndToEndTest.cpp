@@ -307,7 +307,8 @@ TEST_F(TradingEndToEnd, RefusedOrdersSendNothing) {
 }
 
 TEST_F(TradingEndToEnd, BusyQueriesSayWhatRunsAndTimeOutOnTheSixthTick) {
-    setup.exchange->stallReplies(std::chrono::seconds(9));
+    window.tradeDesk().setTickLength(std::chrono::milliseconds(100));
+    setup.exchange->stallReplies(std::chrono::seconds(60));
     QTest::mouseClick(positions().sideTab().button, Qt::LeftButton);  // 持仓
     ASSERT_EQ(window.tradeDesk().busy().kind(), ui::BusySlot::kPositions);
     // A second query while the first runs says which one runs and sends nothing.
@@ -320,11 +321,12 @@ TEST_F(TradingEndToEnd, BusyQueriesSayWhatRunsAndTimeOutOnTheSixthTick) {
           QString::fromStdString(window.board().groups()[0].contracts[0].quote.last));
     ASSERT_EQ(boxes.texts().size(), 2u);
     EXPECT_EQ(boxes.texts()[1], "正在查询“持仓”！");
-    // No reply: the query times out on the sixth tick of the 1 s timer, well before the stall ends.
+    // No reply: the query times out on the sixth tick of the desk's timer, while still stalled.
     ASSERT_TRUE(pumpUntil([&] { return boxSaid("查询“持仓”超时！"); }, kLimitMs));
     EXPECT_TRUE(window.tradeDesk().busy().idle());
     // Once the exchange answers again, the next query runs and ends.
-    QTest::qWait(4000);
+    setup.exchange->stallReplies(std::chrono::milliseconds(1));
+    QTest::qWait(200);
     QTest::mouseClick(positions().sideTab().button, Qt::LeftButton);
     EXPECT_TRUE(pumpUntil([&] { return window.tradeDesk().busy().idle(); }, kLimitMs));
     EXPECT_EQ(boxes.texts().size(), 3u);
