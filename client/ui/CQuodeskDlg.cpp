@@ -130,11 +130,11 @@ std::thread CQuodeskDlg::readServerLines(LoginDialog& dialog, bool measureAgain)
         platform::nameThisThread("server-lines");
         const std::lock_guard serial(serverLinesMutex_);
         if (market::readServerLinesInto(servers_, dialog, measureAgain) ==
-            market::ServerLinesOutcome::Stopped) {
+            market::ServerLinesOutcome::Stopped)
             loginResult_ = -2;
-            return;
-        }
-        checkForUpdate(dialog);
+        else
+            checkForUpdate(dialog);
+        if (measureAgain) dialog.setBusy(false);  // the check the login window asked for ended
     });
 }
 
@@ -197,8 +197,11 @@ bool CQuodeskDlg::login() {
     // The login window's server-list check: the shipped list must be there; then the servers are
     // measured again and the lines reread.
     callbacks.retest = [&] {
+        dialogPointer->setBusy(true);
         if (!std::ifstream(servers_.shippedListPath())) {
             platform::messageBox("服务器列表损坏！");
+            dialogPointer->setBusy(false);
+            dialogPointer->setControlsEnabled(true);
             return;
         }
         helpers.push_back(readServerLines(*dialogPointer, true));

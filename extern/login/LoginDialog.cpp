@@ -207,7 +207,7 @@ void LoginDialog::setServerLines(const std::vector<std::string>& names) {
 
 void LoginDialog::setBusy(bool busy) {
     onGuiThread([this, busy] {
-        login_->setEnabled(!busy);
+        if (busy) login_->setEnabled(false);
         retest_->setEnabled(!busy);
         progress_->setRange(0, busy ? 0 : 100);
     });

@@ -35,6 +35,8 @@ class LoginDialog : public QDialog, public net::LoginWindow, public market::Serv
 
     // The server line to select when the lines arrive (GBK name), when it is among them.
     void setPreferredLine(const std::string& name);
+    // Busy: the login and check buttons are off and the bar moves. Ready again: the check button
+    // is on and the bar still; the login button follows setControlsEnabled.
     void setBusy(bool busy);
     void setProgress(int percent);
 
