@@ -316,7 +316,7 @@ void CQuodeskDlg::layout() {
     const int upper = docked ? std::min(split_ - 25, h - 50) : h - 50;
     toolbar_->setGeometry(0, 0, w, 25);
     tabs_->setGeometry(20, 25, w - 20, upper);
-    if (charts_) charts_->setGeometry(QRect(0, 25, w, upper));
+    if (charts_) charts_->setGeometry(QRect(20, 25, w - 20, upper));
     trade_->setVisible(tradeShown_);
     if (tradeShown_ && !trade_->floating())
         trade_->setGeometry(0, 25 + upper, w, h - (25 + upper) - 25);
