@@ -13,9 +13,32 @@ constexpr int kCommands[] = {ui::kCaptionClose, ui::kCaptionMaximise, ui::kCapti
 
 }  // namespace
 
-CCaptionBar::CCaptionBar(QWidget* window) : QWidget(window), window_(window) {
+CCaptionBar::CCaptionBar(QWidget* window)
+    : QWidget(window), window_(window), menu_(new QMenu(this)) {
     setFixedHeight(kHeight);
     setMouseTracking(true);
+    const auto item = [this](const QString& text, int command) {
+        QAction* action = menu_->addAction(text);
+        connect(action, &QAction::triggered, this, [this, command] {
+            if (onCommand) onCommand(command);
+        });
+        return action;
+    };
+    QAction* restore = item(QStringLiteral("还原(&R)"), ui::kCaptionMaximise);
+    item(QStringLiteral("最小化(&N)"), ui::kCaptionMinimise);
+    QAction* maximise = item(QStringLiteral("最大化(&X)"), ui::kCaptionMaximise);
+    menu_->addSeparator();
+    item(QStringLiteral("关闭(&C)\tAlt+F4"), ui::kCaptionClose);
+    menu_->addSeparator();
+    item(QStringLiteral("关于 Velmora(&A)..."), ui::kSystemAbout);
+    connect(menu_, &QMenu::aboutToShow, this, [this, restore, maximise] {
+        restore->setEnabled(window_->isMaximized());
+        maximise->setEnabled(!window_->isMaximized());
+    });
+}
+
+void CCaptionBar::showSystemMenu(const QPoint& at) {
+    menu_->popup(at);
 }
 
 QRect CCaptionBar::buttonRect(int command) const {
@@ -37,10 +60,10 @@ void CCaptionBar::paintEvent(QPaintEvent*) {
     frame.setColorAt(0, QColor(228, 232, 238));
     frame.setColorAt(1, QColor(200, 206, 216));
     p.fillRect(image.rect(), frame);
-    p.fillRect(QRect(8, 6, 28, 28), QColor(215, 4, 4));
+    p.fillRect(iconRect(), QColor(215, 4, 4));
     p.setPen(Qt::white);
     p.setFont(platform::desktopFont(QStringLiteral("Arial"), -18, true));
-    p.drawText(QRect(8, 6, 28, 28), Qt::AlignCenter, QStringLiteral("V"));
+    p.drawText(iconRect(), Qt::AlignCenter, QStringLiteral("V"));
     p.setPen(Qt::black);
     p.setFont(platform::desktopFont(QStringLiteral("宋体"), -14));
     p.drawText(image.rect(), Qt::AlignCenter, window_->windowTitle());
@@ -65,7 +88,13 @@ void CCaptionBar::paintEvent(QPaintEvent*) {
 }
 
 void CCaptionBar::mousePressEvent(QMouseEvent* event) {
-    pressed_ = commandAt(event->position().toPoint());
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::RightButton ||
+        (event->button() == Qt::LeftButton && iconRect().contains(at))) {
+        if (commandAt(at) == 0) showSystemMenu(event->globalPosition().toPoint());
+        return;
+    }
+    pressed_ = commandAt(at);
     if (pressed_ == 0) {
         dragging_ = true;
         dragOffset_ = event->globalPosition().toPoint() - window_->frameGeometry().topLeft();

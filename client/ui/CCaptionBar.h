@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMenu>
 #include <QWidget>
 
 #include <array>
@@ -7,6 +8,8 @@
 
 // The window's own caption: icon, centred title, and the buttons minimise (112), maximise or
 // restore (111), close (110) and the trade panel ("  交易", 113). Dragging it moves the window.
+// The system menu opens on a right click of the caption or a click of the icon: restore,
+// minimise, maximise, close, and after a separator "关于 Velmora(&A)..." (command 16).
 class CCaptionBar : public QWidget {
   public:
     static constexpr int kHeight = 38;
@@ -14,6 +17,10 @@ class CCaptionBar : public QWidget {
     explicit CCaptionBar(QWidget* window);
     std::function<void(int command)> onCommand;
     QRect buttonRect(int command) const;
+    static QRect iconRect() { return {8, 6, 28, 28}; }
+    // Opens the system menu at `at` (global); tests may call it.
+    void showSystemMenu(const QPoint& at);
+    QMenu* systemMenu() const { return menu_; }
 
   protected:
     void paintEvent(QPaintEvent*) override;
@@ -27,6 +34,7 @@ class CCaptionBar : public QWidget {
     int commandAt(const QPoint& point) const;
 
     QWidget* window_;
+    QMenu* menu_;
     QPoint dragOffset_;
     bool dragging_ = false;
     int hot_ = 0;

@@ -6,6 +6,7 @@
 #include "client/net/LoginFlow.h"
 #include "client/services/StatisticsReport.h"
 #include "client/services/UpdateCheck.h"
+#include "client/ui/CAboutDlg.h"
 #include "client/ui/CCaptionBar.h"
 #include "client/ui/CQuoteBoardDlg.h"
 #include "client/ui/CStatusBar.h"
@@ -234,6 +235,9 @@ void CQuodeskDlg::buildFrame() {
             case ui::kCaptionTradePanel:
                 toggleTradePanel();
                 break;
+            case ui::kSystemAbout:
+                showAbout();
+                break;
         }
     };
     client_ = new QWidget(this);
@@ -328,6 +332,12 @@ void CQuodeskDlg::resizeEvent(QResizeEvent*) {
     layout();
 }
 
+void CQuodeskDlg::showAbout() {
+    const std::string version =
+        platform::Profile(folders_.program + "UpdateList.ini").readString("Update", "Version");
+    CAboutDlg(this, QString::fromStdString(version)).exec();
+}
+
 // The splitter is the 5-pixel band below the tab control, while the trade panel is shown. Keys
 // of every child outside the trade panel pass here first (the window's message pre-filter).
 bool CQuodeskDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -336,7 +346,12 @@ bool CQuodeskDlg::eventFilter(QObject* watched, QEvent* event) {
         if (widget == nullptr || widget->window() != this ||
             (trade_ && trade_->isAncestorOf(widget)))
             return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
+        const auto* press = static_cast<QKeyEvent*>(event);
+        const int key = press->key();
+        if (key == Qt::Key_Space && press->modifiers() == Qt::AltModifier && caption_ != nullptr) {
+            caption_->showSystemMenu(caption_->mapToGlobal(CCaptionBar::iconRect().bottomLeft()));
+            return true;
+        }
         if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape &&
             key != Qt::Key_F12 && key != Qt::Key_Home)
             return false;

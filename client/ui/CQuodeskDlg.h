@@ -63,6 +63,7 @@ class CQuodeskDlg : public platform::MsgWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void showAbout();
     bool login();
     void startHousekeeping();
     void checkForUpdate(LoginDialog& dialog);

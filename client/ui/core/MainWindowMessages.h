@@ -59,8 +59,9 @@ enum AccountResultMessage : unsigned {
     kPasswordResult = net::kEditPasswordMessage,  // 11112
 };
 
-// The caption buttons' commands.
+// The caption buttons' commands, and the system menu's own item.
 enum CaptionCommand : int {
+    kSystemAbout = 16,  // "关于 Velmora(&A)...": the about box
     kCaptionClose = 110,
     kCaptionMaximise = 111,
     kCaptionMinimise = 112,

@@ -1,6 +1,8 @@
 // The program as a trader meets it: the demo exchange on loopback, Quodesk logging in through its
 // login window, the board filling with the five groups and prices moving.
 #include "client/services/StatisticsReport.h"
+#include "client/ui/CAboutDlg.h"
+#include "client/ui/CCaptionBar.h"
 #include "client/ui/CQuodeskDlg.h"
 #include "client/ui/CQuoteBoardDlg.h"
 #include "client/ui/CStatusBar.h"
@@ -16,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -145,6 +149,25 @@ TEST(Quodesk, LogsInAndShowsTheLiveBoardOfTheFiveGroups) {
         threadsAfter.size() - qtPool - threadsBefore.size() + 1 + named(threadsBefore, "net-io");
     std::printf("FIGURE quodesk_threads_logged_in %zu\n", threads);
     std::printf("idle Qt image-pool threads beside them: %zu\n", qtPool);
+    // The system menu opens on a right click of the caption; its accelerator A opens the about
+    // box, and Enter closes it.
+    auto* caption = window.findChild<CCaptionBar*>();
+    ASSERT_NE(caption, nullptr);
+    QTest::mouseClick(caption, Qt::RightButton, {}, QPoint(300, 20));
+    QMenu* menu = caption->systemMenu();
+    ASSERT_TRUE(pumpUntil([&] { return menu->isVisible(); }, 2000));
+    EXPECT_EQ(menu->actions().back()->text(), QStringLiteral("关于 Velmora(&A)..."));
+    QString aboutText;
+    QTimer::singleShot(300, [&aboutText] {
+        auto* about = dynamic_cast<CAboutDlg*>(QApplication::activeModalWidget());
+        if (about == nullptr) return;
+        aboutText = about->findChild<QLabel*>(QStringLiteral("text"))->text();
+        QTest::keyClick(about, Qt::Key_Return);
+    });
+    QTest::keyClick(menu, Qt::Key_A);
+    ASSERT_TRUE(pumpUntil([&] { return !aboutText.isEmpty(); }, 5000));
+    EXPECT_TRUE(aboutText.startsWith(QStringLiteral("Velmora 行情交易客户端\n版本 ")));
+
     // One usage hit per main window, marked with the first adapter's address.
     const std::string mark = services::adapterMark();
     EXPECT_EQ(setup.exchange->statisticsHits(),
