@@ -332,6 +332,12 @@ void CQuodeskDlg::resizeEvent(QResizeEvent*) {
     layout();
 }
 
+// A minimise hides the chart pane that shows; the restore shows it again.
+void CQuodeskDlg::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange && charts_) charts_->setMinimised(isMinimized());
+    platform::MsgWindow::changeEvent(event);
+}
+
 void CQuodeskDlg::showAbout() {
     const std::string version =
         platform::Profile(folders_.program + "UpdateList.ini").readString("Update", "Version");

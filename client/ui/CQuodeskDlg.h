@@ -58,6 +58,7 @@ class CQuodeskDlg : public platform::MsgWindow {
   protected:
     platform::LResult onMessage(unsigned message, platform::WParam w, platform::LParam l) override;
     void resizeEvent(QResizeEvent*) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

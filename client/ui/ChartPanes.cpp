@@ -55,6 +55,18 @@ void ChartPanes::setGeometry(const QRect& area) {
     trend_->setGeometry(area);
 }
 
+void ChartPanes::setMinimised(bool minimised) {
+    if (minimised) {
+        if (hiddenByMinimise_ != nullptr) return;
+        hiddenByMinimise_ = candles_->isVisible() ? static_cast<QWidget*>(candles_)
+                            : trend_->isVisible() ? static_cast<QWidget*>(trend_)
+                                                  : nullptr;
+        if (hiddenByMinimise_ != nullptr) hiddenByMinimise_->hide();
+    } else if (hiddenByMinimise_ != nullptr) {
+        std::exchange(hiddenByMinimise_, nullptr)->show();
+    }
+}
+
 void ChartPanes::signalStop() {
     followTimer_.stop();
 }

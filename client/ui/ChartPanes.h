@@ -56,6 +56,8 @@ class ChartPanes : private ui::ChartViewHost {
     // The chart part of a quote block of the contract at (group, row) of the board.
     void feedCharts(const market::QuoteBlock& block, std::size_t group, std::size_t row);
     void setGeometry(const QRect& area);
+    // The main window was minimised (the pane that shows is hidden) or restored (shown again).
+    void setMinimised(bool minimised);
     // Shut-down: threads that send to the window are asked to end before the window stops
     // dispatching, and waited for once its channel is closed.
     void signalStop();
@@ -106,6 +108,7 @@ class ChartPanes : private ui::ChartViewHost {
     Frame frame_;
     CKLineDlg* candles_ = nullptr;  // owned by the parent widget
     KTrendChartDlg* trend_ = nullptr;
+    QWidget* hiddenByMinimise_ = nullptr;
     ui::ChartViews views_{*this};
     std::unique_ptr<services::GetKChartDataInterfaceXX> barHistory_;
     std::unique_ptr<services::BarFetchWorker> fetch_;

@@ -3,6 +3,8 @@
 #include "client/services/StatisticsReport.h"
 #include "client/ui/CAboutDlg.h"
 #include "client/ui/CCaptionBar.h"
+#include "client/ui/CKLineDlg.h"
+#include "client/ui/KTrendChartDlg.h"
 #include "client/ui/CQuodeskDlg.h"
 #include "client/ui/CQuoteBoardDlg.h"
 #include "client/ui/CStatusBar.h"
@@ -19,8 +21,8 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -167,6 +169,26 @@ TEST(Quodesk, LogsInAndShowsTheLiveBoardOfTheFiveGroups) {
     QTest::keyClick(menu, Qt::Key_A);
     ASSERT_TRUE(pumpUntil([&] { return !aboutText.isEmpty(); }, 5000));
     EXPECT_TRUE(aboutText.startsWith(QStringLiteral("Velmora 行情交易客户端\n版本 ")));
+
+    // Enter shows the chart of the selected row, 20 pixels in from the left like the board's
+    // tabs; a minimise hides it and the restore shows it again.
+    crude->list().setFocus();
+    QTest::keyClick(&crude->list(), Qt::Key_Down);
+    QTest::keyClick(&crude->list(), Qt::Key_Return);
+    const QWidget* chart = nullptr;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            for (const QWidget* pane : {static_cast<const QWidget*>(&window.charts().trendPane()),
+                                        static_cast<const QWidget*>(&window.charts().candlePane())})
+                if (pane->isVisible()) chart = pane;
+            return chart != nullptr;
+        },
+        kStartLimitMs));
+    EXPECT_EQ(chart->geometry().topLeft(), QPoint(20, 25));
+    window.showMinimized();
+    EXPECT_TRUE(pumpUntil([&] { return !chart->isVisibleTo(&window); }, 2000));
+    window.showMaximized();
+    EXPECT_TRUE(pumpUntil([&] { return chart->isVisibleTo(&window); }, 2000));
 
     // One usage hit per main window, marked with the first adapter's address.
     const std::string mark = services::adapterMark();
