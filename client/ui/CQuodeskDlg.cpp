@@ -28,6 +28,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainterPath>
 #include <QScreen>
 #include <QTimer>
 
@@ -330,6 +331,12 @@ void CQuodeskDlg::layout() {
 
 void CQuodeskDlg::resizeEvent(QResizeEvent*) {
     layout();
+    // The window's shape: its rectangle with corners rounded by a 5 x 5 ellipse.
+    if (!isMinimized()) {
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 2.5, 2.5);
+        setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    }
 }
 
 // A minimise hides the chart pane that shows; the restore shows it again.
