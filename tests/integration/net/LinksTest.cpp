@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <random>
 
 namespace {
@@ -41,14 +43,25 @@ struct FakeLoginWindow : net::LoginWindow {
     void controlsRestored() override { ++restored; }
 };
 
-// One server line pointing at a login server; the user file goes to a temporary folder.
+// One server line pointing at a login server; the user file goes to a temporary folder. For the
+// simulated account: the fastest address measured so far, and a speed test that measures
+// `measured` (nothing when it is empty, and the test fails).
 struct OneServer : net::ServerBook {
     std::string address;
     std::string userFile;
-    void forceSimulated() override {}
+    std::optional<std::string> fastest;  // none: the line's address
+    std::string measured;
+    int forcedSimulated = 0;
+    int speedTests = 0;
+    void forceSimulated() override { ++forcedSimulated; }
     bool realConfiguration() override { return true; }
-    std::string fastestAddress() override { return address; }
-    bool runSpeedTestAndWait() override { return false; }
+    std::string fastestAddress() override { return fastest.value_or(address); }
+    bool runSpeedTestAndWait() override {
+        ++speedTests;
+        if (measured.empty()) return false;
+        fastest = measured;
+        return true;
+    }
     std::optional<std::pair<std::string, std::string>> serverLine(int index) override {
         if (index != 0) return std::nullopt;
         return std::make_pair(common::gbk("实盘"), address);
@@ -123,6 +136,40 @@ TEST_F(Links, LoginAcceptedWritesTheUserFileAndRefusedSaysWhy) {
     EXPECT_EQ(login("", empty, none), -2);
     EXPECT_EQ(empty.texts.back(), "请输入用户名和密码！");
     EXPECT_EQ(refused.restored, 1);
+}
+
+// The simulated account logs in at the fastest measured server, measuring first when none is
+// known, and keeps no user file: the last user stays the real account's.
+TEST_F(Links, TheSimulatedAccountLogsInAtTheFastestServerAndWritesNoUserFile) {
+    const std::string simulated = "127.0.0.1:" + std::to_string(options.loginSimulatedPort());
+    const struct {
+        std::string fastest, measured;
+        int result, speedTests;
+        std::string text;
+    } cases[] = {
+        {simulated, "", 1, 0, "登录成功!"},
+        {"", simulated, 1, 1, "登录成功!"},
+        {"", "", -2, 1, "安装文件被破坏，请重新安装!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " after " + std::to_string(c.speedTests) + " speed tests");
+        OneServer book = servers;
+        book.fastest = c.fastest;
+        book.measured = c.measured;
+        FakeLoginWindow window;
+        net::SessionInfo session;
+        net::CLoginProcess process(session, 10ms);
+        std::atomic<int> result{-2};
+        net::LoginFlow flow(session, process, book, window, result);
+        flow.setTiming({300, 10ms, 10ms});
+        EXPECT_EQ(flow.run({"trader9", "analog123", net::kSimulatedLine}), c.result);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(window.texts.back(), c.text);
+        EXPECT_EQ(book.forcedSimulated, 1);
+        EXPECT_EQ(book.speedTests, c.speedTests);
+        EXPECT_EQ(session.accountMode(), 0);
+        EXPECT_FALSE(std::filesystem::exists(book.userFile));
+    }
 }
 
 TEST_F(Links, BadRepliesAndSilenceFromTheLoginServer) {
