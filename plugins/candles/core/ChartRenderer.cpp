@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 namespace candles {
 namespace {
@@ -117,6 +118,19 @@ Slots slotsFor(const ChartSnapshot& s, const PaneView& pane) {
     return {false, false, layout, 0, visible, 20};
 }
 
+// A selected pane's lines get an 8 x 8 square on every fourth bar of the series. Not at screen
+// scale, where the squares would cover the pane.
+void drawSelectionSquares(QPainter& p, const ChartSnapshot& s, const PaneView& pane,
+                          const Slots& at, std::span<const QPolygon> lines) {
+    if (!pane.linesShown || !pane.linesSelected || at.direct) return;
+    for (const QPolygon& line : lines)
+        for (int i = 1; i < line.size(); ++i)
+            if ((s.firstIndex + i) % 4 == 0)
+                p.fillRect(at.columns(at.x(static_cast<std::size_t>(i)) + at.barWidth / 2 - 4, 8,
+                                      line[i].y() - 4, 8),
+                           QColor(252, 252, 252));
+}
+
 void drawPrices(QPainter& p, const ChartSnapshot& s, const PaneView& pane, const Slots& at,
                 int height) {
     const WindowRanges& r = s.ranges;
@@ -155,14 +169,7 @@ void drawPrices(QPainter& p, const ChartSnapshot& s, const PaneView& pane, const
     candles.draw(p);
     if (!pane.linesShown) return;
     for (std::size_t m = 0; m < 5; ++m) drawSeries(p, kMa[m], averages[m]);
-    if (!pane.linesSelected || at.direct) return;
-    // The chosen lines' selection squares, every fourth bar of the series.
-    for (const QPolygon& line : averages)
-        for (int i = 1; i < line.size(); ++i)
-            if ((s.firstIndex + i) % 4 == 0)
-                p.fillRect(at.columns(at.x(static_cast<std::size_t>(i)) + at.barWidth / 2 - 4, 8,
-                                      line[i].y() - 4, 8),
-                           QColor(252, 252, 252));
+    drawSelectionSquares(p, s, pane, at, averages);
 }
 
 void drawVolumes(QPainter& p, const ChartSnapshot& s, const PaneView& pane, const Slots& at,
@@ -186,6 +193,7 @@ void drawVolumes(QPainter& p, const ChartSnapshot& s, const PaneView& pane, cons
     for (const QRect& bar : rising) p.drawRect(bar.x(), bar.y(), bar.width() - 1, bar.height() - 1);
     if (!pane.linesShown) return;
     for (std::size_t m = 0; m < 2; ++m) drawSeries(p, kVolumeMa[m], averages[m]);
+    drawSelectionSquares(p, s, pane, at, averages);
 }
 
 void drawMacd(QPainter& p, const ChartSnapshot& s, const PaneView& pane, const Slots& at,
@@ -214,6 +222,8 @@ void drawMacd(QPainter& p, const ChartSnapshot& s, const PaneView& pane, const S
     if (!pane.linesShown) return;
     drawSeries(p, kDiff, diff);
     drawSeries(p, kDea, dea);
+    const std::array<QPolygon, 2> lines{diff, dea};
+    drawSelectionSquares(p, s, pane, at, lines);
 }
 
 // Widens a narrow layout to the bars' share of the pane, each image pixel taking the layout pixel
