@@ -838,6 +838,7 @@ void CKChartDlg::mousePressEvent(QMouseEvent* event) {
     }
     const int area = areaAt(mouse_);
     if (model_.count() == 0) return;
+    selectLinesAt(area, mouse_);
     if (area >= 0 && area <= 2 && mouse_.x() >= 81) {
         selecting_ = true;
         selectFrom_ = selectTo_ = mouse_;
@@ -847,6 +848,24 @@ void CKChartDlg::mousePressEvent(QMouseEvent* event) {
         panStart_ = model_.start();
         panEnd_ = model_.end();
     }
+}
+
+// A click on a pixel of one of a pane's line colours selects that pane's lines (their squares
+// show); a click on any other colour clears the selection. The price, volume and MACD areas are
+// the panes 0, 1 and 2.
+void CKChartDlg::selectLinesAt(int area, const QPoint& point) {
+    if (area < 0 || area > 2) return;
+    const QColor pixel = grab(QRect(point, QSize(1, 1))).toImage().pixelColor(0, 0);
+    const auto among = [&pixel](std::initializer_list<QColor> colours) {
+        return std::find(colours.begin(), colours.end(), pixel) != colours.end();
+    };
+    const bool onLine = area == PricePane    ? among({kMa[0], kMa[1], kMa[2], kMa[3], kMa[4]})
+                        : area == VolumePane ? among({kVolumeMa[0], kVolumeMa[1]})
+                                             : among({kDiff, kDea});
+    PaneLook& look = looks_[static_cast<std::size_t>(area)];
+    if (onLine == look.linesSelected) return;
+    look.linesSelected = onLine;
+    requestRender();
 }
 
 void CKChartDlg::mouseReleaseEvent(QMouseEvent* event) {

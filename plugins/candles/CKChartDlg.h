@@ -36,6 +36,9 @@ class CKChartDlg : public platform::MsgWindow {
     // For hosts and tests (window thread).
     bool busy() const { return loading_; }
     int paneMode() const { return mode_; }
+    bool linesSelected(Pane pane) const {
+        return looks_[static_cast<std::size_t>(pane)].linesSelected;
+    }
     QRect paneRect(Pane pane) const { return panes_[pane]; }
     int precision() const { return precision_; }
     const candles::ChartModel& model() const { return model_; }
@@ -84,6 +87,7 @@ class CKChartDlg : public platform::MsgWindow {
     candles::ChartLayout geometry() const;
     void paintSelection(QPainter& p) const;
     void orImage(QImage& frame, Pane pane, int cutRows) const;
+    void selectLinesAt(int area, const QPoint& point);
     double unitScale() const;
     int barAt(int x) const;
     int areaAt(const QPoint& p) const;

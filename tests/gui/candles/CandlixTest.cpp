@@ -70,6 +70,44 @@ TEST(Candlix, UpCandlesAreRedOutlinesWithBlackBodiesAndDownCandlesAreFilledCyan)
     EXPECT_EQ(image.pixelColor(pane.left() + 10, downBody), QColor(0, 255, 255));  // down: filled
 }
 
+// A click on a pixel of an average's colour selects the pane's lines, which then carry white
+// squares every fourth bar; a click on the black background clears the selection.
+TEST(Candlix, AClickOnALinesColourSelectsItsPaneAndShowsTheSquares) {
+    Chart c;
+    std::vector<std::pair<double, double>> bars;
+    for (int i = 0; i < 40; ++i) bars.push_back({40.0 + i, 41.0 + i});  // averages apart
+    c.load(packetOf(bars));
+    const QRect pane = c.chart->paneRect(CKChartDlg::PricePane);
+    const auto find = [&](const QImage& image, const QColor& colour) {
+        int found = 0;
+        QPoint at;
+        for (int y = pane.top(); y < pane.bottom(); ++y)
+            for (int x = pane.left() + 1; x < pane.right(); ++x)
+                if (image.pixelColor(x, y) == colour) {
+                    at = QPoint(x, y);
+                    ++found;
+                }
+        return std::pair{at, found};
+    };
+    const QColor ma10(255, 255, 0), square(252, 252, 252);
+    const auto [onLine, lineFound] = find(c.grab(), ma10);
+    ASSERT_GT(lineFound, 0);
+    const int whiteBefore = find(c.grab(), square).second;
+    QTest::mouseClick(c.chart, Qt::LeftButton, {}, onLine);
+    EXPECT_TRUE(c.chart->linesSelected(CKChartDlg::PricePane));
+    EXPECT_FALSE(c.chart->linesSelected(CKChartDlg::VolumePane));
+    ASSERT_TRUE(pumpUntil([&] { return c.chart->idle(); }, 20000));
+    EXPECT_GT(find(c.grab(), square).second, whiteBefore + 40);  // 10 bars x 5 lines of squares
+    // Black: the selection goes, and the squares with it.
+    QPoint black = pane.topLeft() + QPoint(2, 2);
+    for (int x = pane.left() + 2; c.grab().pixelColor(x, black.y()) != Qt::black; ++x)
+        black.setX(x + 1);
+    QTest::mouseClick(c.chart, Qt::LeftButton, {}, black);
+    EXPECT_FALSE(c.chart->linesSelected(CKChartDlg::PricePane));
+    ASSERT_TRUE(pumpUntil([&] { return c.chart->idle(); }, 20000));
+    EXPECT_EQ(find(c.grab(), square).second, whiteBefore);
+}
+
 TEST(Candlix, DoubleClickOnTheVolumePaneGivesItTheLowerArea) {
     Chart c;
     c.load(packetOf({{10, 11}, {11, 12}, {12, 11}}));
