@@ -20,6 +20,7 @@
 #include <QLibrary>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QUrl>
 
 namespace {
@@ -255,6 +256,24 @@ void CBusinessPlatformDlg::mousePressEvent(QMouseEvent* event) {
     if (header_.linkOn != 0 && linkRect_.contains(at))
         return void(QDesktopServices::openUrl(QUrl(QString::fromLatin1(kLinkAddress))));
     event->ignore();  // the rest of the band is the host's (a floating panel is dragged by it)
+}
+
+// Over the hide and float images a tooltip names them (shown at once, kept while the mouse
+// stays); over the link, while it is on, the cursor is the hand.
+void CBusinessPlatformDlg::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    const QPoint global = event->globalPosition().toPoint();
+    if (hideRect_.contains(at))
+        QToolTip::showText(global, QStringLiteral("隐藏"), this, hideRect_, 65535);
+    else if (floatRect_.contains(at))
+        QToolTip::showText(global, QStringLiteral("浮动"), this, floatRect_, 65535);
+    else
+        QToolTip::hideText();
+    if (header_.linkOn != 0 && linkRect_.contains(at))
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+    platform::MsgWindow::mouseMoveEvent(event);
 }
 
 QWidget* Dll_ShowBusinessPlatformDlg(QWidget* parent, platform::MessageSink* host) {

@@ -39,6 +39,7 @@ class CBusinessPlatformDlg : public platform::MsgWindow {
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
   private:
     void buildTree();

@@ -12,6 +12,7 @@
 #include "plugins/pages/Ordora/CDayCommissionDlg.h"
 #include "plugins/pages/Seekra/CFindDlg.h"
 #include "plugins/pages/core/DeskChannel.h"
+#include "tests/support/OffscreenGrab.h"
 #include "tests/support/RecordingSink.h"
 #include "tests/support/TempFolder.h"
 #include "widgets/CEditEx.h"
@@ -24,7 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -125,6 +129,21 @@ TEST_F(DeskTest, StartsOnTheTradeNodeWithEveryPageAndTheOrderEntry) {
     EXPECT_EQ(desk->page(desk::kPositionsPage)->x(), 142);
     desk->send(desk::kOrderPanelFold, 0, 0);
     EXPECT_EQ(desk->page(desk::kPositionsPage)->x(), 532);
+}
+
+// Moving the mouse over the header's images names them in a tooltip, which goes elsewhere.
+TEST_F(DeskTest, TheHeaderImagesCarryTooltips) {
+    const auto tipAt = [&](const QPoint& at) {
+        QTest::mouseMove(desk, at);
+        QMouseEvent move(QEvent::MouseMove, at, desk->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(desk, &move);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(desk->hideButton().center()), QStringLiteral("隐藏"));
+    EXPECT_EQ(tipAt(desk->floatButton().center()), QStringLiteral("浮动"));
+    tipAt(QPoint(400, 200));
+    EXPECT_TRUE(testing_support::pumpUntil([] { return !QToolTip::isVisible(); }, 2000));
 }
 
 TEST_F(DeskTest, RowsButtonsAndNoticesReachTheirPages) {
