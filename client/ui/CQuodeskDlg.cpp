@@ -407,6 +407,7 @@ bool CQuodeskDlg::eventFilter(QObject* watched, QEvent* event) {
 void CQuodeskDlg::toggleTradePanel() {
     if (trade_ != nullptr && trade_->floating()) floatTradePanel();  // a hidden panel docks
     tradeShown_ = !tradeShown_;
+    if (tradeShown_ && tradeDesk_) tradeDesk_->showFirstPage();
     layout();
 }
 

@@ -11,6 +11,7 @@
 #include "plugins/desk/CBusinessPlatformDlg.h"
 #include "plugins/desk/Desktra.h"
 #include "plugins/pages/core/DeskChannel.h"
+#include "widgets/CTreeCtrlEx.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -57,6 +58,10 @@ TradeDesk::~TradeDesk() = default;
 
 CBusinessPlatformDlg* TradeDesk::desk() const {
     return dynamic_cast<CBusinessPlatformDlg*>(desk_.data());
+}
+
+void TradeDesk::showFirstPage() {
+    if (CBusinessPlatformDlg* d = desk()) d->tree().setCurrentItem(d->tree().topLevelItem(0));
 }
 
 void TradeDesk::setGeometry(const QRect& area) {

@@ -61,6 +61,8 @@ class TradeDesk {
     // link is down: no profit from a price that is not live).
     void quoteMoved(const ui::BoardContract& contract);
     void setGeometry(const QRect& area);
+    // The desk's first page (交易), as when the panel is shown again.
+    void showFirstPage();
     // The header's notice (GBK); `linkOn` sets the header's flag (the account-opening notice).
     void setNotice(const std::string& text, common::ColorRef colour, bool linkOn = false);
     // The QUERY link is lost or forced out: the desk's order and position lists are cleared.

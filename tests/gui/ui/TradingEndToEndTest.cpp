@@ -302,8 +302,13 @@ TEST_F(TradingEndToEnd, RefusedOrdersSendNothing) {
     EXPECT_EQ(window.tradePanel().pos(), before + QPoint(60, 40));
     QTest::mouseClick(&desk(), Qt::LeftButton, {}, desk().floatButton().center());
     EXPECT_FALSE(window.tradePanel().isWindow());
+    chooseNode(3);  // 持仓
     QTest::mouseClick(&desk(), Qt::LeftButton, {}, desk().hideButton().center());
     EXPECT_FALSE(window.tradePanel().isVisible());
+    // F12 shows it again, on its first page.
+    QTest::keyClick(&window, Qt::Key_F12);
+    EXPECT_TRUE(window.tradePanel().isVisible());
+    EXPECT_EQ(desk().currentNode(), desk::kTradeNode);
 }
 
 TEST_F(TradingEndToEnd, BusyQueriesSayWhatRunsAndTimeOutOnTheSixthTick) {
