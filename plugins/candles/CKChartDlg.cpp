@@ -496,10 +496,17 @@ void CKChartDlg::paintMacdAxis(QPainter& p, const candles::WindowRanges& r) {
     const int y0 =
         area.top() + static_cast<int>(area.height() * r.macdMax / (r.macdMax - r.macdMin));
     if (y0 - 5 < geometry().T) return;
-    p.setPen(kText);
-    p.drawText(QRect(0, y0 - 5, 75, 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
-    p.setPen(QPen(kGrid, 1, Qt::DotLine));
-    p.drawLine(80, y0, width(), y0);
+    // "0" only while its box starts above the bottom margin; the zero line always.
+    if (y0 - 5 < height() - p.fontMetrics().height() / 2 - 20) {
+        p.setPen(kText);
+        p.drawText(QRect(0, y0 - 5, 75, 12), Qt::AlignRight | Qt::AlignVCenter,
+                   QStringLiteral("0"));
+    }
+    const auto gridLine = [&](int y) {
+        p.setPen(QPen(kGrid, 1, Qt::DotLine));
+        p.drawLine(80, y, width(), y);
+    };
+    gridLine(y0);
     const int m = area.height() >= 450   ? 9
                   : area.height() >= 320 ? 8
                   : area.height() >= 180 ? 5
@@ -511,11 +518,13 @@ void CKChartDlg::paintMacdAxis(QPainter& p, const candles::WindowRanges& r) {
         p.setPen(kText);
         p.drawText(QRect(0, y0 - k * pixels - 10, 75, 20), Qt::AlignRight | Qt::AlignVCenter,
                    price(k * step));
+        gridLine(y0 - k * pixels);
     }
     for (int k = 1; k < m - 1 && y0 + k * pixels <= height() - 40; ++k) {
         p.setPen(kText);
         p.drawText(QRect(0, y0 + k * pixels - 10, 75, 20), Qt::AlignRight | Qt::AlignVCenter,
                    price(-k * step));
+        gridLine(y0 + k * pixels);
     }
 }
 
