@@ -277,13 +277,12 @@ void CRealTradeChartDlg::paintTicks(QPainter& p, const depth::DepthLayout& layou
     for (std::size_t n = 0; n < shown.size(); ++n) {
         const depth::TickList::Tick& tick = *shown[n];
         const int y = b + 190 + 20 * static_cast<int>(n);
-        const bool minuteText = n == 0 || tick.time.rfind("P#", 0) == 0;
-        p.setFont(minuteText ? bold : seconds);
+        // A tick within a minute already shown gives its seconds only, set in by six spaces.
+        const bool secondsOnly = n != 0 && tick.time.rfind("C#", 0) == 0;
+        p.setFont(secondsOnly ? seconds : bold);
         p.setPen(kGrey);
-        // Seconds of a minute already shown line up at the right of the time column.
-        p.drawText(QRect(5, y, 45, 20),
-                   (minuteText ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
-                   QString::fromStdString(depth::TickList::shownTime(tick, n == 0)).trimmed());
+        p.drawText(QRect(5, y, 45, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::fromStdString(depth::TickList::shownTime(tick, n == 0)));
         p.setFont(bold);
         p.setPen(platform::toQColor(tick.priceColour));
         p.drawText(QRect(5 * a + 2, y, 4 * a + 110 - (5 * a + 2), 20),
