@@ -25,7 +25,7 @@ CGuiRadioButton::Image CGuiRadioButton::currentImage() const {
 
 void CGuiRadioButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), Qt::white);
+    if (!transparent_) p.fillRect(rect(), Qt::white);
     const int top = height() >= 17 ? (height() - 16) / 2 : 0;
     const QRect box(leftText_ ? width() - 16 : 0, top, 16, 16);
     const QImage& image = images_[currentImage()];

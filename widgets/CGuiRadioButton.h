@@ -21,6 +21,11 @@ class CGuiRadioButton : public QAbstractButton {
     explicit CGuiRadioButton(const QString& caption = {}, QWidget* parent = nullptr);
     void setImages(std::array<QImage, 6> images);
     void setSelected(bool selected);
+    // Transparent: the parent's background shows around the image and the caption (else white).
+    void setTransparent(bool on) {
+        transparent_ = on;
+        update();
+    }
     bool selected() const { return selected_; }
     void setLeftText(bool on) {
         leftText_ = on;
@@ -38,6 +43,7 @@ class CGuiRadioButton : public QAbstractButton {
 
   private:
     std::array<QImage, 6> images_;
+    bool transparent_ = false;
     bool selected_ = false;
     bool pressed_ = false;
     bool hover_ = false;

@@ -8,7 +8,40 @@
 #include "widgets/CLayerButton.h"
 #include "widgets/CListCtrlEx.h"
 
+#include <QPainter>
+
+#include <array>
+
 using pages::ColourRule;
+
+namespace {
+
+// The grouping radios' six images, 16 x 16 in the order CGuiRadioButton::Image names them: a
+// white ring, blue-rimmed under the mouse and grey-filled while pressed, with a dark dot when
+// checked.
+std::array<QImage, 6> radioImages() {
+    std::array<QImage, 6> images;
+    for (int i = 0; i < 6; ++i) {
+        const bool checked = i < 3;
+        const int state = i % 3;  // normal, hover, pressed
+        QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(state == 1 ? QColor(51, 153, 255) : QColor(112, 112, 112), 1));
+        p.setBrush(state == 2 ? QColor(204, 228, 247) : QColor(255, 255, 255));
+        p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+        if (checked) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(33, 33, 33));
+            p.drawEllipse(QRectF(5, 5, 6, 6));
+        }
+        images[static_cast<std::size_t>(i)] = image;
+    }
+    return images;
+}
+
+}  // namespace
 
 CDealDlg::CDealDlg(QWidget* parent, platform::MessageSink* host)
     : CListPageDlg(parent, host,
@@ -29,6 +62,8 @@ CDealDlg::CDealDlg(QWidget* parent, platform::MessageSink* host)
     for (std::size_t i = 0; i < groupings_.size(); ++i) {
         auto* radio = new CGuiRadioButton(captions[i], this);
         radio->setFont(pagelook::pageFont());
+        radio->setImages(radioImages());
+        radio->setTransparent(true);
         radio->setVisible(i == 0);
         radio->setSelected(i == 0);
         // A click, even on the radio already checked, makes it the only one and tells the host.

@@ -17,6 +17,7 @@
 #include "tests/support/TempFolder.h"
 #include "widgets/CEditEx.h"
 #include "widgets/CGuiDateTimeCtrl.h"
+#include "widgets/CGuiRadioButton.h"
 #include "widgets/CLayerButton.h"
 #include "widgets/CListCtrlEx.h"
 #include "widgets/CRichEditCtrlEx.h"
@@ -223,6 +224,11 @@ TEST_F(DeskTest, PagesAnswerTheHostWithTheirRecords) {
     auto& trades = page<CDealDlg>(desk::kTradesPage);
     QTest::mouseClick(&trades.refreshButton(), Qt::LeftButton);
     EXPECT_EQ(host.of(desk::kTradesCommand).at(0).texts[0], gbk("刷新"));
+    // The shown grouping radio: drawn with its checked image; a click tells the host its caption.
+    CGuiRadioButton& detail = trades.grouping(0);
+    EXPECT_EQ(testing_support::grabWidget(detail).pixelColor(8, 9), QColor(33, 33, 33));
+    QTest::mouseClick(&detail, Qt::LeftButton);
+    EXPECT_EQ(host.of(desk::kTradesCommand).at(1).texts[0], gbk("成交明细"));
 
     chooseNode(4);  // 查询
     auto& queries = page<CFindDlg>(desk::kQueriesPage);
