@@ -67,6 +67,7 @@ class CTabCtrlEx : public QWidget {
     int currentIndex() const { return current_; }
     void setCurrentIndex(int index);
     QRect pageArea() const;
+    QRect tabRect(int index) const;
     // Where the pages sit inside the control: below the tab strip unless set.
     void setPageMargins(const QMargins& margins);
     std::function<void(int)> onCurrentChanged;
@@ -85,7 +86,6 @@ class CTabCtrlEx : public QWidget {
         QString caption;
         QWidget* page;
     };
-    QRect tabRect(int index) const;
     int tabAt(const QPoint& point) const;
 
     std::vector<Tab> tabs_;

@@ -215,7 +215,7 @@ void CFindDlg::paintEvent(QPaintEvent*) {
 
 void CFindDlg::resizeEvent(QResizeEvent*) {
     tabs_->setGeometry(rect());
-    const int lastTabRight = 2 * 90;  // two tabs of the strip's least width
+    const int lastTabRight = tabs_->tabRect(tabs_->count() - 1).right() + 1;
     export_->setGeometry(lastTabRight + 60 < width() ? width() - 55 : lastTabRight + 5, 2, 50, 18);
     pages_[CQueryPage::Detail]->setGeometry(tabs_->pageArea());
 }

@@ -232,6 +232,13 @@ TEST_F(DeskTest, PagesAnswerTheHostWithTheirRecords) {
 
     chooseNode(4);  // 查询
     auto& queries = page<CFindDlg>(desk::kQueriesPage);
+    // 导出 sits at the right end when the tabs leave room for it, else right of the last tab.
+    EXPECT_EQ(queries.exportButton().geometry(), QRect(queries.width() - 55, 2, 50, 18));
+    const int tabsEnd = queries.tabs().tabRect(1).right() + 1;
+    const QSize size = queries.size();
+    queries.resize(tabsEnd + 40, size.height());
+    EXPECT_EQ(queries.exportButton().x(), tabsEnd + 5);
+    queries.resize(size);
     QTest::mouseClick(&queries.page(CQueryPage::Funds).queryButton(), Qt::LeftButton);
     const auto request = host.of(desk::kQueryCommand).at(0).texts;
     EXPECT_EQ(request[0], gbk("查询"));
