@@ -465,11 +465,14 @@ void CListCtrlEx::keyPressEvent(QKeyEvent* event) {
     if (onSelectionChanged) onSelectionChanged(selected_);
 }
 
+// A click reports a new selection, or a click that leaves no row selected; a click on the row
+// already selected reports nothing.
 void CListCtrlEx::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
-    const int row = rowAt(static_cast<int>(event->position().y()));
-    selectRow(row);
-    if (onSelectionChanged) onSelectionChanged(selected_);
+    const int previous = selected_;
+    selectRow(rowAt(static_cast<int>(event->position().y())));
+    if (onSelectionChanged && (selected_ != previous || selected_ < 0))
+        onSelectionChanged(selected_);
 }
 
 void CListCtrlEx::mouseDoubleClickEvent(QMouseEvent* event) {

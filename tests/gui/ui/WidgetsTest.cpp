@@ -53,6 +53,29 @@ int litPixels(const QImage& image, const QRect& area) {
     return lit;
 }
 
+// Clicks report a new selection and a click that leaves no row chosen; a click on the row already
+// chosen reports nothing.
+TEST(CListCtrlEx, ClicksReportSelectionChangesOnly) {
+    CListCtrlEx list;
+    list.resize(300, 200);
+    list.insertColumn(0, QStringLiteral("名称"), 100);
+    list.setRowHeight(20);
+    for (int r = 0; r < 3; ++r) list.insertRow(r);
+    list.show();
+    std::vector<int> reported;
+    list.onSelectionChanged = [&reported](int row) { reported.push_back(row); };
+    // Rows of 20 pixels below the 25-pixel header.
+    const auto clickRow = [&](int row) {
+        QTest::mouseClick(&list, Qt::LeftButton, {}, QPoint(20, 25 + 20 * row + 10));
+    };
+    clickRow(1);
+    clickRow(1);
+    clickRow(2);
+    QTest::mouseClick(&list, Qt::LeftButton, {}, QPoint(20, 190));  // below the rows
+    QTest::mouseClick(&list, Qt::LeftButton, {}, QPoint(20, 190));
+    EXPECT_EQ(reported, (std::vector<int>{1, 2, -1, -1}));
+}
+
 TEST(CListCtrlEx, ChangedTextsAreDrawnAgainAndStayInTheirCells) {
     CListCtrlEx list;
     list.resize(300, 120);
