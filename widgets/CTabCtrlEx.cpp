@@ -5,6 +5,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 
 CTabCtrlEx::CTabCtrlEx(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
@@ -85,28 +86,86 @@ void CTabCtrlEx::leaveEvent(QEvent*) {
     update();
 }
 
+void CTabCtrlEx::paintCaption(QPainter& p, int index, bool raised) {
+    const bool lit = index == current_ || index == hovered_;
+    p.setPen(platform::toQColor(lit ? selectedText_ : normalText_));
+    const QRect box = tabRect(index).adjusted(5, raised ? -1 : 0, -5, raised ? -1 : 0);
+    p.drawText(box, static_cast<int>(alignmentOf(textFormat_)) | Qt::TextSingleLine,
+               tabs_[static_cast<size_t>(index)].caption);
+}
+
+// Look 1: flat tabs, a black separator right of each but the selected one and its left
+// neighbour.
+void CTabCtrlEx::paintFlatLook(QPainter& p) {
+    p.fillRect(QRect(0, 0, width(), kStripHeight), platform::toQColor(background_));
+    p.setPen(platform::toQColor(frame_));
+    p.drawRect(pageArea().adjusted(0, 0, -1, -1));
+    for (int i = 0; i < count(); ++i) {
+        const QRect tab = tabRect(i);
+        const bool lit = i == current_ || i == hovered_;
+        p.fillRect(tab, platform::toQColor(lit ? selectedFill_ : normalFill_));
+        if (i != current_ && i + 1 != current_) {
+            p.setPen(Qt::black);
+            p.drawLine(tab.right(), tab.top() + 2, tab.right(), tab.bottom() - 2);
+        }
+        paintCaption(p, i, false);
+    }
+}
+
+// Looks 0 and 2: rounded tabs outlined in the frame colour. The selected and the hovered tab
+// stand out two pixels on each side and one below, their upper part in the selected fill and
+// their lower part in the normal fill (look 0) or the lower selected fill (look 2). Rectangles
+// are given as left, top, right, bottom with right and bottom outside, as the tab rectangles.
+void CTabCtrlEx::paintRoundedLook(QPainter& p) {
+    p.fillRect(rect(), platform::toQColor(background_));
+    const QColor frame = platform::toQColor(frame_);
+    p.setPen(frame);
+    p.drawRect(pageArea().adjusted(0, 0, -1, -1));
+    const auto box = [](int l, int t, int r, int b) {
+        return QRect(QPoint(l, t), QPoint(r - 1, b - 1));
+    };
+    const auto outline = [&](const QRect& r, bool rounded) {
+        p.setPen(frame);
+        p.setBrush(Qt::NoBrush);
+        if (rounded)
+            p.drawRoundedRect(r.adjusted(0, 0, -1, -1), 2.5, 2.5);
+        else
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+    };
+    const auto fillRounded = [&](const QRect& r, common::ColorRef colour) {
+        QPainterPath region;
+        region.addRoundedRect(QRectF(r), 2.5, 2.5);
+        p.fillPath(region, platform::toQColor(colour));
+    };
+    for (int i = 0; i < count(); ++i) {
+        const QRect tab = tabRect(i);
+        const int l = tab.left(), t = tab.top(), r = tab.right() + 1, b = tab.bottom() + 1;
+        const bool lit = i == current_ || i == hovered_;
+        if (lit) {
+            outline(box(l - 2, t - 2, r + 2, b + 1), true);
+            outline(box(l - 2, t + 4, r + 2, b + 1), false);
+            fillRounded(box(l - 1, t - 2, r + 2, b), selectedFill_);
+            p.fillRect(box(l - 1, t + 2, r + 1, b + 1),
+                       platform::toQColor(look_ == 0 ? normalFill_ : lowerSelectedFill_));
+        } else {
+            outline(box(l + 1, t, r - 1, b), true);
+            outline(box(l + 1, t + 6, r - 1, b), false);
+            fillRounded(box(l + 2, t + 1, r - 1, b), normalFill_);
+            p.fillRect(box(l + 2, t + 3, r - 2, b), platform::toQColor(normalFill_));
+        }
+        paintCaption(p, i, lit);
+    }
+}
+
 void CTabCtrlEx::paintEvent(QPaintEvent*) {
     QImage image(size(), QImage::Format_RGB32);
     QPainter p(&image);
     if (eraseBlack_) p.fillRect(image.rect(), Qt::black);
-    if (look_ >= 0 && look_ <= 2) {
-        p.fillRect(QRect(0, 0, width(), kStripHeight), platform::toQColor(background_));
-        p.setPen(platform::toQColor(frame_));
-        p.drawRect(pageArea().adjusted(0, 0, -1, -1));
-        if (font_) p.setFont(*font_);
-        for (int i = 0; i < count(); ++i) {
-            const QRect tab = tabRect(i);
-            const bool lit = i == current_ || i == hovered_;
-            p.fillRect(tab, platform::toQColor(lit ? selectedFill_ : normalFill_));
-            if (look_ == 1 && i != current_ && i + 1 != current_) {
-                p.setPen(Qt::black);
-                p.drawLine(tab.right(), tab.top() + 2, tab.right(), tab.bottom() - 2);
-            }
-            p.setPen(platform::toQColor(lit ? selectedText_ : normalText_));
-            p.drawText(tab.adjusted(5, 0, -5, 0),
-                       static_cast<int>(alignmentOf(textFormat_)) | Qt::TextSingleLine,
-                       tabs_[static_cast<size_t>(i)].caption);
-        }
+    if (font_) p.setFont(*font_);
+    if (look_ == 1) {
+        paintFlatLook(p);
+    } else if (look_ == 0 || look_ == 2) {
+        paintRoundedLook(p);
     } else if (!eraseBlack_) {
         p.fillRect(image.rect(), platform::toQColor(background_));
     }

@@ -36,6 +36,11 @@ class CTabCtrlEx : public QWidget {
         selectedFill_ = c;
         update();
     }
+    // Looks 0 and 2: the lower part of the selected and hovered tab in look 2.
+    void setLowerSelectedFill(common::ColorRef c) {
+        lowerSelectedFill_ = c;
+        update();
+    }
     void setBackground(common::ColorRef c) {
         background_ = c;
         update();
@@ -87,6 +92,9 @@ class CTabCtrlEx : public QWidget {
         QWidget* page;
     };
     int tabAt(const QPoint& point) const;
+    void paintFlatLook(QPainter& p);
+    void paintRoundedLook(QPainter& p);
+    void paintCaption(QPainter& p, int index, bool raised);
 
     std::vector<Tab> tabs_;
     int current_ = -1;
@@ -94,7 +102,7 @@ class CTabCtrlEx : public QWidget {
     int look_ = 1;
     common::ColorRef normalText_ = 0x000000, selectedText_ = 0x000000;
     common::ColorRef selectedFill_ = 0x969696, normalFill_ = 0xD7D7D7, background_ = 0xD7D7D7,
-                     frame_ = 0xC0C0C0;
+                     frame_ = 0xC0C0C0, lowerSelectedFill_ = 0x969696;
     int textFormat_ = 0;
     int minTabWidth_ = 60;
     bool eraseBlack_ = false;

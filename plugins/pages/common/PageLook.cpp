@@ -54,6 +54,7 @@ void setUpTabs(CTabCtrlEx& tabs) {
     tabs.setSelectedTextColour(0x000000);
     tabs.setNormalFill(0xE6E6E6);
     tabs.setSelectedFill(0x3CC7FF);
+    tabs.setLowerSelectedFill(0xFFFFFF);
     tabs.setBackground(0xFFFFFF);
     tabs.setFrameColour(pagelook::kFrameColour);
     tabs.setTextFormat(kTextCentredLine);

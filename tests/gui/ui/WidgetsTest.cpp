@@ -11,6 +11,7 @@
 #include "widgets/CGuiRadioButton.h"
 #include "widgets/CLayerButton.h"
 #include "widgets/CListCtrlEx.h"
+#include "widgets/CTabCtrlEx.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,35 @@ TEST(CListCtrlEx, ClicksReportSelectionChangesOnly) {
     QTest::mouseClick(&list, Qt::LeftButton, {}, QPoint(20, 190));  // below the rows
     QTest::mouseClick(&list, Qt::LeftButton, {}, QPoint(20, 190));
     EXPECT_EQ(reported, (std::vector<int>{1, 2, -1, -1}));
+}
+
+// Look 2: the selected tab stands out in the selected fill above and the lower selected fill
+// below; the others are filled with the normal fill inside their rounded frame. Look 0 keeps the
+// normal fill below. The page area is framed.
+TEST(CTabCtrlEx, RoundedLooksFillTheirTabsByState) {
+    for (const int look : {0, 2}) {
+        SCOPED_TRACE(look);
+        CTabCtrlEx tabs;
+        tabs.resize(300, 120);
+        tabs.setPaintLook(look);
+        tabs.setNormalFill(0xE6E6E6);
+        tabs.setSelectedFill(0x3CC7FF);
+        tabs.setLowerSelectedFill(0xFFFFFF);
+        tabs.setBackground(0xFFFFFF);
+        tabs.setFrameColour(0xB99D7F);
+        for (int i = 0; i < 2; ++i) tabs.insertTab(i, QStringLiteral(" "), new QWidget(&tabs));
+        tabs.setCurrentIndex(0);
+        tabs.show();
+        const QImage image = testing_support::grabWidget(tabs);
+        const QRect first = tabs.tabRect(0), second = tabs.tabRect(1);
+        EXPECT_EQ(image.pixelColor(first.left() + 3, first.top()), platform::toQColor(0x3CC7FF));
+        EXPECT_EQ(image.pixelColor(first.left() + 3, first.bottom()),
+                  platform::toQColor(look == 2 ? 0xFFFFFF : 0xE6E6E6));
+        EXPECT_EQ(image.pixelColor(second.center()), platform::toQColor(0xE6E6E6));
+        EXPECT_EQ(image.pixelColor(second.left() + 1, second.center().y()),
+                  platform::toQColor(0xB99D7F));  // the rounded frame's left side
+        EXPECT_EQ(image.pixelColor(0, 100), platform::toQColor(0xB99D7F));  // the page frame
+    }
 }
 
 TEST(CListCtrlEx, ChangedTextsAreDrawnAgainAndStayInTheirCells) {
