@@ -175,6 +175,23 @@ TEST(CListCtrlEx, RowsSetFromGbkBytes) {
     EXPECT_EQ(*list.rowColours(0), colours);
 }
 
+// Frame mode 2, the desk's buttons: a rounded frame in the outer colour with the state's inner
+// colour inside it, over the background.
+TEST(CLayerButton, RoundedFrameColoursByState) {
+    CLayerButton button(QStringLiteral("刷新"));
+    button.setFocusPolicy(Qt::NoFocus);
+    button.setFrameMode(2);
+    button.setBackground(0xEBF5F5);
+    button.resize(60, 24);
+    QImage image = testing_support::grabWidget(button);
+    EXPECT_EQ(pixel(image, 30, 0), QColor(0x00, 0x3C, 0x70));  // outer 0x703C00
+    EXPECT_EQ(pixel(image, 30, 1), QColor(0xFC, 0xFC, 0xFC));  // normal inner
+    EXPECT_EQ(pixel(image, 6, 12), QColor(0xF5, 0xF5, 0xEB));  // background 0xEBF5F5
+    button.setDown(true);
+    image = testing_support::grabWidget(button);
+    EXPECT_EQ(pixel(image, 30, 1), QColor(0xA0, 0xA0, 0xA0));  // pressed inner
+}
+
 TEST(CLayerButton, BevelColoursAndNoFrameInModeThree) {
     CLayerButton button(QStringLiteral("OK"));
     button.setFocusPolicy(Qt::NoFocus);  // the normal state
