@@ -108,6 +108,40 @@ TEST(Candlix, AClickOnALinesColourSelectsItsPaneAndShowsTheSquares) {
     EXPECT_EQ(find(c.grab(), square).second, whiteBefore);
 }
 
+// The keys a host hands over: Left and Right move the keyboard cursor (switching it on at the last
+// bar), Up and Down zoom, Esc switches the cursor off; other keys and key-ups do nothing.
+TEST(Candlix, KeysMoveTheCursorZoomAndEscapeEndsIt) {
+    Chart c;
+    std::vector<std::pair<double, double>> bars(40, {50, 51});
+    c.load(packetOf(bars));
+    const candles::ChartModel& model = c.chart->model();
+    // Actions wait while a render runs: each key is followed by the render it starts.
+    const auto key = [&](unsigned code, unsigned message = 256) {
+        const ChartKeyRecord record{message, code};
+        dll_KChartSetKeyDownValue(c.chart, &record);
+        EXPECT_TRUE(pumpUntil([&] { return c.chart->idle(); }, 20000));
+    };
+    ASSERT_EQ(model.end(), 40);
+    key(37);  // Left
+    EXPECT_TRUE(model.cursorOn());
+    EXPECT_EQ(model.cursor(), 38);
+    key(39);  // Right
+    EXPECT_EQ(model.cursor(), 39);
+    key(37, 257);  // a key-up
+    key(65);       // another key
+    EXPECT_EQ(model.cursor(), 39);
+    key(27);  // Esc
+    EXPECT_FALSE(model.cursorOn());
+    // Up zooms in by the step, trunc((end - start + 1) / 10) bars, keeping the last bar; Down
+    // zooms out by the step of the narrower window.
+    key(38);
+    EXPECT_EQ(model.start(), 4);
+    EXPECT_EQ(model.end(), 40);
+    key(40);
+    EXPECT_EQ(model.start(), 1);
+    EXPECT_FALSE(model.cursorOn());
+}
+
 TEST(Candlix, DoubleClickOnTheVolumePaneGivesItTheLowerArea) {
     Chart c;
     c.load(packetOf({{10, 11}, {11, 12}, {12, 11}}));
