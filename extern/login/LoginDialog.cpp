@@ -118,6 +118,12 @@ LoginDialog::LoginDialog(const QString& caption, const QString& lastUser, Callba
         preferredLine_ = platform::toGbk(servers_->itemText(index));
         if (callbacks_.lineChanged) callbacks_.lineChanged(index, preferredLine_);
     });
+    focusFirstField();
+}
+
+// Typing goes to the name, or to the password when the name is remembered.
+void LoginDialog::focusFirstField() {
+    (user_->text().isEmpty() ? user_ : password_)->setFocus(Qt::OtherFocusReason);
 }
 
 void LoginDialog::buildLook(const QString& caption) {
@@ -228,6 +234,8 @@ void LoginDialog::setControlsEnabled(bool enabled) {
             w->setEnabled(enabled);
         progress_->setRange(0, enabled ? 100 : 0);
         if (enabled) progress_->setValue(0);
+        // The fields were off meanwhile and lost the caret: it comes back where typing starts.
+        if (enabled && focusWidget() != user_ && focusWidget() != password_) focusFirstField();
     });
 }
 

@@ -38,6 +38,7 @@ class LoginDialog : public QDialog, public net::LoginWindow, public market::Serv
     // Busy: the login and check buttons are off and the bar moves. Ready again: the check button
     // is on and the bar still; the login button follows setControlsEnabled.
     void setBusy(bool busy);
+    void focusFirstField();
     void setProgress(int percent);
 
     // Safe from any thread.

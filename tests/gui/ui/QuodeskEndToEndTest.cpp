@@ -4,10 +4,10 @@
 #include "client/ui/CAboutDlg.h"
 #include "client/ui/CCaptionBar.h"
 #include "client/ui/CKLineDlg.h"
-#include "client/ui/KTrendChartDlg.h"
 #include "client/ui/CQuodeskDlg.h"
 #include "client/ui/CQuoteBoardDlg.h"
 #include "client/ui/CStatusBar.h"
+#include "client/ui/KTrendChartDlg.h"
 #include "extern/login/LoginDialog.h"
 #include "platform/gui/Fonts.h"
 #include "sim/Exchange.h"
@@ -21,8 +21,8 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QMenu>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -68,6 +68,8 @@ TEST(Quodesk, LogsInAndShowsTheLiveBoardOfTheFiveGroups) {
         QTimer::singleShot(300, &dialog, [&dialog, &submits, &refusalColour] {
             auto* user = dialog.findChild<QLineEdit*>(QStringLiteral("user"));
             auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("password"));
+            // Typing starts in the name, or in the password when the name is remembered.
+            EXPECT_EQ(dialog.focusWidget(), user->text().isEmpty() ? user : password);
             user->clear();
             QTest::keyClicks(user, QStringLiteral("e2e"));
             QTest::keyClicks(password, QStringLiteral("wrong1"));
@@ -83,8 +85,10 @@ TEST(Quodesk, LogsInAndShowsTheLiveBoardOfTheFiveGroups) {
                                      return;
                                  retry->stop();
                                  refusalColour = dialog.statusColour();
-                                 // The refused password is not kept: it is typed again.
+                                 // The refused password is not kept: it is typed again,
+                                 // where the caret already is.
                                  EXPECT_TRUE(password->text().isEmpty());
+                                 EXPECT_EQ(dialog.focusWidget(), password);
                                  QTest::keyClicks(password, QStringLiteral("analog123"));
                                  QTest::keyClick(password, Qt::Key_Return);
                              });
