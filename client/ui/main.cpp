@@ -34,7 +34,9 @@ int main(int argc, char** argv) {
     platform::installFontSubstitutions();
     platform::ScopedMessageBoxPresenter dialogs(platform::qtMessageBoxPresenter());
     platform::ScopedSaveDialogPresenter saveDialogs(platform::qtSaveDialogPresenter());
-    // Qt's own dialogs in Chinese (确定/取消 and the file dialog's texts).
+    // Qt's own dialogs in Chinese (确定/取消 and the file dialog's texts), and Chinese month and
+    // day names in the date pickers' calendars.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
