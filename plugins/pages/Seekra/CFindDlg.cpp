@@ -24,6 +24,7 @@ namespace {
 CGuiDateTimeCtrl* datePicker(QWidget* parent, const QDate& date, QRect place) {
     auto* picker = new CGuiDateTimeCtrl(parent);
     picker->setBorder(1, pagelook::kFrameColour);
+    picker->setFont(pagelook::pageFont());  // in it a whole date fits the 90 pixels
     picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     picker->setDate(date);
     picker->setGeometry(place);
