@@ -1,5 +1,10 @@
 #pragma once
 
+// A standard header before asio's: asio picks its handler-memory allocator by what the standard
+// library has announced when its configuration is read, and every file of this layer must pick
+// the same one (an allocation released by another allocator is a fault).
+#include <cstddef>
+
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 
