@@ -65,7 +65,7 @@ MarketModel::MarketModel(std::uint64_t seed, bool everyDayTrades, double updates
             c.main = m == 0;
             c.group = g;
             c.prevClose = roundTo(group.basePrice * (1.0 + 0.002 * m), group.tick);
-            c.last = c.mid = c.prevClose;
+            c.last = c.mid = c.open = c.prevClose;
             c.high = c.low = c.last;
             c.volume = 1000 * (3 - m);
             contracts_.push_back(c);
@@ -119,6 +119,7 @@ void MarketModel::startToday(ContractState& c) {
         }
     }
     c.last = day.last;
+    c.open = day.open;
     c.high = day.high;
     c.low = day.low;
     c.volume = std::max(c.volume, day.volume);
@@ -270,6 +271,7 @@ std::string MarketModel::snapshotBody(const ContractState& c) const {
     std::string body;
     const auto add = [&](const std::string& assignment) { body += code + "[" + assignment + "]@"; };
     add("closePrice=" + price(c, c.prevClose));
+    add("openPrice=" + price(c, c.open));
     add("startTime=06:00:00");
     add("stopTime=24:00:00");
     add("highPrice=" + price(c, c.high));

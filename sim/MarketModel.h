@@ -45,6 +45,7 @@ struct ContractState {
     double high = 0;
     double low = 0;
     double prevClose = 0;
+    double open = 0;  // today's opening price
     DepthLevelState bids[5];
     DepthLevelState asks[5];
 };

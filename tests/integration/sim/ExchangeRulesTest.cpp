@@ -154,6 +154,9 @@ TEST(MarketModel, HistoryMeetsTheLivePriceAndLiveBarsLookLikeHistory) {
     EXPECT_NEAR(daily[0].low, crude.low, 1e-9);
     EXPECT_EQ(daily[0].volume, crude.volume);
     EXPECT_NEAR(daily[0].open, crude.prevClose, 2 * tick + 1e-9);
+    // The quotes' opening price is the daily bar's open.
+    EXPECT_NEAR(crude.open, daily[0].open, 1e-9);
+    EXPECT_NE(market.snapshotBody(crude).find("[CL1612][openPrice="), std::string::npos);
     // Today's minutes: 240 simulated before 10:00, then 12 live ones.
     const auto minutes = barsOf(market.barHistory("CL", 1, 20261210, 20261210));
     ASSERT_GE(minutes.size(), 250u);
