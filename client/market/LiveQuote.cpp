@@ -19,6 +19,7 @@ constexpr std::pair<LiveText LiveQuote::*, std::string QuoteRecord::*> kTexts[] 
     {&LiveQuote::high, &QuoteRecord::high},
     {&LiveQuote::low, &QuoteRecord::low},
     {&LiveQuote::prevClose, &QuoteRecord::prevClose},
+    {&LiveQuote::open, &QuoteRecord::open},
     {&LiveQuote::sessionStart, &QuoteRecord::sessionStart},
     {&LiveQuote::sessionStop, &QuoteRecord::sessionStop},
 };

@@ -81,6 +81,7 @@ struct LiveQuote {
     LiveText high;
     LiveText low;
     LiveText prevClose;
+    LiveText open;
     LiveText sessionStart{kDefaultSessionStart};
     LiveText sessionStop{kDefaultSessionStop};
     QuoteNumbers numbers;

@@ -43,6 +43,7 @@ struct QuoteRecord {
     std::string high;
     std::string low;
     std::string prevClose;
+    std::string open;  // the day's opening price, when the link sends it
     std::string change;
     std::string changePct;
     std::string sessionStart{kDefaultSessionStart};

@@ -110,6 +110,9 @@ void applyQuoteRules(Quote& quote, const net::QuoteAssignment& assignment, Quote
             keep(quote.prevClose, numbers.prevClose, close, !value.empty() && close >= 0);
             break;
         }
+        case QuoteKey::Open:
+            setPositivePrice(quote.open);
+            break;
         case QuoteKey::SessionStart:
             quote.sessionStart.assign(value.empty() ? kDefaultSessionStart : value);
             break;

@@ -28,7 +28,7 @@ constexpr std::array<KeyText, 16> kKeys{{
     {"startTime=", QuoteKey::SessionStart},
     {"stopTime=", QuoteKey::SessionStop},
     {"markPrice", QuoteKey::Ignored},
-    {"openPrice", QuoteKey::Ignored},
+    {"openPrice=", QuoteKey::Open},
     {"OptionPutVolume", QuoteKey::Ignored},
     {"OptionCallVolume", QuoteKey::Ignored},
     {"lS", QuoteKey::Ignored},

@@ -51,7 +51,8 @@ enum class QuoteKey : std::uint8_t {
     PrevClose,
     SessionStart,
     SessionStop,
-    Ignored,  // markPrice, openPrice, OptionPutVolume, OptionCallVolume, lS
+    Open,     // the day's opening price
+    Ignored,  // markPrice, OptionPutVolume, OptionCallVolume, lS
     Unknown,
 };
 

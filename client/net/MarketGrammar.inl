@@ -48,6 +48,8 @@ bool quickAssignment(std::string_view assignment, QuoteKey& key, std::string_vie
         case 's':
             if (starts("startTime=", QuoteKey::SessionStart)) return 10;
             return starts("stopTime=", QuoteKey::SessionStop) ? 9 : 0;
+        case 'o':
+            return starts("openPrice=", QuoteKey::Open) ? 10 : 0;
         default:
             return 0;
     }

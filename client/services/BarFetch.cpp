@@ -48,6 +48,7 @@ TrendTradePacket* trendPacketOf(const FetchResult& result) {
     header.prevClose = c.prevClose;
     header.high = c.high;
     header.low = c.low;
+    header.open = c.open;
     std::vector<TrendTradeNode> minutes;
     minutes.reserve(result.bars.size());
     for (const StockTradeNode& bar : result.bars) {

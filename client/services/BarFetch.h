@@ -26,6 +26,7 @@ struct FetchContract {
     std::string product;  // the product code of its contract list
     std::string secondCode;
     std::string thirdCode;
+    std::string open;  // the day's opening price, when the market link sent one
 
     // The service's contract selector "product@second@third".
     std::string selector() const { return product + "@" + secondCode + "@" + thirdCode; }

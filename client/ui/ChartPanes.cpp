@@ -362,10 +362,10 @@ std::optional<services::FetchContract> ChartPanes::selectedContract() {
     const ui::BoardContract* contract = selectedBoardContract(&group);
     if (contract == nullptr) return std::nullopt;
     const net::ContractListHeader& header = frame_.groups.groups()[group].header;
-    return services::FetchContract{contract->contract.code,   contract->contract.name,
-                                   contract->quote.prevClose, contract->quote.high,
-                                   contract->quote.low,       header.productCode,
-                                   header.secondCode,         header.thirdCode};
+    return services::FetchContract{
+        contract->contract.code, contract->contract.name, contract->quote.prevClose,
+        contract->quote.high,    contract->quote.low,     header.productCode,
+        header.secondCode,       header.thirdCode,        contract->quote.open};
 }
 
 void ChartPanes::showView(int view) {
@@ -419,7 +419,8 @@ void ChartPanes::showTitleOf(const std::string& code, int period) {
     const ui::BoardContract* contract = code.empty() ? nullptr : contractOf(code);
     if (contract == nullptr) return;
     ChartTitleInfo title = ui::titleOf(contract->quote, contract->contract.name, period);
-    if (const auto open = dayOpens_.find(code); open != dayOpens_.end())
+    // Without the link's opening price, the open of today's daily bar.
+    if (const auto open = dayOpens_.find(code); title.texts[4].empty() && open != dayOpens_.end())
         title.texts[4] = open->second;
     candles_->setTitle(title);
 }

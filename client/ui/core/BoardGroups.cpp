@@ -140,6 +140,7 @@ BoardRow makeBoardRow(const BoardContract& c, int decimals, const BoardRow& show
     texts[8] = q.tickVolume;
     texts[9] = price(q.high);
     texts[10] = price(q.low);
+    texts[11] = q.open.empty() ? std::string() : price(q.open);
     texts[12] = price(q.changePct).append("%");
     texts[13] = price(q.prevClose);
 
@@ -156,7 +157,7 @@ BoardRow makeBoardRow(const BoardContract& c, int decimals, const BoardRow& show
     againstCloseAt(5, q.ask);
     againstCloseAt(9, q.high);
     againstCloseAt(10, q.low);
-    againstCloseAt(11, std::string());
+    againstCloseAt(11, q.open);
     colours[2] = q.last.empty() ? previous(2) : colours[1];
     colours[12] = colours[2];
     for (std::size_t i = 0; i < kCountColumns.size(); ++i) {

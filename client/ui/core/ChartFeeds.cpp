@@ -81,6 +81,7 @@ DepthStockInfo stockInfoOf(const market::QuoteRecord& quote) {
     info.texts[kInfoPrevClose] = orNone(quote.prevClose);
     info.texts[kInfoHigh] = orNone(quote.high);
     info.texts[kInfoLow] = orNone(quote.low);
+    info.texts[kInfoOpen] = orNone(quote.open);
     if (!quote.last.empty() && !quote.prevClose.empty()) {
         const double last = common::leadingNumber(quote.last);
         const double close = common::leadingNumber(quote.prevClose);
@@ -164,6 +165,7 @@ ChartTitleInfo titleOf(const market::QuoteRecord& quote, const std::string& name
     title.texts[1] = std::to_string(period);
     title.texts[2] = std::string(lastEight(quote.stamp.view()));
     title.texts[3] = quote.last;
+    title.texts[4] = quote.open;
     title.texts[5] = quote.high;
     title.texts[6] = quote.low;
     title.texts[7] = quote.prevClose;

@@ -99,6 +99,7 @@ void ChartViews::switchTo(const ViewRequest& request, const std::string& today) 
         header.prevClose = contract->prevClose;
         header.high = contract->high;
         header.low = contract->low;
+        header.open = contract->open;
         host_.clearTrend(header, std::string(session.start), std::string(session.secondEnd),
                          precision);
         host_.showView(kTrendView);

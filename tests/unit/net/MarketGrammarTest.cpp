@@ -56,7 +56,7 @@ TEST(QuoteGrammar, KeysAreTestedInOrderAndRemovedFromTheValue) {
         {"closePrice=1.1", QuoteKey::PrevClose, "1.1"},
         {"startTime=06:00:00", QuoteKey::SessionStart, "06:00:00"},
         {"stopTime=", QuoteKey::SessionStop, ""},
-        {"openPrice=5", QuoteKey::Ignored, "openPrice=5"},
+        {"openPrice=5", QuoteKey::Open, "5"},
         {"lS=4", QuoteKey::Ignored, "lS=4"},
         {"OptionPutVolume=3", QuoteKey::Ignored, "OptionPutVolume=3"},
         {"foo=1", QuoteKey::Unknown, "foo=1"},

@@ -1,5 +1,6 @@
 #include "client/ui/core/BoardGroups.h"
 
+#include "common/PriceText.h"
 #include "common/TextCodec.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,15 @@ TEST(BoardRow, ColoursAgainstThePreviousClose) {
     for (const int column : {1, 2, 12})
         EXPECT_EQ(flat.colours[static_cast<size_t>(column)], kGrey) << column;
     EXPECT_EQ(flat.colours[13], kGrey);
-    EXPECT_EQ(flat.texts[11], "");  // no opening price
+    EXPECT_EQ(flat.texts[11], "");  // no opening price sent
+    // The opening price when the link sends it: rounded and coloured like the other prices.
+    ui::BoardContract opened = contract("原油1701", "45.00", "45.5");
+    for (const auto& [open, colour] : {std::pair{"45.2", kRed}, {"44.8", kGreen}, {"45", kGrey}}) {
+        opened.quote.open = open;
+        const BoardRow row = ui::makeBoardRow(opened, 2, {});
+        EXPECT_EQ(row.texts[11], common::roundPriceText(open, 2));
+        EXPECT_EQ(row.colours[11], colour) << open;
+    }
 }
 
 TEST(BoardRow, SizesCompareWithWhatIsShown) {
