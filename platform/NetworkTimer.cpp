@@ -14,11 +14,11 @@ namespace platform {
 // The asio timer is touched on the network thread only. Each arm or cancel opens a new round;
 // an expiry of an older round finds the number changed and does nothing.
 struct NetworkTimer::Impl : std::enable_shared_from_this<Impl> {
-    explicit Impl(std::function<void()> expiry) : onExpiry(std::move(expiry)) {}
+    explicit Impl(Expiry expiry) : onExpiry(std::move(expiry)) {}
 
     NetworkThread& network = NetworkThread::instance();
     asio::steady_timer timer{network.io()};
-    std::function<void()> onExpiry;
+    Expiry onExpiry;
     std::mutex mutex;
     std::condition_variable changed;
     std::uint64_t round = 0;
@@ -30,21 +30,20 @@ struct NetworkTimer::Impl : std::enable_shared_from_this<Impl> {
         return ++round;
     }
 
-    void expire(std::uint64_t expected) {
+    void expire(std::uint64_t expected, std::uint64_t token) {
         {
             std::lock_guard lock(mutex);
             if (ownerGone || round != expected) return;
             ++expiriesRunning;
         }
-        onExpiry();
+        onExpiry(token);
         std::lock_guard lock(mutex);
         --expiriesRunning;
         changed.notify_all();
     }
 };
 
-NetworkTimer::NetworkTimer(std::function<void()> onExpiry)
-    : impl_(std::make_shared<Impl>(std::move(onExpiry))) {}
+NetworkTimer::NetworkTimer(Expiry onExpiry) : impl_(std::make_shared<Impl>(std::move(onExpiry))) {}
 
 NetworkTimer::~NetworkTimer() {
     std::unique_lock lock(impl_->mutex);
@@ -55,12 +54,12 @@ NetworkTimer::~NetworkTimer() {
         impl_->changed.wait(lock, [this] { return impl_->expiriesRunning == 0; });
 }
 
-void NetworkTimer::arm(std::chrono::milliseconds delay) {
+void NetworkTimer::arm(std::chrono::milliseconds delay, std::uint64_t token) {
     const std::uint64_t round = impl_->nextRound();
-    asio::post(impl_->network.io(), [self = impl_, round, delay] {
+    asio::post(impl_->network.io(), [self = impl_, round, delay, token] {
         self->timer.expires_after(delay);
-        self->timer.async_wait([self, round](const asio::error_code& error) {
-            if (!error) self->expire(round);
+        self->timer.async_wait([self, round, token](const asio::error_code& error) {
+            if (!error) self->expire(round, token);
         });
     });
 }

@@ -13,9 +13,9 @@ CNetwork::CNetwork(ServerEntry entry, LinkCredentials credentials, StampSource s
       credentials_(std::move(credentials)),
       stamp_(std::move(stamp)),
       machine_(*this, timing),
-      timer_([this] {
+      timer_([this](std::uint64_t serial) {
           std::lock_guard lock(machineMutex_);
-          machine_.timerFired(timerSerial_);
+          machine_.timerFired(serial);
       }),
       transport_(*this) {
     if (entry_.is(LinkType::Market) || entry_.is(LinkType::Depth))
@@ -142,8 +142,7 @@ bool CNetwork::adoptReply(Login login) {
 }
 
 void CNetwork::armTimer(std::uint64_t serial, std::chrono::milliseconds delay) {
-    timerSerial_ = serial;
-    timer_.arm(delay);
+    timer_.arm(delay, serial);
 }
 
 namespace {

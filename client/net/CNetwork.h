@@ -90,7 +90,6 @@ class CNetwork : public platform::TcpClientListener, public LinkFeed, private Li
 
     mutable std::mutex machineMutex_;  // every event of the machine runs under it
     LinkLoginMachine machine_;
-    std::uint64_t timerSerial_ = 0;  // of the wait armed last
     platform::NetworkTimer timer_;
     platform::TcpClient transport_;  // last: destroyed first, so no callback outlives the rest
 };
