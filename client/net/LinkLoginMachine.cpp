@@ -114,23 +114,13 @@ void LinkLoginMachine::replied(Reply reply) {
     connectToEntry();
 }
 
+// A pause that ends starts the next attempt; any other wait that runs out (no connection, no
+// reply) fails the attempt as a lost connection does.
 void LinkLoginMachine::timerFired(std::uint64_t serial) {
     if (serial != serial_) return;  // replaced or cancelled meanwhile
-    switch (phase_) {
-        case Phase::Pausing:
-            return connectToEntry();
-        case Phase::Connecting:
-            return retryLater();  // not connected within the checks
-        case Phase::AwaitingReply:
-            return fallBack();
-        case Phase::FallbackPausing:
-            return connectToLoginServer();
-        case Phase::FallbackConnecting:
-        case Phase::FallbackAwaitingReply:
-            return nextFallback();
-        default:
-            return;
-    }
+    if (phase_ == Phase::Pausing) return connectToEntry();
+    if (phase_ == Phase::FallbackPausing) return connectToLoginServer();
+    if (phase_ != Phase::LoggedIn) connectFailed();
 }
 
 }  // namespace net
