@@ -152,8 +152,7 @@ void CQuodeskDlg::checkForUpdate(LoginDialog& dialog) {
     } window(dialog);
     services::UpdateSettings settings;
     settings.listUrl = servers_.config().readString("Update", "UpdateListUrl");
-    settings.localVersion =
-        platform::Profile(folders_.program + "UpdateList.ini").readString("Update", "Version");
+    settings.localVersion = installedVersion();
     settings.downloadPath = folders_.temporary + "QuodeskUpdate.ini";
     settings.updaterPath = folders_.program + "update";
     dialog.setControlsEnabled(false);
@@ -346,9 +345,11 @@ void CQuodeskDlg::changeEvent(QEvent* event) {
 }
 
 void CQuodeskDlg::showAbout() {
-    const std::string version =
-        platform::Profile(folders_.program + "UpdateList.ini").readString("Update", "Version");
-    CAboutDlg(this, QString::fromStdString(version)).exec();
+    CAboutDlg(this, QString::fromStdString(installedVersion())).exec();
+}
+
+std::string CQuodeskDlg::installedVersion() const {
+    return platform::Profile(folders_.program + "UpdateList.ini").readString("Update", "Version");
 }
 
 // The splitter is the 5-pixel band below the tab control, while the trade panel is shown. Keys

@@ -65,6 +65,7 @@ class CQuodeskDlg : public platform::MsgWindow {
 
   private:
     void showAbout();
+    std::string installedVersion() const;  // of the program folder's update list
     bool login();
     void startHousekeeping();
     void checkForUpdate(LoginDialog& dialog);
