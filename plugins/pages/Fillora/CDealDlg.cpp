@@ -59,10 +59,11 @@ CDealDlg::CDealDlg(QWidget* parent, platform::MessageSink* host)
       refresh_(pagelook::pageButton(QStringLiteral("刷新"), this)) {
     const QString captions[3] = {QStringLiteral("成交明细"), QStringLiteral("按委托汇总"),
                                  QStringLiteral("按合约汇总")};
+    const std::array<QImage, 6> images = radioImages();
     for (std::size_t i = 0; i < groupings_.size(); ++i) {
         auto* radio = new CGuiRadioButton(captions[i], this);
         radio->setFont(pagelook::pageFont());
-        radio->setImages(radioImages());
+        radio->setImages(images);
         radio->setTransparent(true);
         radio->setVisible(i == 0);
         radio->setSelected(i == 0);
