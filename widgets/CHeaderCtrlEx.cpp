@@ -2,6 +2,7 @@
 
 #include "platform/gui/Fonts.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 Qt::Alignment alignmentOf(int format) {
@@ -24,6 +25,48 @@ void CHeaderCtrlEx::setCustomHeight(bool on, int height) {
     setFixedHeight(headerHeight());
 }
 
+void CHeaderCtrlEx::setSortMark(int column, bool descending) {
+    sortColumn_ = column;
+    sortDescending_ = descending;
+    update();
+}
+
+int CHeaderCtrlEx::columnAt(int x) const {
+    if (items_ == nullptr) return -1;
+    int left = -offset_;
+    for (std::size_t c = 0; c < items_->size(); ++c) {
+        left += (*items_)[c].width;
+        if (x < left) return static_cast<int>(c);
+    }
+    return -1;
+}
+
+// A press on the header is the header's: the list under it must not take it for a row click.
+void CHeaderCtrlEx::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void CHeaderCtrlEx::mouseReleaseEvent(QMouseEvent* event) {
+    const int column = columnAt(static_cast<int>(event->position().x()));
+    if (event->button() == Qt::LeftButton && column >= 0 && rect().contains(event->pos()) &&
+        onClicked)
+        onClicked(column);
+}
+
+// At the cell's left edge, in the caption's colour: pointing down for largest first.
+void CHeaderCtrlEx::drawSortMark(QPainter& p, const QRect& cell) const {
+    const int mid = cell.center().y(), x = cell.left() + 4;
+    const QPolygon triangle =
+        sortDescending_
+            ? QPolygon({QPoint(x, mid - 2), QPoint(x + 6, mid - 2), QPoint(x + 3, mid + 2)})
+            : QPolygon({QPoint(x, mid + 2), QPoint(x + 6, mid + 2), QPoint(x + 3, mid - 2)});
+    p.save();
+    p.setBrush(platform::toQColor(text_));
+    p.setPen(Qt::NoPen);
+    p.drawPolygon(triangle);
+    p.restore();
+}
+
 void CHeaderCtrlEx::paintEvent(QPaintEvent*) {
     QImage image(size(), QImage::Format_RGB32);  // drawn off-screen, copied in one step
     QPainter p(&image);
@@ -40,6 +83,7 @@ void CHeaderCtrlEx::paintEvent(QPaintEvent*) {
             p.setPen(platform::toQColor(text_));
             p.drawText(cell, static_cast<int>(alignmentOf(textFormat_)) | Qt::TextSingleLine,
                        item.caption);
+            if (&item - items_->data() == sortColumn_) drawSortMark(p, cell);
             x += item.width;
         }
     }

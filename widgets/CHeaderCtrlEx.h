@@ -4,7 +4,10 @@
 
 #include <QFont>
 #include <QWidget>
+#include <functional>
 #include <optional>
+
+class QPainter;
 
 // The text-format flags the settings take (combined with |), as the desktop platform numbers them.
 enum TextFormat : int {
@@ -60,11 +63,20 @@ class CHeaderCtrlEx : public QWidget {
         offset_ = x;
         update();
     }
+    // A small triangle beside the caption of the column a list is sorted by (-1: none).
+    void setSortMark(int column, bool descending);
+    int columnAt(int x) const;
+    // Called with the column under a left click.
+    std::function<void(int)> onClicked;
 
   protected:
     void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
+    void drawSortMark(QPainter& p, const QRect& cell) const;
+
     const std::vector<Item>* items_ = nullptr;
     bool customHeight_ = true;
     int height_ = 25;
@@ -74,6 +86,8 @@ class CHeaderCtrlEx : public QWidget {
     common::ColorRef text_ = 0x00FFFF;
     std::optional<QFont> font_;
     int offset_ = 0;
+    int sortColumn_ = -1;
+    bool sortDescending_ = false;
 };
 
 // Text-format flags as Qt alignment.

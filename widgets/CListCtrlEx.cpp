@@ -4,12 +4,14 @@
 #include "platform/gui/Fonts.h"
 #include "platform/gui/QtText.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 
 CListCtrlEx::CListCtrlEx(QWidget* parent)
@@ -27,6 +29,67 @@ CListCtrlEx::CListCtrlEx(QWidget* parent)
     });
     scroll_->hide();
     hscroll_->hide();
+    clock_.start();
+    flashTimer_.setInterval(30);
+    connect(&flashTimer_, &QTimer::timeout, this, [this] { fadeFlashes(); });
+}
+
+void CListCtrlEx::flashCell(int row, int column, common::ColorRef colour) {
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return;
+    Cell& cell = rows_[static_cast<size_t>(row)][static_cast<size_t>(column)];
+    // The changed text has asked for the cell's repaint already. Flashes started between two
+    // fade steps share the time of the last step (or of the first flash after a pause): a
+    // fast market starts thousands a cycle.
+    if (!flashTimer_.isActive()) flashNow_ = static_cast<std::uint32_t>(clock_.elapsed());
+    cell.flashStart = flashNow_ + 1;
+    cell.flashColour = colour;
+    if (rowFlashing_.size() != rows_.size()) rowFlashing_.resize(rows_.size());
+    if (!rowFlashing_[static_cast<size_t>(row)]) {
+        rowFlashing_[static_cast<size_t>(row)] = 1;
+        flashingRows_.push_back(row);
+    }
+    if (!flashTimer_.isActive()) flashTimer_.start();
+}
+
+int CListCtrlEx::flashStrength(const Cell& cell, std::uint32_t now) const {
+    if (cell.flashStart == 0) return 0;
+    const auto age = static_cast<std::int64_t>(now) + 1 - cell.flashStart;
+    return age >= kFlashMs ? 0 : static_cast<int>(100 - age * 100 / kFlashMs);
+}
+
+// Repaints the flashing cells of the rows in view (one span a row) and forgets the flashes that
+// ended.
+void CListCtrlEx::fadeFlashes() {
+    flashNow_ = static_cast<std::uint32_t>(clock_.elapsed());
+    const int top = firstVisibleRow(), bottom = top + visibleRows();
+    std::erase_if(flashingRows_, [this, top, bottom](int row) {
+        bool flashing = false;
+        int first = columnCount(), last = -1;
+        for (int c = 0; auto& cell : rows_[static_cast<size_t>(row)]) {
+            if (cell.flashStart != 0) {
+                first = std::min(first, c);
+                last = c;
+                if (flashStrength(cell, flashNow_) == 0)
+                    cell.flashStart = 0;
+                else
+                    flashing = true;
+            }
+            ++c;
+        }
+        if (last >= 0 && row >= top && row <= bottom) repaintColumns(row, first, last);
+        if (!flashing) rowFlashing_[static_cast<size_t>(row)] = 0;
+        return !flashing;
+    });
+    if (flashingRows_.empty()) flashTimer_.stop();
+}
+
+void CListCtrlEx::endFlashes() {
+    for (const int row : flashingRows_)
+        if (row < rowCount())
+            for (Cell& cell : rows_[static_cast<size_t>(row)]) cell.flashStart = 0;
+    flashingRows_.clear();
+    rowFlashing_.assign(rows_.size(), 0);
+    flashTimer_.stop();
 }
 
 void CListCtrlEx::setWidenColumnsToText(bool on) {
@@ -113,6 +176,7 @@ void CListCtrlEx::insertColumn(int index, const QString& caption, int width) {
 
 void CListCtrlEx::insertRow(int index) {
     index = std::clamp(index, 0, rowCount());
+    endFlashes();
     colours_.insert(colours_.begin() + index, std::nullopt);
     rows_.insert(rows_.begin() + index, std::vector<Cell>(columns_.size()));
     layouts_.clear();
@@ -130,6 +194,7 @@ void CListCtrlEx::deleteRow(int index) {
         update();
         return;
     }
+    endFlashes();
     rows_.erase(rows_.begin() + index);
     layouts_.clear();
     if (selected_ == index)
@@ -141,12 +206,42 @@ void CListCtrlEx::deleteRow(int index) {
 }
 
 void CListCtrlEx::deleteAllRows() {
+    endFlashes();
     colours_.clear();
     rows_.clear();
     layouts_.clear();
     selected_ = -1;
     layoutChildren();
     update();
+}
+
+void CListCtrlEx::moveRow(int from, int to) {
+    if (from < 0 || to < 0 || from >= rowCount() || to >= rowCount() || from == to) return;
+    const auto rotate = [from, to](auto& items) {
+        if (static_cast<int>(items.size()) <= std::max(from, to)) return;
+        if (from < to)
+            std::rotate(items.begin() + from, items.begin() + from + 1, items.begin() + to + 1);
+        else
+            std::rotate(items.begin() + to, items.begin() + from, items.begin() + from + 1);
+    };
+    rotate(rows_);
+    rotate(colours_);
+    rotate(layouts_);
+    rotate(rowFlashing_);
+    if (!flashingRows_.empty()) {
+        flashingRows_.clear();
+        for (size_t r = 0; r < rowFlashing_.size(); ++r)
+            if (rowFlashing_[r]) flashingRows_.push_back(static_cast<int>(r));
+    }
+    if (selected_ == from)
+        selected_ = to;
+    else if (from < to && selected_ > from && selected_ <= to)
+        --selected_;
+    else if (to < from && selected_ >= to && selected_ < from)
+        ++selected_;
+    const int first = std::min(from, to), last = std::max(from, to);
+    const QRect top = rowRect(first), bottom = rowRect(last);
+    update(top.united(bottom));
 }
 
 void CListCtrlEx::setItemText(int row, int column, const QString& text) {
@@ -358,10 +453,15 @@ void CListCtrlEx::drawRow(QPainter& painter, int row, const QRegion& dirty,
         const int width = columns_[static_cast<size_t>(c)].width;
         const QRect area(x + 1, rect.y() + 1, width - 2, rect.height() - 2);
         x += width;
-        const common::ColorRef colour = entry && c < static_cast<int>(entry->size())
-                                            ? (*entry)[static_cast<size_t>(c)]
-                                            : defaultText_;
-        drawCell(painter, cells[static_cast<size_t>(c)], layouts[static_cast<size_t>(c)], area,
+        const Cell& cell = cells[static_cast<size_t>(c)];
+        common::ColorRef colour = entry && c < static_cast<int>(entry->size())
+                                      ? (*entry)[static_cast<size_t>(c)]
+                                      : defaultText_;
+        if (const int strength = flashStrength(cell, paintNow_); strength > 0) {
+            painter.fillRect(area, platform::toQColor(blend(cell.flashColour, back, strength)));
+            if (strength > 40) colour = common::rgb(255, 255, 255);
+        }
+        drawCell(painter, cell, layouts[static_cast<size_t>(c)], area,
                  *tables[static_cast<size_t>(c)], colour);
     }
 }
@@ -407,6 +507,7 @@ const GlyphTable& CListCtrlEx::glyphTableFor(const QFont& font) {
 
 void CListCtrlEx::paintEvent(QPaintEvent* event) {
     QPainter screen(this);
+    if (!flashingRows_.empty()) paintNow_ = static_cast<std::uint32_t>(clock_.elapsed());
     const QRegion& dirty = event->region();
     const QRect bounds = dirty.boundingRect();
     const int total = totalWidth();
@@ -482,6 +583,19 @@ void CListCtrlEx::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     }
     if (onDoubleClicked) onDoubleClicked(row);
+}
+
+// The row menu opens on a right click (pressed and released) or the menu key, at the selection.
+void CListCtrlEx::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton && onContextMenu)
+        onContextMenu(rowAt(static_cast<int>(event->position().y())),
+                      event->globalPosition().toPoint());
+}
+
+void CListCtrlEx::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() != QContextMenuEvent::Keyboard || !onContextMenu) return;
+    const QRect row = rowRect(std::max(selected_, 0));
+    onContextMenu(selected_, mapToGlobal(QPoint(40, row.center().y())));
 }
 
 void CListCtrlEx::wheelEvent(QWheelEvent* event) {

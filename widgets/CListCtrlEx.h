@@ -4,8 +4,10 @@
 #include "widgets/CHeaderCtrlEx.h"
 #include "widgets/GlyphTable.h"
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QStaticText>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
@@ -64,6 +66,8 @@ class CListCtrlEx : public QWidget {
     void insertRow(int index);
     void deleteRow(int index);
     void deleteAllRows();
+    // Moves a row (texts, colours, flashes, selection) to another place; the rows between shift.
+    void moveRow(int from, int to);
     void setItemText(int row, int column, const QString& text);
     void setRowColours(int row, const std::vector<common::ColorRef>& colours);
     // Texts (GBK bytes) and colours of a row at once: one repaint, of the changed cells of that
@@ -75,6 +79,12 @@ class CListCtrlEx : public QWidget {
     QString itemText(int row, int column) const;
     std::optional<std::vector<common::ColorRef>> rowColours(int row) const;
 
+    // A changed value: the cell's background turns `colour` and fades back over kFlashMs; its
+    // text shows white while the colour is strong. Moving rows ends every flash.
+    static constexpr int kFlashMs = 300;
+    void flashCell(int row, int column, common::ColorRef colour);
+    int flashingRows() const { return static_cast<int>(flashingRows_.size()); }
+
     int selectedRow() const { return selected_; }
     void selectRow(int row);
     // Scrolls the least needed for the row to be fully in view.
@@ -85,6 +95,7 @@ class CListCtrlEx : public QWidget {
     // Called for clicks and for the navigation keys (arrows, pages, Home, End).
     std::function<void(int)> onSelectionChanged;  // the new row, or -1
     std::function<void(int)> onDoubleClicked;
+    std::function<void(int row, QPoint globalPosition)> onContextMenu;
 
     static common::ColorRef blend(common::ColorRef a, common::ColorRef b, int percent);
 
@@ -92,9 +103,11 @@ class CListCtrlEx : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent*) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     int rowAt(int y) const;
@@ -112,6 +125,10 @@ class CListCtrlEx : public QWidget {
     void repaintColumns(int row, int first, int last);
     void widenToText(int column, const QString& text);
     const QFont& fontOfColumn(int column) const;
+    // Percent, 0 when not flashing; `now` in ms of `clock_`.
+    int flashStrength(const Cell& cell, std::uint32_t now) const;
+    void fadeFlashes();
+    void endFlashes();
 
     CHeaderCtrlEx* header_;
     QScrollBar* scroll_;
@@ -124,7 +141,9 @@ class CListCtrlEx : public QWidget {
         QString text;
         std::string gbk;  // the bytes `text` was converted from, when they were not ASCII
         bool fromGbk = false;
-        std::uint32_t version = 1;  // counts the changes of `text`
+        std::uint32_t version = 1;     // counts the changes of `text`
+        std::uint32_t flashStart = 0;  // ms of `clock_` + 1, 0 when not flashing
+        common::ColorRef flashColour = 0;
     };
     // A cell's text as last drawn, laid out once and drawn again until the text or the font
     // changes: ASCII by the font's glyph table, anything else shaped. Only drawn rows have them.
@@ -152,4 +171,10 @@ class CListCtrlEx : public QWidget {
     int specialColumn_ = -1;
     std::optional<QFont> specialFont_;
     int selected_ = -1;
+    QElapsedTimer clock_;
+    QTimer flashTimer_;
+    std::uint32_t flashNow_ = 0;     // the time flashes start at: of the last fade step
+    std::uint32_t paintNow_ = 0;     // of the paint that runs
+    std::vector<int> flashingRows_;  // rows with a flashing cell, each once
+    std::vector<char> rowFlashing_;  // by row
 };

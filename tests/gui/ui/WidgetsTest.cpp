@@ -77,6 +77,46 @@ TEST(CListCtrlEx, ClicksReportSelectionChangesOnly) {
     EXPECT_EQ(reported, (std::vector<int>{1, 2, -1, -1}));
 }
 
+// A click on the header reports its column and leaves the rows' selection alone; a moved row
+// takes its texts and the selection along; a flash colours the cell's background and fades out.
+TEST(CListCtrlEx, HeaderClicksMovedRowsAndFlashes) {
+    CListCtrlEx list;
+    list.resize(300, 200);
+    list.setBackground(0x000000);
+    list.insertColumn(0, QStringLiteral("名称"), 100);
+    list.insertColumn(1, QStringLiteral("价"), 100);
+    list.setRowHeight(20);
+    for (int r = 0; r < 4; ++r) {
+        list.insertRow(r);
+        list.setItemText(r, 0, QString::number(r));
+    }
+    list.show();
+    list.selectRow(1);
+    std::vector<int> clicked, reported;
+    list.header().onClicked = [&clicked](int column) { clicked.push_back(column); };
+    list.onSelectionChanged = [&reported](int row) { reported.push_back(row); };
+    QTest::mouseClick(&list.header(), Qt::LeftButton, {}, QPoint(150, 10));
+    QTest::mouseClick(&list.header(), Qt::LeftButton, {}, QPoint(50, 10));
+    EXPECT_EQ(clicked, (std::vector<int>{1, 0}));
+    EXPECT_TRUE(reported.empty());
+    EXPECT_EQ(list.selectedRow(), 1);
+
+    list.moveRow(1, 3);
+    EXPECT_EQ(list.itemText(3, 0), QStringLiteral("1"));
+    EXPECT_EQ(list.itemText(1, 0), QStringLiteral("2"));
+    EXPECT_EQ(list.selectedRow(), 3);
+    list.moveRow(3, 0);
+    EXPECT_EQ(list.itemText(0, 0), QStringLiteral("1"));
+    EXPECT_EQ(list.selectedRow(), 0);
+
+    list.flashCell(2, 1, common::rgb(150, 0, 0));
+    EXPECT_EQ(list.flashingRows(), 1);
+    const QPoint cell(150, 25 + 2 * 20 + 10);
+    EXPECT_GT(pixel(testing_support::grabWidget(list), cell.x(), cell.y()).red(), 60);
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return list.flashingRows() == 0; }, 2000));
+    EXPECT_EQ(pixel(testing_support::grabWidget(list), cell.x(), cell.y()), QColor(0, 0, 0));
+}
+
 // Look 2: the selected tab stands out in the selected fill above and the lower selected fill
 // below; the others are filled with the normal fill inside their rounded frame. Look 0 keeps the
 // normal fill below. The page area is framed.
