@@ -64,6 +64,11 @@ void TradeDesk::showFirstPage() {
     if (CBusinessPlatformDlg* d = desk()) d->tree().setCurrentItem(d->tree().topLevelItem(0));
 }
 
+void TradeDesk::prepareOrder(bool sell) {
+    showFirstPage();
+    if (CBusinessPlatformDlg* d = desk()) d->send(desk::kOrderEntrySide, sell ? 1 : 0, 0);
+}
+
 void TradeDesk::setGeometry(const QRect& area) {
     if (desk_) desk_->setGeometry(area);
 }

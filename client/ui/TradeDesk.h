@@ -63,6 +63,8 @@ class TradeDesk {
     void setGeometry(const QRect& area);
     // The desk's first page (交易), as when the panel is shown again.
     void showFirstPage();
+    // The order form on the desk's first page, set to buy or sell, the caret in its quantity.
+    void prepareOrder(bool sell);
     // The header's notice (GBK); `linkOn` sets the header's flag (the account-opening notice).
     void setNotice(const std::string& text, common::ColorRef colour, bool linkOn = false);
     // The QUERY link is lost or forced out: the desk's order and position lists are cleared.

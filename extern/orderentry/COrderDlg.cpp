@@ -139,6 +139,11 @@ platform::LResult COrderDlg::onMessage(unsigned message, platform::WParam w, pla
         case desk::kOrderEntry:
             if (w != 0) follow(*reinterpret_cast<const OrderEntryContract*>(w));
             return 0;
+        case desk::kOrderEntrySide:
+            side_->setCurrentIndex(w == 0 ? 0 : 1);
+            quantity_->setFocus();
+            quantity_->selectAll();
+            return 0;
         case desk::kOrderEntryDone: {
             waiting_ = false;
             submit_->setEnabled(true);

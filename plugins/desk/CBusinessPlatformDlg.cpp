@@ -165,6 +165,7 @@ platform::LResult CBusinessPlatformDlg::onMessage(unsigned message, platform::WP
             return 0;
         case desk::kOrderEntry:
         case desk::kOrderEntryDone:
+        case desk::kOrderEntrySide:
             return toPage(desk::kEntryPage, message, w, l);
         case desk::kPositionRows:
         case desk::kPositionButtons:

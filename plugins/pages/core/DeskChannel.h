@@ -16,6 +16,8 @@ enum Message : unsigned {
     kHeaderInfo = into(1),             // 1124 DeskHeaderInfo*
     kOrderEntry = into(2),             // 1224 OrderEntryContract*
     kOrderEntryDone = into(2, 1),      // 1225 PageNotice*: the host has handled the last action
+    kOrderEntrySide = into(2, 2),      // 1226 wParam 0 buy, 1 sell: the form takes the side and
+                                       // the caret goes to the quantity
     kPositionRows = into(3),           // 1324 PageRowUpdate*
     kPositionButtons = into(3, 1),     // 1325 PageButtonState*
     kOrdersRows = into(4),             // 1424
