@@ -8,6 +8,7 @@
 #include "client/services/UpdateCheck.h"
 #include "client/ui/CAboutDlg.h"
 #include "client/ui/CCaptionBar.h"
+#include "client/ui/CKeyboardSearch.h"
 #include "client/ui/CQuoteBoardDlg.h"
 #include "client/ui/CStatusBar.h"
 #include "client/ui/CTradeDlg.h"
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QScreen>
@@ -87,9 +89,59 @@ CQuodeskDlg::~CQuodeskDlg() {
 }
 
 CQuoteBoardDlg* CQuodeskDlg::page(int index) const {
-    return index >= 0 && index < static_cast<int>(pages_.size())
-               ? pages_[static_cast<size_t>(index)]
-               : nullptr;
+    if (index >= 0 && index < static_cast<int>(pages_.size()))
+        return pages_[static_cast<size_t>(index)];
+    return watch_ && index >= 0 && index == watch_->tab() ? watch_->page() : nullptr;
+}
+
+CQuoteBoardDlg* CQuodeskDlg::newPage() {
+    auto* p = new CQuoteBoardDlg(*this);
+    p->setFlashChanges(flashChanges_);
+    p->onContextMenu = [this](const std::string& code, QPoint at) { showBoardMenu(code, at); };
+    p->onWatchKey = [this](const std::string& code, bool add) { setWatched(code, add); };
+    return p;
+}
+
+// A board row's menu: its charts, an order on it, the watch list.
+void CQuodeskDlg::showBoardMenu(const std::string& code, QPoint at) {
+    if (code.empty() || !charts_ || !watch_) return;
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(QStringLiteral("K线图"), this, [this] { charts_->showChart(ui::kCandleView); });
+    menu->addAction(QStringLiteral("分时图"), this, [this] { charts_->showChart(ui::kTrendView); });
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("买入"), this, [this] { prepareOrder(false); });
+    menu->addAction(QStringLiteral("卖出"), this, [this] { prepareOrder(true); });
+    menu->addSeparator();
+    const bool watched = watch_->list().contains(code);
+    menu->addAction(watched ? QStringLiteral("删除自选") : QStringLiteral("加入自选"), this,
+                    [this, code, watched] { setWatched(code, !watched); });
+    menu->popup(at);
+}
+
+void CQuodeskDlg::setWatched(const std::string& code, bool watched) {
+    if (!watch_ || watch_->list().contains(code) == watched) return;
+    if (!watch_->setWatched(code, watched))
+        status_->setPaneText(0, watched ? QStringLiteral("自选列表已满或无法保存")
+                                        : QStringLiteral("自选列表无法保存"));
+}
+
+void CQuodeskDlg::prepareOrder(bool sell) {
+    if (!tradeDesk_) return;
+    if (!tradeShown_ || (trade_ != nullptr && trade_->floating() && !trade_->isVisible()))
+        toggleTradePanel();
+    tradeDesk_->prepareOrder(sell);
+}
+
+// A letter or digit typed on the board or a chart opens the keyboard search under the cursor.
+bool CQuodeskDlg::openSearch(const QKeyEvent& press) {
+    const QString text = press.text();
+    if (searchBox_ == nullptr || text.size() != 1 || text[0].unicode() > 127 ||
+        !text[0].isLetterOrNumber() ||
+        (press.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    searchBox_->open(text, mapFromGlobal(QCursor::pos()) + QPoint(0, 16));
+    return true;
 }
 
 bool CQuodeskDlg::start() {
@@ -240,6 +292,7 @@ void CQuodeskDlg::buildFrame() {
                 break;
         }
     };
+    flashChanges_ = servers_.config().readInt("Board", "FlashChanges", 1) != 0;
     client_ = new QWidget(this);
     client_->setMouseTracking(true);
     client_->installEventFilter(this);
@@ -281,6 +334,14 @@ void CQuodeskDlg::buildFrame() {
     trade_->setNotice(QStringLiteral("交易服务器已断开！"), common::rgb(150, 150, 150));
     status_ = new CStatusBar(client_);
     status_->setPaneText(2, QStringLiteral("查询服务器:已断开"));
+    watch_ = std::make_unique<WatchTab>(*tabs_, groups_, [this] { return newPage(); });
+    if (!watch_->load(ui::userSettingsFile(folders_.user, session_.user())))
+        status_->setPaneText(
+            0, QStringLiteral("自选列表已损坏：从空列表开始，原内容另存在用户设置中"));
+    searchBox_ = new CKeyboardSearch(search_, this);
+    searchBox_->onChosen = [this](const std::string& code) {
+        send(ui::kFollowCodeMessage, reinterpret_cast<platform::WParam>(&code), 0);
+    };
     tradeDesk_ = std::make_unique<TradeDesk>(TradeDesk::Frame{
         *this, trade_, groups_, *clientSession_, session_, clock_, servers_.config(),
         [this] { toggleTradePanel(); }, [this] { floatTradePanel(); }});
@@ -358,7 +419,8 @@ bool CQuodeskDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* widget = qobject_cast<QWidget*>(watched);
         if (widget == nullptr || widget->window() != this ||
-            (trade_ && trade_->isAncestorOf(widget)))
+            (trade_ && trade_->isAncestorOf(widget)) ||
+            (searchBox_ && (searchBox_ == widget || searchBox_->isAncestorOf(widget))))
             return false;
         const auto* press = static_cast<QKeyEvent*>(event);
         const int key = press->key();
@@ -366,6 +428,7 @@ bool CQuodeskDlg::eventFilter(QObject* watched, QEvent* event) {
             caption_->showSystemMenu(caption_->mapToGlobal(CCaptionBar::iconRect().bottomLeft()));
             return true;
         }
+        if (openSearch(*press)) return true;
         if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape &&
             key != Qt::Key_F12 && key != Qt::Key_Home)
             return false;
@@ -487,6 +550,7 @@ int CQuodeskDlg::precisionOfGroup(std::size_t group) const {
 }
 
 void CQuodeskDlg::refreshPage(std::size_t group) {
+    if (watch_ && static_cast<int>(group) == watch_->tab()) return watch_->refresh();
     CQuoteBoardDlg* p = page(static_cast<int>(group));
     if (p == nullptr || group >= groups_.groups().size()) return;
     const auto& contracts = groups_.groups()[group].contracts;
@@ -511,12 +575,14 @@ void CQuodeskDlg::onContractList(const net::ContractListHeader& header,
         for (int t = 0; t < tabs_->count(); ++t)
             if (tabs_->caption(t) == name) existing = static_cast<CQuoteBoardDlg*>(tabs_->page(t));
         if (existing == nullptr) {
-            existing = new CQuoteBoardDlg(*this);
+            existing = newPage();
             tabs_->insertTab(static_cast<int>(g), name, existing);
         }
         ordered.push_back(existing);
     }
     pages_ = std::move(ordered);
+    watch_->addTab();
+    search_.rebuild(groups_);
     // The first tab (原油) until the trader has picked a contract; then the tab picked stays.
     int select = 0;
     for (int t = 0; t < tabs_->count() && boardUsed_; ++t)
@@ -526,6 +592,7 @@ void CQuodeskDlg::onContractList(const net::ContractListHeader& header,
     const QString selectedName = p ? p->selectedName() : QString();
     refreshPage(changed);
     if (p) p->selectByName(selectedName);
+    if (watch_->showing()) watch_->refresh();
 }
 
 void CQuodeskDlg::onQuoteBlock(const market::QuoteBlock& block) {
@@ -534,6 +601,7 @@ void CQuodeskDlg::onQuoteBlock(const market::QuoteBlock& block) {
     if (!groups_.updateQuote(block.quote, group, row, block.linkDown != 0)) return;
     if (charts_) charts_->feedCharts(block, group, row);
     if (tradeDesk_) tradeDesk_->quoteMoved(groups_.groups()[group].contracts[row]);
+    watch_->quoteMoved(block.quote.code);
     if (static_cast<int>(group) != tabs_->currentIndex())
         return;  // a hidden page refreshes when shown
     CQuoteBoardDlg* p = page(static_cast<int>(group));
@@ -596,16 +664,12 @@ platform::LResult CQuodeskDlg::onMessage(unsigned message, platform::WParam w, p
         case CQuoteBoardDlg::kSelectionChanged: {
             CQuoteBoardDlg* p = page(tabs_->currentIndex());
             boardUsed_ = boardUsed_ || (p && p->selectedIndex() >= 0);
+            std::size_t group = 0, row = 0;
+            const bool chosen =
+                p && p->selectedIndex() >= 0 && groups_.locate(p->selectedCode(), group, row);
             if (tradeDesk_) {
-                const std::size_t tab = static_cast<std::size_t>(tabs_->currentIndex());
-                const bool chosen = p && p->selectedIndex() >= 0 && tab < groups_.groups().size() &&
-                                    static_cast<std::size_t>(p->selectedIndex()) <
-                                        groups_.groups()[tab].contracts.size();
-                tradeDesk_->follow(
-                    chosen ? &groups_.groups()[tab]
-                                  .contracts[static_cast<std::size_t>(p->selectedIndex())]
-                           : nullptr,
-                    chosen ? &groups_.groups()[tab].header : nullptr);
+                const ui::BoardGroup* g = chosen ? &groups_.groups()[group] : nullptr;
+                tradeDesk_->follow(g ? &g->contracts[row] : nullptr, g ? &g->header : nullptr);
             }
             trade_->setContractName(p && p->selectedIndex() >= 0 ? p->selectedName()
                                                                  : QStringLiteral("---"));

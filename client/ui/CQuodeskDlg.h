@@ -7,8 +7,10 @@
 #include "client/services/ServerTimeDriver.h"
 #include "client/ui/ChartPanes.h"
 #include "client/ui/TradeDesk.h"
+#include "client/ui/WatchTab.h"
 #include "client/ui/core/BoardGroups.h"
 #include "client/ui/core/ClientSession.h"
+#include "client/ui/core/ContractSearch.h"
 #include "platform/Folders.h"
 #include "platform/ManualResetEvent.h"
 #include "platform/gui/MsgWindow.h"
@@ -22,6 +24,7 @@
 #include <vector>
 
 class CCaptionBar;
+class CKeyboardSearch;
 class CQuoteBoardDlg;
 class CStatusBar;
 class CTabCtrlEx;
@@ -50,7 +53,9 @@ class CQuodeskDlg : public platform::MsgWindow {
     const ui::BoardGroups& board() const { return groups_; }
     ChartPanes& charts() { return *charts_; }
     TradeDesk& tradeDesk() { return *tradeDesk_; }
-    CQuoteBoardDlg* page(int index) const;
+    CQuoteBoardDlg* page(int index) const;  // a group's page, or the watch tab's
+    WatchTab& watchTab() { return *watch_; }
+    CKeyboardSearch& keyboardSearch() { return *searchBox_; }
     int loginResult() const { return loginResult_; }
     // Stops every worker and link, dispatching meanwhile so that blocked senders finish.
     void shutDown();
@@ -83,6 +88,11 @@ class CQuodeskDlg : public platform::MsgWindow {
     int precisionOfGroup(std::size_t group) const;
     void startClockDisplay();
     void onViewKey(int key);
+    CQuoteBoardDlg* newPage();
+    void showBoardMenu(const std::string& code, QPoint at);
+    void setWatched(const std::string& code, bool watched);
+    void prepareOrder(bool sell);
+    bool openSearch(const QKeyEvent& press);
 
     platform::Folders folders_;
     market::ServerConfig servers_;
@@ -110,6 +120,10 @@ class CQuodeskDlg : public platform::MsgWindow {
     std::vector<CQuoteBoardDlg*> pages_;  // by group index; owned by the tab control
     std::set<const void*> staleLinks_;    // market links whose prices are not live
     bool boardUsed_ = false;              // the trader has picked a contract on the board
+    bool flashChanges_ = true;
+    std::unique_ptr<WatchTab> watch_;
+    ui::ContractSearch search_;
+    CKeyboardSearch* searchBox_ = nullptr;
 
     std::unique_ptr<ChartPanes> charts_;    // chart panes, view switch, fetches, follower
     std::unique_ptr<TradeDesk> tradeDesk_;  // the desk, orders, positions, queries

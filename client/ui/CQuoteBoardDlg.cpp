@@ -1,5 +1,6 @@
 #include "client/ui/CQuoteBoardDlg.h"
 
+#include "common/Numbers.h"
 #include "platform/gui/Fonts.h"
 
 #include <QKeyEvent>
@@ -10,6 +11,20 @@ struct Column {
     const char* caption;
     int width;
 };
+// The price columns that flash when their value changes.
+constexpr int kFlashColumns[] = {1, 4, 5, 9, 10};
+constexpr common::ColorRef kFlashUp = common::rgb(150, 0, 0);
+constexpr common::ColorRef kFlashDown = common::rgb(0, 110, 0);
+
+// Prices of one contract are shown with the same decimals: two texts of one length without a sign
+// compare as their characters do. -1, 0 or 1.
+int compareDecimals(std::string_view a, std::string_view b) {
+    if (a.size() == b.size() && a[0] != '-' && b[0] != '-')
+        return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+    const double d = common::leadingNumber(a) - common::leadingNumber(b);
+    return d < 0 ? -1 : (d > 0 ? 1 : 0);
+}
+
 constexpr Column kColumns[ui::kBoardColumns] = {
     {"名称", 135},  {"最新价", 90}, {"涨跌", 90},   {"买量", 90},    {"买价", 90},
     {"卖价", 90},   {"卖量", 90},   {"成交量", 90}, {"现手", 50},    {"最高价", 90},
@@ -42,13 +57,19 @@ CQuoteBoardDlg::CQuoteBoardDlg(platform::MessageSink& mainWindow, QWidget* paren
         list_->insertColumn(c, QString::fromUtf8(kColumns[c].caption), kColumns[c].width);
     // The set widths are the least; long prices and names widen their column.
     list_->setWidenColumnsToText(true);
-    list_->onSelectionChanged = [this](int row) {
+    list_->onSelectionChanged = [this](int shown) {
+        const int row = shown >= 0 ? sort_.rowAt(shown) : -1;
         selected_ = row;
-        selectedName_ = row >= 0 ? list_->itemText(row, 0) : QString();
+        selectedName_ = shown >= 0 ? list_->itemText(shown, 0) : QString();
         main_.send(kSelectionChanged, row >= 0 ? 0 : static_cast<platform::WParam>(-1),
                    reinterpret_cast<platform::LParam>(&selected_));
     };
     list_->onDoubleClicked = [this](int) { main_.send(kDoubleClicked, 0, 0); };
+    list_->header().onClicked = [this](int column) { sortBy(column); };
+    list_->onContextMenu = [this](int shown, QPoint at) {
+        if (onContextMenu)
+            onContextMenu(shown >= 0 ? codeOf(sort_.rowAt(shown)) : std::string(), at);
+    };
 }
 
 void CQuoteBoardDlg::resizeEvent(QResizeEvent*) {
@@ -57,6 +78,10 @@ void CQuoteBoardDlg::resizeEvent(QResizeEvent*) {
 
 void CQuoteBoardDlg::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;  // swallowed
+    if ((event->key() == Qt::Key_Insert || event->key() == Qt::Key_Delete) && selected_ >= 0) {
+        if (onWatchKey) onWatchKey(selectedCode(), event->key() == Qt::Key_Insert);
+        return;
+    }
     platform::MsgWindow::keyPressEvent(event);
 }
 
@@ -67,16 +92,27 @@ const ui::BoardRow& CQuoteBoardDlg::shownRow(int row) const {
 }
 
 void CQuoteBoardDlg::setRowCount(int rows) {
+    if (rows == list_->rowCount()) return;
     while (list_->rowCount() < rows) list_->insertRow(list_->rowCount());
     while (list_->rowCount() > rows) list_->deleteRow(list_->rowCount() - 1);
     shown_.resize(static_cast<size_t>(rows));
+    sort_.reset(sortKeys(sort_.column()));
+    for (int p = 0; p < rows; ++p) showAt(p);
+    if (selected_ >= rows) selected_ = -1;
+    list_->selectRow(selected_ >= 0 ? sort_.shownAt(selected_) : -1);
+}
+
+int CQuoteBoardDlg::rowOf(const std::string& code) const {
+    for (std::size_t row = 0; row < shown_.size(); ++row)
+        if (!code.empty() && shown_[row].code == code) return static_cast<int>(row);
+    return -1;
 }
 
 void CQuoteBoardDlg::selectByName(const QString& name) {
-    for (int row = 0; row < list_->rowCount(); ++row) {
-        if (!name.isEmpty() && list_->itemText(row, 0) == name) {
-            list_->selectRow(row);
-            selected_ = row;
+    for (int shown = 0; shown < list_->rowCount(); ++shown) {
+        if (!name.isEmpty() && list_->itemText(shown, 0) == name) {
+            list_->selectRow(shown);
+            selected_ = sort_.rowAt(shown);
             return;
         }
     }
@@ -84,24 +120,67 @@ void CQuoteBoardDlg::selectByName(const QString& name) {
     selected_ = -1;
 }
 
+void CQuoteBoardDlg::selectCode(const std::string& code) {
+    selected_ = rowOf(code);
+    list_->selectRow(selected_ >= 0 ? sort_.shownAt(selected_) : -1);
+    selectedName_ = selected_ >= 0 ? list_->itemText(sort_.shownAt(selected_), 0) : QString();
+}
+
 void CQuoteBoardDlg::chooseRow(int row) {
     if (row < 0 || row >= list_->rowCount()) return;
-    list_->selectRow(row);
-    list_->ensureVisible(row);
+    const int shown = sort_.shownAt(row);
+    list_->selectRow(shown);
+    list_->ensureVisible(shown);
     list_->setFocus();
     selected_ = row;
-    selectedName_ = list_->itemText(row, 0);
+    selectedName_ = list_->itemText(shown, 0);
     main_.send(kSelectionChanged, 0, reinterpret_cast<platform::LParam>(&selected_));
+}
+
+std::vector<ui::SortKey> CQuoteBoardDlg::sortKeys(int column) const {
+    std::vector<ui::SortKey> keys(shown_.size());
+    if (column >= 0)
+        for (std::size_t row = 0; row < shown_.size(); ++row)
+            keys[row] = ui::SortKey::of(shown_[row], column);
+    return keys;
+}
+
+// The selection stays on its contract wherever the sort puts it.
+void CQuoteBoardDlg::sortBy(int column) {
+    sort_.click(column, sortKeys(column));
+    list_->header().setSortMark(sort_.column(),
+                                sort_.direction() == ui::BoardSort::Direction::Descending);
+    for (int p = 0; p < sort_.size(); ++p) showAt(p);
+    list_->selectRow(selected_ >= 0 ? sort_.shownAt(selected_) : -1);
+}
+
+void CQuoteBoardDlg::showAt(int position) {
+    const ui::BoardRow& row = shown_[static_cast<size_t>(sort_.rowAt(position))];
+    list_->setRow(position, row.texts, row.colours);
 }
 
 void CQuoteBoardDlg::updateRow(int index, const ui::BoardRow& row) {
     if (index < 0 || index >= list_->rowCount()) return;
-    list_->setRow(index, row.texts, row.colours);
-    // The list keeps the texts; the next row is compared with the rest.
+    const int from = sort_.shownAt(index);
+    if (sort_.column() >= 0) sort_.update(index, ui::SortKey::of(row, sort_.column()));
+    const int to = sort_.shownAt(index);
+    list_->moveRow(from, to);
+    list_->setRow(to, row.texts, row.colours);
     ui::BoardRow& shown = shown_[static_cast<size_t>(index)];
-    shown.state = row.state;
-    shown.colours = row.colours;
-    shown.counts = row.counts;
+    if (flashChanges_) flashChangedPrices(to, shown, row);
+    shown = row;
+}
+
+void CQuoteBoardDlg::flashChangedPrices(int shownAt, const ui::BoardRow& before,
+                                        const ui::BoardRow& after) {
+    if (before.state != 1 || after.state != 1 || before.code != after.code) return;
+    for (const int column : kFlashColumns) {
+        const std::string& was = before.texts[static_cast<size_t>(column)];
+        const std::string& is = after.texts[static_cast<size_t>(column)];
+        if (was == is || was.empty() || is.empty()) continue;
+        const int change = compareDecimals(is, was);
+        if (change != 0) list_->flashCell(shownAt, column, change > 0 ? kFlashUp : kFlashDown);
+    }
 }
 
 platform::LResult CQuoteBoardDlg::onMessage(unsigned message, platform::WParam w,

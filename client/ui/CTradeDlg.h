@@ -12,6 +12,7 @@ class CTradeDlg : public QWidget {
     void setNotice(const QString& text, common::ColorRef colour);
     void setAccountLine(const QString& text);
     void setContractName(const QString& name);
+    QString contractName() const { return contract_; }
     QString notice() const { return notice_; }
     // A floating panel is moved by dragging its top strip (30 pixels, not its right 80); presses
     // on the desk's header that the desk leaves reach the panel.

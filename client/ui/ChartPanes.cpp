@@ -143,6 +143,13 @@ void ChartPanes::forEachPane(Each each) {
         if (pane != nullptr) each(*pane);
 }
 
+void ChartPanes::showChart(int view) {
+    ui::ViewRequest request;
+    request.view = view;
+    request.period = views_.period();
+    views_.switchTo(request, currentDay());
+}
+
 bool ChartPanes::onToolbar(unsigned message) {
     ui::ViewRequest request;
     request.period = views_.period();
@@ -179,16 +186,10 @@ const ui::BoardContract* ChartPanes::contractOf(const std::string& code, std::si
 }
 
 const ui::BoardContract* ChartPanes::selectedBoardContract(std::size_t* group) const {
-    const int tab = frame_.tabs != nullptr ? frame_.tabs->currentIndex() : -1;
-    const CQuoteBoardDlg* p = frame_.page(tab);
-    if (p == nullptr || p->selectedIndex() < 0 ||
-        static_cast<std::size_t>(tab) >= frame_.groups.groups().size())
-        return nullptr;
-    const auto& contracts = frame_.groups.groups()[static_cast<std::size_t>(tab)].contracts;
-    const auto row = static_cast<std::size_t>(p->selectedIndex());
-    if (row >= contracts.size()) return nullptr;
-    if (group != nullptr) *group = static_cast<std::size_t>(tab);
-    return &contracts[row];
+    const CQuoteBoardDlg* p =
+        frame_.page(frame_.tabs != nullptr ? frame_.tabs->currentIndex() : -1);
+    if (p == nullptr || p->selectedIndex() < 0) return nullptr;
+    return contractOf(p->selectedCode(), group);
 }
 
 std::string ChartPanes::productOf(const std::string& code) const {
@@ -318,13 +319,19 @@ void ChartPanes::refillDepth(const std::string& code) {
     });
 }
 
-// 11116: select the contract on the board and show it in the follower's view.
+// 11116: select the contract on the board (on the page shown when it holds it, else on its
+// group's) and show it in the follower's view.
 void ChartPanes::followContract(const std::string& code) {
     std::size_t group = 0, row = 0;
     if (!frame_.groups.locate(code, group, row) || frame_.page(static_cast<int>(group)) == nullptr)
         return;
-    frame_.tabs->setCurrentIndex(static_cast<int>(group));
-    frame_.page(static_cast<int>(group))->chooseRow(static_cast<int>(row));
+    CQuoteBoardDlg* shown = frame_.page(frame_.tabs->currentIndex());
+    if (shown != nullptr && shown->rowOf(code) >= 0) {
+        shown->chooseRow(shown->rowOf(code));
+    } else {
+        frame_.tabs->setCurrentIndex(static_cast<int>(group));
+        frame_.page(static_cast<int>(group))->chooseRow(static_cast<int>(row));
+    }
     ui::ViewRequest request;
     request.view = follower_ ? follower_->view() : views_.view();
     request.period = follower_ ? follower_->period() : views_.period();

@@ -56,6 +56,8 @@ class ChartPanes : private ui::ChartViewHost {
     // The chart part of a quote block of the contract at (group, row) of the board.
     void feedCharts(const market::QuoteBlock& block, std::size_t group, std::size_t row);
     void setGeometry(const QRect& area);
+    // The selected contract's candles (in the period shown last) or trend, as the toolbar shows.
+    void showChart(int view);
     // The main window was minimised (the pane that shows is hidden) or restored (shown again).
     void setMinimised(bool minimised);
     // Shut-down: threads that send to the window are asked to end before the window stops

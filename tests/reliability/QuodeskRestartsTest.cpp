@@ -38,7 +38,7 @@ TEST(Reliability, LinksComeBackAfterEveryExchangeRestart) {
         });
     };
     ASSERT_TRUE(window.start());
-    ASSERT_TRUE(pumpUntil([&] { return window.tabs().count() == 5; }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return window.tabs().count() == 6; }, 20000));
     window.tabs().setCurrentIndex(0);
     CQuoteBoardDlg* crude = window.page(0);
     ASSERT_NE(crude, nullptr);

@@ -61,7 +61,7 @@ TEST(Reliability, OrdersSurviveTradeLinkDrops) {
     ASSERT_TRUE(pumpUntil(
         [&] {
             return connected() && trade.busy().idle() && trade.ready() &&
-                   window.tabs().count() == 5 && window.page(0)->list().rowCount() == 3 &&
+                   window.tabs().count() == 6 && window.page(0)->list().rowCount() == 3 &&
                    window.page(0)->list().itemText(0, 1) != QStringLiteral("---");
         },
         30000));

@@ -115,6 +115,7 @@ const BoardGroup* BoardGroups::find(const std::string& name) const {
 BoardRow makeBoardRow(const BoardContract& c, int decimals, const BoardRow& shown) {
     const market::QuoteRecord& q = c.quote;
     BoardRow row;
+    row.code = c.contract.code;
     const std::string& name = c.contract.name;
     const bool main = isMain(name);
     const double close = common::leadingNumber(q.prevClose);

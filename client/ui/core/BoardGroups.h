@@ -56,6 +56,7 @@ inline constexpr int kBoardColumns = 14;
 inline constexpr std::array<int, 4> kCountColumns{3, 6, 7, 8};
 
 struct BoardRow {
+    std::string code;
     int state = -1;  // 1 with a previous close above zero, -1 without a quote
     std::array<std::string, kBoardColumns> texts;
     std::array<common::ColorRef, kBoardColumns> colours{};

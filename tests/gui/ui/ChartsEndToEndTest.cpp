@@ -44,7 +44,7 @@ class ChartsEndToEnd : public ::testing::Test {
         window.onLoginShown =
             testing_support::typedLogin(QStringLiteral("charts"), QStringLiteral("analog123"));
         ASSERT_TRUE(window.start());
-        ASSERT_TRUE(pumpUntil([&] { return window.tabs().count() == 5; }, kLimitMs));
+        ASSERT_TRUE(pumpUntil([&] { return window.tabs().count() == 6; }, kLimitMs));
     }
     void TearDown() override { window.shutDown(); }
 

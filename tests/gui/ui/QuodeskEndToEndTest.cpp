@@ -99,12 +99,12 @@ TEST(Quodesk, LogsInAndShowsTheLiveBoardOfTheFiveGroups) {
     EXPECT_EQ(submits, 2);
     EXPECT_EQ(refusalColour, QColor(255, 60, 57));
     EXPECT_EQ(window.loginResult(), 1);
-    ASSERT_TRUE(pumpUntil([&] { return window.tabs().count() == 5; }, kStartLimitMs));
+    ASSERT_TRUE(pumpUntil([&] { return window.tabs().count() == 6; }, kStartLimitMs));
     std::vector<QString> captions;
-    for (int t = 0; t < 5; ++t) captions.push_back(window.tabs().caption(t));
+    for (int t = 0; t < 6; ++t) captions.push_back(window.tabs().caption(t));
     EXPECT_EQ(captions, (std::vector<QString>{QStringLiteral("原油"), QStringLiteral("黄金"),
                                               QStringLiteral("白银"), QStringLiteral("美股"),
-                                              QStringLiteral("外汇")}));
+                                              QStringLiteral("外汇"), QStringLiteral("自选")}));
 
     window.tabs().setCurrentIndex(0);
     CQuoteBoardDlg* crude = window.page(0);

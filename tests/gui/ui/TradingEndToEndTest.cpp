@@ -75,7 +75,7 @@ class TradingEndToEnd : public ::testing::Test {
             real ? QStringLiteral("demo") : QStringLiteral("trading"),
             real ? QStringLiteral("demo123") : QStringLiteral("analog123"));
         ASSERT_TRUE(window.start());
-        ASSERT_TRUE(pumpUntil([&] { return window.tabs().count() == 5; }, kLimitMs));
+        ASSERT_TRUE(pumpUntil([&] { return window.tabs().count() == 6; }, kLimitMs));
         const QString tradePane = account_.tradeServer ? QStringLiteral("交易服务器：连接成功")
                                                        : QStringLiteral("未开户");
         ASSERT_TRUE(pumpUntil(
