@@ -3,8 +3,10 @@
 #include "client/ui/core/MainWindowMessages.h"
 #include "platform/gui/Fonts.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace {
 
@@ -35,6 +37,32 @@ CCaptionBar::CCaptionBar(QWidget* window)
         restore->setEnabled(window_->isMaximized());
         maximise->setEnabled(!window_->isMaximized());
     });
+}
+
+QString CCaptionBar::toolTipAt(const QPoint& point) const {
+    switch (commandAt(point)) {
+        case ui::kCaptionClose:
+            return QStringLiteral("关闭");
+        case ui::kCaptionMaximise:
+            return window_->isMaximized() ? QStringLiteral("还原") : QStringLiteral("最大化");
+        case ui::kCaptionMinimise:
+            return QStringLiteral("最小化");
+        case ui::kCaptionTradePanel:
+            return QStringLiteral("显示或隐藏交易面板 (F12)");
+        default:
+            return iconRect().contains(point) ? QStringLiteral("系统菜单") : QString();
+    }
+}
+
+bool CCaptionBar::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = toolTipAt(help->pos());
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), tip, this);
+    return true;
 }
 
 void CCaptionBar::showSystemMenu(const QPoint& at) {

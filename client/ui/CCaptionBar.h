@@ -18,11 +18,14 @@ class CCaptionBar : public QWidget {
     std::function<void(int command)> onCommand;
     QRect buttonRect(int command) const;
     static QRect iconRect() { return {8, 6, 28, 28}; }
+    // What a button does, as its tooltip says it ("" outside the buttons).
+    QString toolTipAt(const QPoint& point) const;
     // Opens the system menu at `at` (global); tests may call it.
     void showSystemMenu(const QPoint& at);
     QMenu* systemMenu() const { return menu_; }
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

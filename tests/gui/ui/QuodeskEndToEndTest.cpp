@@ -8,6 +8,7 @@
 #include "client/ui/CQuoteBoardDlg.h"
 #include "client/ui/CStatusBar.h"
 #include "client/ui/KTrendChartDlg.h"
+#include "client/ui/core/MainWindowMessages.h"
 #include "extern/login/LoginDialog.h"
 #include "platform/gui/Fonts.h"
 #include "sim/Exchange.h"
@@ -159,6 +160,13 @@ TEST(Quodesk, LogsInAndShowsTheLiveBoardOfTheFiveGroups) {
     // box, and Enter closes it.
     auto* caption = window.findChild<CCaptionBar*>();
     ASSERT_NE(caption, nullptr);
+    // Each caption button says what it does.
+    EXPECT_EQ(caption->toolTipAt(caption->buttonRect(ui::kCaptionClose).center()),
+              QStringLiteral("关闭"));
+    EXPECT_EQ(caption->toolTipAt(caption->buttonRect(ui::kCaptionMaximise).center()),
+              QStringLiteral("还原"));
+    EXPECT_TRUE(caption->toolTipAt(caption->buttonRect(ui::kCaptionTradePanel).center())
+                    .startsWith(QStringLiteral("显示或隐藏交易面板")));
     QTest::mouseClick(caption, Qt::RightButton, {}, QPoint(300, 20));
     QMenu* menu = caption->systemMenu();
     ASSERT_TRUE(pumpUntil([&] { return menu->isVisible(); }, 2000));
