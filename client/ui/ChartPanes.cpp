@@ -43,6 +43,8 @@ ChartPanes::ChartPanes(Frame frame, const platform::Profile& config)
     trend_ = new KTrendChartDlg(frame_.window, frame_.parent);
     candles_->hide();
     trend_->hide();
+    menu_.watch(candles_->chart());
+    menu_.watch(trend_->chart());
 }
 
 ChartPanes::~ChartPanes() {

@@ -2,6 +2,7 @@
 
 #include "client/market/MarketClock.h"
 #include "client/services/BarFetch.h"
+#include "client/ui/ChartMenu.h"
 #include "client/ui/core/BoardGroups.h"
 #include "client/ui/core/ChartFollower.h"
 #include "client/ui/core/ChartViews.h"
@@ -112,6 +113,8 @@ class ChartPanes : private ui::ChartViewHost {
     KTrendChartDlg* trend_ = nullptr;
     QWidget* hiddenByMinimise_ = nullptr;
     ui::ChartViews views_{*this};
+    ChartMenu menu_{[this](unsigned message) { frame_.window.send(message, 0, 0); },
+                    [this] { return views_.period(); }, [this] { return views_.view(); }};
     std::unique_ptr<services::GetKChartDataInterfaceXX> barHistory_;
     std::unique_ptr<services::BarFetchWorker> fetch_;
     std::unique_ptr<ui::ChartFollower> follower_;

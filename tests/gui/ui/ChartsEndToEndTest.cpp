@@ -25,7 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -268,6 +270,40 @@ TEST_F(ChartsEndToEnd, AnotherContractDuringAFetchNeverMixesAndAStallFailsRespon
     QTest::mouseClick(toolbarButton(1), Qt::LeftButton);
     EXPECT_TRUE(pumpUntil([&] { return candlesShow(gold, "5"); }, kLimitMs));
     EXPECT_FALSE(window.charts().candlePane().historyFailedShown());
+}
+
+// A right click on the candles opens the chart's menu: the period shown is checked, another
+// period reloads the bars, 返回报价 goes back to the board.
+TEST_F(ChartsEndToEnd, TheChartMenuSwitchesPeriodsAndGoesBack) {
+    const std::string crude = chooseRow(0, 0);
+    QTest::keyClick(&window.page(0)->list(), Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return candlesShow(crude, "0"); }, kLimitMs));
+    const auto openMenu = [&]() -> QMenu* {
+        QWidget* chart = window.charts().candlePane().chart();
+        QTest::mouseClick(chart, Qt::RightButton, {}, QPoint(300, 200));
+        QMenu* menu = nullptr;
+        pumpUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); },
+                  2000);
+        return menu;
+    };
+    const auto item = [](QMenu* menu, const QString& text) -> QAction* {
+        for (QAction* action : menu->actions())
+            if (action->text() == text) return action;
+        return nullptr;
+    };
+    QMenu* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(item(menu, QStringLiteral("日线")), nullptr);
+    EXPECT_TRUE(item(menu, QStringLiteral("日线"))->isChecked());
+    QTest::mouseClick(menu, Qt::LeftButton, {},
+                      menu->actionGeometry(item(menu, QStringLiteral("5分钟"))).center());
+    EXPECT_TRUE(pumpUntil([&] { return candlesShow(crude, "5"); }, kLimitMs));
+    menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(item(menu, QStringLiteral("5分钟"))->isChecked());
+    QTest::mouseClick(menu, Qt::LeftButton, {},
+                      menu->actionGeometry(item(menu, QStringLiteral("返回报价 (Esc)"))).center());
+    EXPECT_TRUE(pumpUntil([&] { return window.tabs().isVisible(); }, kLimitMs));
 }
 
 }  // namespace
