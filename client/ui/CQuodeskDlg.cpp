@@ -14,6 +14,7 @@
 #include "client/ui/CTradeDlg.h"
 #include "client/ui/core/MainWindowMessages.h"
 #include "client/ui/core/MainWindowRules.h"
+#include "client/ui/core/WindowMemory.h"
 #include "common/Precision.h"
 #include "common/Secret.h"
 #include "common/TextCodec.h"
@@ -156,14 +157,45 @@ bool CQuodeskDlg::start() {
     if (!login()) return false;
     buildFrame();
     startLinks();
-    // A frameless window is maximised by taking the screen's available area (there may be no
-    // window manager to do it).
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        setGeometry(screen->availableGeometry());
-    showMaximized();
-    split_ = 0;  // the trade panel's share is taken from the maximised height
-    layout();
+    restoreWindow();
     return true;
+}
+
+// The trader's last frame, trade panel height, tab and candle period; maximised the first time.
+// A frameless window is maximised by taking the screen's available area (there may be no window
+// manager to do it).
+void CQuodeskDlg::restoreWindow() {
+    const ui::WindowMemory memory = ui::WindowMemory::load(userSettings_);
+    rememberedTab_ = memory.tab;
+    deskHeight_ = memory.deskHeight;
+    charts_->restorePeriod(memory.period);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    if (!memory.maximised && memory.frameFits(area.x(), area.y(), area.width(), area.height())) {
+        setGeometry(memory.x, memory.y, memory.width, memory.height);
+        show();
+    } else {
+        setGeometry(area);
+        showMaximized();
+    }
+    split_ = 0;  // the trade panel's share is taken from the height shown
+    layout();
+}
+
+void CQuodeskDlg::rememberWindow() const {
+    if (userSettings_.empty() || caption_ == nullptr) return;
+    ui::WindowMemory memory;
+    const QRect frame = isMaximized() ? normalGeometry() : geometry();
+    memory.x = frame.x();
+    memory.y = frame.y();
+    memory.width = frame.width();
+    memory.height = frame.height();
+    memory.maximised = isMaximized() || isFullScreen();
+    memory.deskHeight = tradeShown_ && !trade_->floating() ? trade_->height() + 25 : deskHeight_;
+    if (tabs_->currentIndex() >= 0)
+        memory.tab = platform::toGbk(tabs_->caption(tabs_->currentIndex()));
+    memory.period = charts_->views().period();
+    memory.save(userSettings_);
 }
 
 // The server-time helper and the usage report start with the main window, beside the login.
@@ -334,8 +366,9 @@ void CQuodeskDlg::buildFrame() {
     trade_->setNotice(QStringLiteral("交易服务器已断开！"), common::rgb(150, 150, 150));
     status_ = new CStatusBar(client_);
     status_->setPaneText(2, QStringLiteral("查询服务器:已断开"));
+    userSettings_ = ui::userSettingsFile(folders_.user, session_.user());
     watch_ = std::make_unique<WatchTab>(*tabs_, groups_, [this] { return newPage(); });
-    if (!watch_->load(ui::userSettingsFile(folders_.user, session_.user())))
+    if (!watch_->load(userSettings_))
         status_->setPaneText(
             0, QStringLiteral("自选列表已损坏：从空列表开始，原内容另存在用户设置中"));
     searchBox_ = new CKeyboardSearch(search_, this);
@@ -376,7 +409,7 @@ void CQuodeskDlg::layout() {
     caption_->setGeometry(0, 0, width(), CCaptionBar::kHeight);
     client_->setGeometry(0, CCaptionBar::kHeight, width(), height() - CCaptionBar::kHeight);
     const int w = client_->width(), h = client_->height();
-    if (split_ <= 0) split_ = h - ui::tradePanelHeight(h);
+    if (split_ <= 0) split_ = h - (deskHeight_ > 0 ? deskHeight_ : ui::tradePanelHeight(h));
     const bool docked = tradeShown_ && (trade_ == nullptr || !trade_->floating());
     const int upper = docked ? std::min(split_ - 25, h - 50) : h - 50;
     toolbar_->setGeometry(0, 0, w, 25);
@@ -534,6 +567,7 @@ void CQuodeskDlg::closeEvent(QCloseEvent* event) {
 void CQuodeskDlg::shutDown() {
     if (shutDown_) return;
     shutDown_ = true;
+    rememberWindow();
     if (qApp) qApp->removeEventFilter(this);
     if (charts_) charts_->signalStop();
     clientSession_->stop([this] { channel()->dispatch(); }, [this] { channel()->close(); });
@@ -583,10 +617,13 @@ void CQuodeskDlg::onContractList(const net::ContractListHeader& header,
     pages_ = std::move(ordered);
     watch_->addTab();
     search_.rebuild(groups_);
-    // The first tab (原油) until the trader has picked a contract; then the tab picked stays.
+    // The first tab (原油), or the one remembered once it is there, until the trader has picked a
+    // contract; then the tab picked stays.
     int select = 0;
-    for (int t = 0; t < tabs_->count() && boardUsed_; ++t)
-        if (tabs_->caption(t) == selectedTab) select = t;
+    const QString wanted = boardUsed_ ? selectedTab : platform::fromGbk(rememberedTab_);
+    for (int t = 0; t < tabs_->count() && !wanted.isEmpty(); ++t)
+        if (tabs_->caption(t) == wanted) select = t;
+    if (!boardUsed_ && select > 0) boardUsed_ = true;
     if (tabs_->currentIndex() != select || selectedTab.isEmpty()) tabs_->setCurrentIndex(select);
     CQuoteBoardDlg* p = page(static_cast<int>(changed));
     const QString selectedName = p ? p->selectedName() : QString();

@@ -93,6 +93,8 @@ class CQuodeskDlg : public platform::MsgWindow {
     void setWatched(const std::string& code, bool watched);
     void prepareOrder(bool sell);
     bool openSearch(const QKeyEvent& press);
+    void restoreWindow();
+    void rememberWindow() const;
 
     platform::Folders folders_;
     market::ServerConfig servers_;
@@ -121,6 +123,9 @@ class CQuodeskDlg : public platform::MsgWindow {
     std::set<const void*> staleLinks_;    // market links whose prices are not live
     bool boardUsed_ = false;              // the trader has picked a contract on the board
     bool flashChanges_ = true;
+    std::filesystem::path userSettings_;  // the trader's own file: watch list, window
+    std::string rememberedTab_;           // GBK; shown once it arrives, unless the trader picks
+    int deskHeight_ = 0;                  // remembered; 0: the default share
     std::unique_ptr<WatchTab> watch_;
     ui::ContractSearch search_;
     CKeyboardSearch* searchBox_ = nullptr;

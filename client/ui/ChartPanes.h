@@ -59,6 +59,8 @@ class ChartPanes : private ui::ChartViewHost {
     void setGeometry(const QRect& area);
     // The selected contract's candles (in the period shown last) or trend, as the toolbar shows.
     void showChart(int view);
+    // The candle period the charts open in, and the one to remember.
+    void restorePeriod(int period) { views_.restorePeriod(period); }
     // The main window was minimised (the pane that shows is hidden) or restored (shown again).
     void setMinimised(bool minimised);
     // Shut-down: threads that send to the window are asked to end before the window stops

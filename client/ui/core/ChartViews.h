@@ -72,6 +72,8 @@ class ChartViews {
 
     int view() const { return view_; }
     int period() const { return period_; }
+    // The period the candles open in, remembered from the trader's last session.
+    void restorePeriod(int period) { period_ = period; }
     int fetchState() const { return fetchState_; }
     bool fetching() const { return fetchState_ != services::kFetchIdle; }
     // The window of the last fetch (the trend's day roll and older bars read it).

@@ -5,8 +5,12 @@
 #include "client/ui/CQuodeskDlg.h"
 #include "client/ui/CQuoteBoardDlg.h"
 #include "client/ui/CTradeDlg.h"
+#include "client/ui/ChartPanes.h"
 #include "client/ui/WatchTab.h"
+#include "client/ui/core/ChartViews.h"
+#include "client/ui/core/WindowMemory.h"
 #include "common/Numbers.h"
+#include "common/TextCodec.h"
 #include "extern/orderentry/COrderDlg.h"
 #include "plugins/desk/CBusinessPlatformDlg.h"
 #include "tests/integration/ExchangeHarness.h"
@@ -201,6 +205,43 @@ TEST_F(BoardEndToEnd, WatchListFromTheKeysAndTheRowMenu) {
 TEST_F(BoardEndToEnd, ChangedPricesFlashAndFade) {
     CQuoteBoardDlg& crude = showTab(0);
     ASSERT_TRUE(pumpUntil([&] { return crude.list().flashingRows() > 0; }, kLimitMs));
+}
+
+// The window opens as the trader left it: its frame, the trade panel's height, the tab (once the
+// contract lists bring it) and the candle period; closing keeps what it shows then.
+TEST(BoardMemory, TheWindowOpensAsTheTraderLeftIt) {
+    testing_support::ExchangeAndInstallation setup{400, true};
+    testing_support::MessageBoxRecorder boxes{platform::kIdOk};
+    const auto file = ui::userSettingsFile(setup.folders.user, "memory");
+    ui::WindowMemory left;
+    left.x = 30;
+    left.y = 20;
+    left.width = 1024;
+    left.height = 700;
+    left.maximised = false;
+    left.deskHeight = 300;
+    left.tab = common::gbk("白银");
+    left.period = 15;
+    ASSERT_TRUE(left.save(file));
+    {
+        CQuodeskDlg window{setup.folders};
+        window.onLoginShown =
+            testing_support::typedLogin(QStringLiteral("memory"), QStringLiteral("analog123"));
+        ASSERT_TRUE(window.start());
+        EXPECT_FALSE(window.isMaximized());
+        EXPECT_EQ(window.size(), QSize(1024, 700));
+        EXPECT_EQ(window.tradePanel().height() + 25, 300);
+        EXPECT_EQ(window.charts().views().period(), 15);
+        ASSERT_TRUE(pumpUntil(
+            [&] { return window.tabs().count() == 6 && window.tabs().currentIndex() == 2; },
+            kLimitMs));
+        window.tabs().setCurrentIndex(5);
+        window.shutDown();
+    }
+    const ui::WindowMemory kept = ui::WindowMemory::load(file);
+    EXPECT_EQ(kept.tab, common::gbk("自选"));
+    EXPECT_EQ(std::tie(kept.width, kept.height, kept.maximised, kept.deskHeight, kept.period),
+              std::tie(left.width, left.height, left.maximised, left.deskHeight, left.period));
 }
 
 }  // namespace
