@@ -32,6 +32,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <ctime>
 #include <tuple>
 
 namespace {
@@ -84,6 +85,15 @@ class ChartsEndToEnd : public ::testing::Test {
                model.period() == period && model.count() > 0 && candles().idle();
     }
     QString status() { return window.statusBar().paneText(0); }
+    // Between two trading days of the demo market (05:00 to 06:00 on the exchange's clock,
+    // which is this machine's; a minute's margin each side).
+    static bool inSessionPause() {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        const int minute = local.tm_hour * 60 + local.tm_min;
+        return minute >= 4 * 60 + 59 && minute <= 6 * 60;
+    }
 
     // The demo market quotes every day: its history and calendar say so, and today's trend
     // runs up to the present whatever the weekday.
@@ -138,8 +148,11 @@ TEST_F(ChartsEndToEnd, EnterPeriodsTrendFiveLevelsAndBack) {
         const auto& m = trend().series().minutes();
         return m.empty() ? std::string() : m.back().time + m.back().volume;
     };
+    // The demo market's day ends at 05:00 and the next starts at 06:00: in between, no live
+    // minute belongs to the trend shown, and none is folded in.
     const std::string before = lastMinute();
-    EXPECT_TRUE(pumpUntil([&] { return lastMinute() != before; }, kLimitMs));
+    if (!inSessionPause())
+        EXPECT_TRUE(pumpUntil([&] { return lastMinute() != before; }, kLimitMs));
     EXPECT_GT(depthOf(window.charts().trendPane()).ticks().size(),
               0u);  // the tick list follows too
 
