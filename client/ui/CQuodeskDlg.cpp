@@ -178,7 +178,6 @@ void CQuodeskDlg::restoreWindow() {
         setGeometry(area);
         showMaximized();
     }
-    split_ = 0;  // the trade panel's share is taken from the height shown
     layout();
 }
 
@@ -191,7 +190,7 @@ void CQuodeskDlg::rememberWindow() const {
     memory.width = frame.width();
     memory.height = frame.height();
     memory.maximised = isMaximized() || isFullScreen();
-    memory.deskHeight = tradeShown_ && !trade_->floating() ? trade_->height() + 25 : deskHeight_;
+    memory.deskHeight = deskHeight_ > 0 ? shownDeskHeight() : 0;
     if (tabs_->currentIndex() >= 0)
         memory.tab = platform::toGbk(tabs_->caption(tabs_->currentIndex()));
     memory.period = charts_->views().period();
@@ -409,17 +408,25 @@ void CQuodeskDlg::layout() {
     caption_->setGeometry(0, 0, width(), CCaptionBar::kHeight);
     client_->setGeometry(0, CCaptionBar::kHeight, width(), height() - CCaptionBar::kHeight);
     const int w = client_->width(), h = client_->height();
-    if (split_ <= 0) split_ = h - (deskHeight_ > 0 ? deskHeight_ : ui::tradePanelHeight(h));
     const bool docked = tradeShown_ && (trade_ == nullptr || !trade_->floating());
-    const int upper = docked ? std::min(split_ - 25, h - 50) : h - 50;
+    const int upper = docked ? std::min(h - shownDeskHeight() - 25, h - 50) : h - 50;
+    // Between the board and a docked panel lies the band that drags the split.
+    const int board = docked ? upper - ui::kSplitBand : upper;
     toolbar_->setGeometry(0, 0, w, 25);
-    tabs_->setGeometry(20, 25, w - 20, upper);
-    if (charts_) charts_->setGeometry(QRect(20, 25, w - 20, upper));
+    tabs_->setGeometry(20, 25, w - 20, board);
+    if (charts_) charts_->setGeometry(QRect(20, 25, w - 20, board));
     trade_->setVisible(tradeShown_);
     if (tradeShown_ && !trade_->floating())
         trade_->setGeometry(0, 25 + upper, w, h - (25 + upper) - 25);
     if (tradeDesk_) tradeDesk_->setGeometry(QRect(0, 0, trade_->width(), trade_->height()));
     status_->setGeometry(0, h - 25, w, 25);
+}
+
+// The docked panel's height below the split, status bar included: the trader's (dragged or
+// remembered) or the default share, kept usable whatever the window's height.
+int CQuodeskDlg::shownDeskHeight() const {
+    const int h = client_->height();
+    return ui::deskHeightWithin(deskHeight_ > 0 ? deskHeight_ : ui::tradePanelHeight(h), h);
 }
 
 void CQuodeskDlg::resizeEvent(QResizeEvent*) {
@@ -473,7 +480,8 @@ bool CQuodeskDlg::eventFilter(QObject* watched, QEvent* event) {
     const auto* mouse = dynamic_cast<QMouseEvent*>(event);
     if (mouse == nullptr) return false;
     const int y = static_cast<int>(mouse->position().y());
-    const bool overBand = y >= tabs_->geometry().bottom() + 1 && y < tabs_->geometry().bottom() + 6;
+    const bool overBand =
+        y > tabs_->geometry().bottom() && y <= tabs_->geometry().bottom() + ui::kSplitBand;
     switch (event->type()) {
         case QEvent::MouseMove:
             if (dragging_) {
@@ -493,7 +501,7 @@ bool CQuodeskDlg::eventFilter(QObject* watched, QEvent* event) {
             if (!dragging_) return false;
             dragging_ = false;
             dragLine_->hide();
-            split_ = ui::splitFromDrag(y);
+            deskHeight_ = client_->height() - ui::splitFromDrag(y);
             layout();
             return true;
         default:

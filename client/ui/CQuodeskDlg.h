@@ -78,6 +78,7 @@ class CQuodeskDlg : public platform::MsgWindow {
     void buildFrame();
     void startLinks();
     void layout();
+    int shownDeskHeight() const;
     void toggleTradePanel();
     void floatTradePanel();
     void onContractList(const net::ContractListHeader& header, const net::ContractTable& table);
@@ -113,7 +114,6 @@ class CQuodeskDlg : public platform::MsgWindow {
     CTabCtrlEx* tabs_ = nullptr;
     CTradeDlg* trade_ = nullptr;
     CStatusBar* status_ = nullptr;
-    int split_ = 0;
     bool tradeShown_ = true;
     QWidget* dragLine_ = nullptr;  // the splitter's line while it is dragged
     bool dragging_ = false;
@@ -125,7 +125,7 @@ class CQuodeskDlg : public platform::MsgWindow {
     bool flashChanges_ = true;
     std::filesystem::path userSettings_;  // the trader's own file: watch list, window
     std::string rememberedTab_;           // GBK; shown once it arrives, unless the trader picks
-    int deskHeight_ = 0;                  // remembered; 0: the default share
+    int deskHeight_ = 0;  // of the docked trade panel, dragged or remembered; 0: the default
     std::unique_ptr<WatchTab> watch_;
     ui::ContractSearch search_;
     CKeyboardSearch* searchBox_ = nullptr;

@@ -5,6 +5,7 @@
 #include "client/net/UserFile.h"
 #include "common/TextCodec.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -70,6 +71,13 @@ int tradePanelHeight(int clientHeight) {
 
 int splitFromDrag(int mouseY) {
     return mouseY < 100 ? 100 : mouseY;
+}
+
+int deskHeightWithin(int wanted, int clientHeight) {
+    constexpr int kLeastDesk = 250;   // the desk's header and order form, and the status bar
+    constexpr int kLeastBoard = 145;  // the toolbar, the tabs and the board's first rows
+    if (clientHeight < kLeastDesk + kLeastBoard) return tradePanelHeight(clientHeight);
+    return std::clamp(wanted, kLeastDesk, clientHeight - kLeastBoard);
 }
 
 namespace {

@@ -27,6 +27,12 @@ LinkEventView linkEventView(int link, int state, bool queryConnected, bool trade
 int tradePanelHeight(int clientHeight);
 // A dragged split position: the mouse's y, at least 100.
 int splitFromDrag(int mouseY);
+// The docked trade panel's height (from the split to the client area's bottom, status bar
+// included), kept usable: the order form whole and the board at least a few rows high, as far
+// as the client's height allows; below that, the default share.
+int deskHeightWithin(int wanted, int clientHeight);
+// The band between the board and the docked panel, where the split is dragged.
+inline constexpr int kSplitBand = 5;
 
 // The last user name from "usrcfg.ini" (GBK), or the error text (UTF-8) that ends the program. A
 // user folder that cannot be written ends nothing: the warning (UTF-8) names it, and the login

@@ -17,6 +17,7 @@
 #include "tests/support/OffscreenGrab.h"
 #include "tests/support/RecordingSink.h"
 #include "tests/support/TypedLogin.h"
+#include "widgets/CLayerButton.h"
 #include "widgets/CTabCtrlEx.h"
 
 #include <gtest/gtest.h>
@@ -242,6 +243,37 @@ TEST(BoardMemory, TheWindowOpensAsTheTraderLeftIt) {
     EXPECT_EQ(kept.tab, common::gbk("自选"));
     EXPECT_EQ(std::tie(kept.width, kept.height, kept.maximised, kept.deskHeight, kept.period),
               std::tie(left.width, left.height, left.maximised, left.deskHeight, left.period));
+}
+
+// On a 1024 x 700 window the trade panel keeps its order form whole, and the band between the
+// board and the panel drags the split with the mouse, within limits that keep both usable.
+TEST_F(BoardEndToEnd, ASmallWindowKeepsTheDeskUsableAndTheSplitDraggable) {
+    showTab(0);
+    window.showNormal();
+    window.resize(1024, 700);
+    QWidget& client = *window.tabs().parentWidget();
+    ASSERT_TRUE(pumpUntil([&] { return client.height() == 700 - 38; }, 2000));
+    auto* form = dynamic_cast<COrderDlg*>(window.tradeDesk().desk()->page(desk::kEntryPage));
+    ASSERT_NE(form, nullptr);
+    const auto formWhole = [&] {
+        const QRect button(form->submitButton().mapTo(&window.tradePanel(), QPoint(0, 0)),
+                           form->submitButton().size());
+        return window.tradePanel().rect().contains(button);
+    };
+    EXPECT_TRUE(formWhole());
+    const auto drag = [&](int fromY, int toY) {
+        QTest::mousePress(&client, Qt::LeftButton, {}, QPoint(400, fromY));
+        QTest::mouseRelease(&client, Qt::LeftButton, {}, QPoint(400, toY));
+    };
+    // The panel's top follows the line to where it is let go.
+    const int band = window.tabs().geometry().bottom() + 3;
+    drag(band, band - 100);
+    EXPECT_EQ(window.tradePanel().y(), band - 100);
+    // Dragged down to the status bar: the panel keeps its least height.
+    drag(window.tabs().geometry().bottom() + 3, client.height() - 5);
+    EXPECT_EQ(window.tradePanel().height(), 250 - 25);
+    EXPECT_TRUE(formWhole());
+    testing_support::keepPicture(window, "board-1024");
 }
 
 }  // namespace

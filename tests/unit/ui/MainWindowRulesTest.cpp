@@ -19,6 +19,18 @@ TEST(Layout, TradePanelShareAndSplitterFloor) {
     EXPECT_EQ(ui::splitFromDrag(250), 250);
 }
 
+// A panel dragged or remembered on a larger window stays usable on a smaller one, and never
+// takes the whole board.
+TEST(Layout, TheTradePanelKeepsAUsableHeight) {
+    const struct {
+        int wanted, client, height;
+    } cases[] = {{380, 662, 380}, {55, 662, 250},  {700, 662, 517},
+                 {380, 500, 355}, {380, 300, 200}, {380, 1000, 380}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ui::deskHeightWithin(c.wanted, c.client), c.height)
+            << c.wanted << " " << c.client;
+}
+
 TEST(LinkEvents, TextsByLinkAndState) {
     auto view = ui::linkEventView(3, 1, false, false, "400");
     EXPECT_EQ(view.pane, 1);
