@@ -492,9 +492,9 @@ void CKChartDlg::paintVolumeAxis(QPainter& p, const candles::WindowRanges& r) {
 
 void CKChartDlg::paintMacdAxis(QPainter& p, const candles::WindowRanges& r) {
     const QRect area = panes_[MacdPane];
-    if (!(r.macdMax > r.macdMin)) return;
+    if (!(r.lowerMax > r.lowerMin)) return;
     const int y0 =
-        area.top() + static_cast<int>(area.height() * r.macdMax / (r.macdMax - r.macdMin));
+        area.top() + static_cast<int>(area.height() * r.lowerMax / (r.lowerMax - r.lowerMin));
     if (y0 - 5 < geometry().T) return;
     // "0" only while its box starts above the bottom margin; the zero line always.
     if (y0 - 5 < height() - p.fontMetrics().height() / 2 - 20) {
@@ -512,7 +512,7 @@ void CKChartDlg::paintMacdAxis(QPainter& p, const candles::WindowRanges& r) {
                   : area.height() >= 180 ? 5
                   : area.height() >= 136 ? 3
                                          : 2;
-    const double step = (r.macdMax - r.macdMin) / m;
+    const double step = (r.lowerMax - r.lowerMin) / m;
     const int pixels = area.height() / m;
     for (int k = 1; k < m && y0 - k * pixels >= area.top() + 1; ++k) {
         p.setPen(kText);

@@ -69,6 +69,8 @@ void ChartModel::clear() {
     kline_.clear();
     volume_.clear();
     macd_.clear();
+    prices_.clear();
+    indicators_.clear();
     start_ = end_ = 0;
     cursor_ = 0;
     cursorOn_ = false;
@@ -132,7 +134,21 @@ void ChartModel::computeAllIndicators() {
         for (int s = 0; s < 2; ++s)
             volume_[i].ma[static_cast<std::size_t>(s)] = mean(volumes, i, kVolumeMa[s]);
         computeMacd(i);
+        computeBarIndicators(i);
     }
+}
+
+// KDJ, RSI and BOLL of a bar from its prices and the bar before: constant work per bar.
+void ChartModel::computeBarIndicators(std::size_t i) {
+    const KLineItem& k = kline_[i];
+    prices_[i] = {static_cast<float>(number(k.high)), static_cast<float>(number(k.low)),
+                  static_cast<float>(number(k.close))};
+    indicators_[i] = indicatorsAt(prices_, i, i > 0 ? &indicators_[i - 1] : nullptr);
+}
+
+void ChartModel::setIndicator(Indicator indicator) {
+    indicator_ = indicator;
+    computeRanges();
 }
 
 void ChartModel::computeMacd(std::size_t i) {
@@ -169,6 +185,8 @@ void ChartModel::append(const StockTradeNode& node, bool withIndicators) {
     m.index = index;
     m.close = node.close;
     macd_.push_back(std::move(m));
+    prices_.emplace_back();
+    indicators_.emplace_back();
     if (withIndicators) computeIndicators(kline_.size() - 1);
 }
 
@@ -180,6 +198,7 @@ void ChartModel::computeIndicators(std::size_t i) {
         volume_[i].ma[static_cast<std::size_t>(s)] =
             average(i, kVolumeMa[s], [&](std::size_t k) { return number(volume_[k].volume); });
     computeMacd(i);
+    computeBarIndicators(i);
 }
 
 void ChartModel::widenForNewBar() {
@@ -257,18 +276,36 @@ void ChartModel::computeRanges() {
     const int last = end_ < 1 ? n : std::clamp(end_, 0, n);
     for (int i = first; i < last; ++i) {
         const KLineItem& k = kline_[static_cast<std::size_t>(i)];
+        const IndicatorPoint& ind = indicators_[static_cast<std::size_t>(i)];
         const float high = static_cast<float>(number(k.high));
         const float low = static_cast<float>(number(k.low));
-        r.priceTop = std::max({r.priceTop, high, *std::max_element(k.ma.begin(), k.ma.end())});
-        r.priceBottom = std::min({r.priceBottom, low, *std::min_element(k.ma.begin(), k.ma.end())});
+        // The price pane's lines: the averages, or the bands when BOLL shows.
+        const bool bands = indicator_ == Indicator::Boll;
+        const float linesTop = bands ? ind.bollUpper : *std::max_element(k.ma.begin(), k.ma.end());
+        const float linesBottom =
+            bands ? ind.bollLower : *std::min_element(k.ma.begin(), k.ma.end());
+        r.priceTop = std::max({r.priceTop, high, linesTop});
+        r.priceBottom = std::min({r.priceBottom, low, linesBottom});
         r.highestHigh = std::max(r.highestHigh, high);
         r.lowestLow = std::min(r.lowestLow, low);
         const float v = static_cast<float>(number(volume_[static_cast<std::size_t>(i)].volume));
         r.volumeMax = std::max(r.volumeMax, v);
         r.volumeMin = std::min(r.volumeMin, v);
         const MacdItem& m = macd_[static_cast<std::size_t>(i)];
-        r.macdMax = std::max({r.macdMax, m.diff, m.dea, m.macd});
-        r.macdMin = std::min({r.macdMin, m.diff, m.dea, m.macd});
+        const auto lower = [&r](std::initializer_list<float> values) {
+            r.lowerMax = std::max(r.lowerMax, std::max(values));
+            r.lowerMin = std::min(r.lowerMin, std::min(values));
+        };
+        switch (lowerIndicator()) {
+            case Indicator::Kdj:
+                lower({ind.k, ind.d, ind.j});
+                break;
+            case Indicator::Rsi:
+                lower({ind.rsi[0], ind.rsi[1], ind.rsi[2]});
+                break;
+            default:
+                lower({m.diff, m.dea, m.macd});
+        }
     }
     ranges_ = r;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugins/candles/core/ChartRecords.h"
+#include "plugins/candles/core/Indicators.h"
 
 #include <array>
 #include <cstdint>
@@ -41,8 +42,8 @@ struct WindowRanges {
     float lowestLow = kFloatMax;
     float volumeMax = 0;
     float volumeMin = kFloatMax;
-    float macdMax = 0;
-    float macdMin = kFloatMax;
+    float lowerMax = 0;  // of the lower pane's indicator (MACD, KDJ or RSI)
+    float lowerMin = kFloatMax;
 };
 
 enum Action : int {
@@ -93,6 +94,15 @@ class ChartModel {
     const std::vector<KLineItem>& kline() const { return kline_; }
     const std::vector<VolItem>& volume() const { return volume_; }
     const std::vector<MacdItem>& macd() const { return macd_; }
+    const std::vector<IndicatorPoint>& indicators() const { return indicators_; }
+    // The indicator shown: MACD, KDJ or RSI in the lower pane, or BOLL over the prices (with
+    // MACD below). Every bar has all of them; the choice only sets the ranges.
+    Indicator indicator() const { return indicator_; }
+    void setIndicator(Indicator indicator);
+    // The lower pane's indicator.
+    Indicator lowerIndicator() const {
+        return indicator_ == Indicator::Boll ? Indicator::Macd : indicator_;
+    }
     int count() const { return static_cast<int>(kline_.size()); }
     int start() const { return start_; }
     int end() const { return end_; }
@@ -115,6 +125,7 @@ class ChartModel {
     void computeIndicators(std::size_t i);
     void computeAllIndicators();
     void computeMacd(std::size_t i);
+    void computeBarIndicators(std::size_t i);
     void widenForNewBar();
     int step() const { return (end_ - start_ + 1) / 10; }
     int firstVisibleNear(std::string KLineItem::*price, double value, int precision) const;
@@ -123,6 +134,9 @@ class ChartModel {
     std::vector<KLineItem> kline_;
     std::vector<VolItem> volume_;
     std::vector<MacdItem> macd_;
+    std::vector<BarPrices> prices_;
+    std::vector<IndicatorPoint> indicators_;
+    Indicator indicator_ = Indicator::Macd;
     int start_ = 0, end_ = 0;
     int cursor_ = 0;
     bool cursorOn_ = false;

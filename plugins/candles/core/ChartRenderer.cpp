@@ -199,12 +199,12 @@ void drawVolumes(QPainter& p, const ChartSnapshot& s, const PaneView& pane, cons
 void drawMacd(QPainter& p, const ChartSnapshot& s, const PaneView& pane, const Slots& at,
               int height) {
     const WindowRanges& r = s.ranges;
-    if (!(r.macdMax > r.macdMin)) return;
-    const double span = r.macdMax - r.macdMin;
+    if (!(r.lowerMax > r.lowerMin)) return;
+    const double span = r.lowerMax - r.lowerMin;
     const auto y = [&](double v) {
-        return static_cast<int>((r.macdMax - v) / span * (height - 1));
+        return static_cast<int>((r.lowerMax - v) / span * (height - 1));
     };
-    const int zero = static_cast<int>(height * r.macdMax / span);
+    const int zero = static_cast<int>(height * r.lowerMax / span);
     const int half = at.barWidth / 2;
     QVector<QLine> rising, falling;
     QPolygon diff, dea;

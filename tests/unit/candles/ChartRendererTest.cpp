@@ -33,8 +33,8 @@ ChartSnapshot snapshotOf(int bars, int paneWidth, int margin) {
     s.ranges.priceTop = 30;
     s.ranges.priceBottom = 10;
     s.ranges.volumeMax = 700;
-    s.ranges.macdMax = 1;
-    s.ranges.macdMin = -1;
+    s.ranges.lowerMax = 1;
+    s.ranges.lowerMin = -1;
     for (auto& pane : s.panes) pane = {paneWidth, 120, true, false, false};
     return s;
 }
