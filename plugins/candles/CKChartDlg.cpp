@@ -28,6 +28,7 @@ const QColor kText(231, 231, 231), kFrame(190, 20, 10), kGrid(132, 0, 0);
 const QColor kMa[5] = {{252, 252, 252}, {255, 255, 0}, {255, 0, 255}, {0, 255, 0}, {128, 128, 255}};
 const QColor kVolumeMa[2] = {{253, 253, 253}, {237, 237, 0}};
 const QColor kDiff(252, 252, 252), kDea(238, 238, 0);
+const QColor kThreeLines[3] = {{252, 252, 252}, {255, 255, 0}, {255, 0, 255}};
 const QColor kButton(127, 191, 255), kButtonHot(255, 150, 63);
 
 // Title buttons 0..5 without a registered message send 1026..1031 to the chart itself.
@@ -43,7 +44,7 @@ enum TitleButtonMessage : unsigned {
 constexpr unsigned kAddPacket = 1035, kSetHost = 1036, kRegister = 1037, kSetTitle = 1038,
                    kAddData = 1039;
 constexpr unsigned kSetCursor = 1040, kUpdateDraw = 1041, kRendered = 1042, kSetPrecision = 1045;
-constexpr unsigned kOperate = 1046, kKeyDown = 1047, kLoaded = 1048;
+constexpr unsigned kOperate = 1046, kKeyDown = 1047, kLoaded = 1048, kSetIndicator = 1049;
 
 double value(const std::string& text) {
     return common::leadingNumber(text);
@@ -355,6 +356,12 @@ platform::LResult CKChartDlg::onMessage(unsigned message, platform::WParam w, pl
             precision_ = *reinterpret_cast<const int*>(w);
             update();
             return 0;
+        case kSetIndicator:
+            if (w >= static_cast<platform::WParam>(candles::kIndicatorCount)) return 0;
+            model_.setIndicator(static_cast<candles::Indicator>(w));
+            requestRender();
+            update();
+            return 0;
         case kOperate:
             if (w == 1 && (l == 1 || l == 2)) {
                 model_.setCursorOn(false);
@@ -485,6 +492,22 @@ void CKChartDlg::paintVolumeAxis(QPainter& p, const candles::WindowRanges& r) {
         p.setPen(kText);
         p.drawText(QRect(area.left() - 80, y - 10, 75, 20), Qt::AlignRight | Qt::AlignVCenter,
                    platform::fromGbk(candles::volumeAxisText(label)));
+        p.setPen(QPen(kGrid, 1, Qt::DotLine));
+        p.drawLine(80, y, width(), y);
+    }
+}
+
+// KDJ and RSI: labels and grid lines evenly from the lowest value shown to the highest.
+void CKChartDlg::paintRangeAxis(QPainter& p, const candles::WindowRanges& r) {
+    const QRect area = panes_[MacdPane];
+    if (!(r.lowerMax > r.lowerMin)) return;
+    constexpr int kSteps = 4;
+    for (int k = 0; k <= kSteps; ++k) {
+        const int y = area.top() + (area.height() - 1) * k / kSteps;
+        const double v = r.lowerMax - (r.lowerMax - r.lowerMin) * k / kSteps;
+        p.setPen(kText);
+        p.drawText(QRect(0, y - 10, 75, 20), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::number(v, 'f', 2));
         p.setPen(QPen(kGrid, 1, Qt::DotLine));
         p.drawLine(80, y, width(), y);
     }
@@ -683,13 +706,21 @@ void CKChartDlg::paintLegends(QPainter& p) {
         return LegendItem{110 + 110 * m,
                           QString::fromUtf8(name) + price(k.ma[static_cast<size_t>(m)]), kMa[m]};
     };
-    drawLegendRow(p, 25,
-                  {{90, QStringLiteral("K"), QColor(165, 192, 137)},
-                   ma("MA5:", 0),
-                   ma("MA10:", 1),
-                   ma("MA20:", 2),
-                   ma("MA40:", 3),
-                   ma("MA60:", 4)});
+    const candles::IndicatorPoint& ind = model_.indicators()[static_cast<size_t>(index)];
+    if (model_.indicator() == candles::Indicator::Boll)
+        drawLegendRow(p, 25,
+                      {{90, QStringLiteral("BOLL(20,2)"), QColor(192, 192, 192)},
+                       {200, QStringLiteral("MID:") + price(ind.bollMid), kThreeLines[0]},
+                       {320, QStringLiteral("UPPER:") + price(ind.bollUpper), kThreeLines[1]},
+                       {450, QStringLiteral("LOWER:") + price(ind.bollLower), kThreeLines[2]}});
+    else
+        drawLegendRow(p, 25,
+                      {{90, QStringLiteral("K"), QColor(165, 192, 137)},
+                       ma("MA5:", 0),
+                       ma("MA10:", 1),
+                       ma("MA20:", 2),
+                       ma("MA40:", 3),
+                       ma("MA60:", 4)});
     const int T = geometry().T;
     const auto& v = model_.volume()[static_cast<size_t>(index)];
     const auto& m = model_.macd()[static_cast<size_t>(index)];
@@ -705,11 +736,30 @@ void CKChartDlg::paintLegends(QPainter& p) {
     }
     if (mode_ != 1) {
         const int top = (mode_ == 0 ? panes_[MacdPane].top() : T + 25) - 22;
-        drawLegendRow(p, top,
-                      {{83, QStringLiteral("MACD(26,12,9)"), QColor(192, 192, 192)},
-                       {183, QStringLiteral("DIFF:") + price(m.diff), kDiff},
-                       {283, QStringLiteral("DEA:") + price(m.dea), kDea},
-                       {383, QStringLiteral("MACD:") + price(m.macd), m.macd >= 0 ? kUp : kDown}});
+        const auto two = [](float v) { return QString::number(v, 'f', 2); };
+        switch (model_.lowerIndicator()) {
+            case candles::Indicator::Kdj:
+                drawLegendRow(p, top,
+                              {{83, QStringLiteral("KDJ(9,3,3)"), QColor(192, 192, 192)},
+                               {183, QStringLiteral("K:") + two(ind.k), kThreeLines[0]},
+                               {283, QStringLiteral("D:") + two(ind.d), kThreeLines[1]},
+                               {383, QStringLiteral("J:") + two(ind.j), kThreeLines[2]}});
+                break;
+            case candles::Indicator::Rsi:
+                drawLegendRow(p, top,
+                              {{83, QStringLiteral("RSI(6,12,24)"), QColor(192, 192, 192)},
+                               {193, QStringLiteral("RSI1:") + two(ind.rsi[0]), kThreeLines[0]},
+                               {313, QStringLiteral("RSI2:") + two(ind.rsi[1]), kThreeLines[1]},
+                               {433, QStringLiteral("RSI3:") + two(ind.rsi[2]), kThreeLines[2]}});
+                break;
+            default:
+                drawLegendRow(
+                    p, top,
+                    {{83, QStringLiteral("MACD(26,12,9)"), QColor(192, 192, 192)},
+                     {183, QStringLiteral("DIFF:") + price(m.diff), kDiff},
+                     {283, QStringLiteral("DEA:") + price(m.dea), kDea},
+                     {383, QStringLiteral("MACD:") + price(m.macd), m.macd >= 0 ? kUp : kDown}});
+        }
     }
 }
 
@@ -782,7 +832,12 @@ void CKChartDlg::paintEvent(QPaintEvent*) {
             p.begin(&frame);
             paintMarkers(p, r, highest, lowest);
             if (mode_ != 2) paintVolumeAxis(p, r);
-            if (mode_ != 1) paintMacdAxis(p, r);
+            if (mode_ != 1) {
+                if (model_.lowerIndicator() == candles::Indicator::Macd)
+                    paintMacdAxis(p, r);
+                else
+                    paintRangeAxis(p, r);
+            }
         }
         paintTimeAxis(p);
         paintCursor(p);
@@ -868,9 +923,14 @@ void CKChartDlg::selectLinesAt(int area, const QPoint& point) {
     const auto among = [&pixel](std::initializer_list<QColor> colours) {
         return std::find(colours.begin(), colours.end(), pixel) != colours.end();
     };
-    const bool onLine = area == PricePane    ? among({kMa[0], kMa[1], kMa[2], kMa[3], kMa[4]})
+    const bool bands = model_.indicator() == candles::Indicator::Boll;
+    const bool threeBelow = model_.lowerIndicator() != candles::Indicator::Macd;
+    const bool onLine = area == PricePane
+                            ? (bands ? among({kThreeLines[0], kThreeLines[1], kThreeLines[2]})
+                                     : among({kMa[0], kMa[1], kMa[2], kMa[3], kMa[4]}))
                         : area == VolumePane ? among({kVolumeMa[0], kVolumeMa[1]})
-                                             : among({kDiff, kDea});
+                        : threeBelow ? among({kThreeLines[0], kThreeLines[1], kThreeLines[2]})
+                                     : among({kDiff, kDea});
     PaneLook& look = looks_[static_cast<std::size_t>(area)];
     if (onLine == look.linesSelected) return;
     look.linesSelected = onLine;

@@ -97,6 +97,7 @@ class CKChartDlg : public platform::MsgWindow {
     void paintPriceAxis(QPainter& p, const candles::WindowRanges& r, int highest, int lowest);
     void paintVolumeAxis(QPainter& p, const candles::WindowRanges& r);
     void paintMacdAxis(QPainter& p, const candles::WindowRanges& r);
+    void paintRangeAxis(QPainter& p, const candles::WindowRanges& r);
     void paintMarkers(QPainter& p, const candles::WindowRanges& r, int highest, int lowest);
     void paintTimeAxis(QPainter& p);
     void paintCursor(QPainter& p);

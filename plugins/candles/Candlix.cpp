@@ -58,6 +58,10 @@ void dll_KChartSetPrecision(QWidget* chart, const int* precision) {
     if (precision != nullptr) forward(chart, 1045, reinterpret_cast<platform::WParam>(precision));
 }
 
+void dll_KChartSetIndicator(QWidget* chart, int indicator) {
+    forward(chart, 1049, static_cast<platform::WParam>(indicator));
+}
+
 void dll_KChartOperate(QWidget* chart, int operation, int argument) {
     forward(chart, 1046, static_cast<platform::WParam>(operation), argument);
 }

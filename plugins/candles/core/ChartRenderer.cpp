@@ -17,6 +17,8 @@ const QColor kUp(255, 60, 57), kDown(0, 255, 255), kFlat(231, 231, 231);
 const QColor kMa[5] = {{252, 252, 252}, {255, 255, 0}, {255, 0, 255}, {0, 255, 0}, {128, 128, 255}};
 const QColor kVolumeMa[2] = {{253, 253, 253}, {237, 237, 0}};
 const QColor kDiff(252, 252, 252), kDea(238, 238, 0);
+// The three lines of KDJ, RSI and BOLL, in the order their values are kept.
+const QColor kThreeLines[3] = {{252, 252, 252}, {255, 255, 0}, {255, 0, 255}};
 
 // Maps values of [bottom, top] onto image rows, measured from the bottom edge.
 struct Scale {
@@ -137,6 +139,12 @@ void drawPrices(QPainter& p, const ChartSnapshot& s, const PaneView& pane, const
     const Scale scale{r.priceBottom, (r.priceTop - r.priceBottom) / height, height};
     const auto& bars = s.bars;
     Candles candles(at);
+    // The price lines: the five averages, or BOLL's three bands in their place.
+    const bool bands = s.indicator == Indicator::Boll;
+    const std::size_t lineCount = bands ? 3 : 5;
+    const auto lineValue = [bands](const BarPoint& bar, std::size_t m) {
+        return bands ? bar.boll[m] : bar.ma[m];
+    };
     std::array<QPolygon, 5> averages;
     if (at.direct) {
         // Screen scale: one candle per pixel column from the bars that fall into it, and the
@@ -152,8 +160,8 @@ void drawPrices(QPainter& p, const ChartSnapshot& s, const PaneView& pane, const
             }
             candles.add(column, 1, close > open ? 1 : (close < open ? 2 : 0), scale.y(open),
                         scale.y(close), scale.y(high), scale.y(low));
-            for (std::size_t m = 0; m < 5; ++m)
-                averages[m].push_back(QPoint(column, scale.y(bars[i - 1].ma[m])));
+            for (std::size_t m = 0; m < lineCount; ++m)
+                averages[m].push_back(QPoint(column, scale.y(lineValue(bars[i - 1], m))));
         }
     } else {
         const int half = at.barWidth / 2;
@@ -162,14 +170,15 @@ void drawPrices(QPainter& p, const ChartSnapshot& s, const PaneView& pane, const
             const int x = at.x(i);
             candles.add(x, at.barWidth, bar.direction, scale.y(bar.open), scale.y(bar.close),
                         scale.y(bar.high), scale.y(bar.low));
-            for (std::size_t m = 0; m < 5; ++m)
-                averages[m].push_back(QPoint(at.column(x + half), scale.y(bar.ma[m])));
+            for (std::size_t m = 0; m < lineCount; ++m)
+                averages[m].push_back(QPoint(at.column(x + half), scale.y(lineValue(bar, m))));
         }
     }
     candles.draw(p);
     if (!pane.linesShown) return;
-    for (std::size_t m = 0; m < 5; ++m) drawSeries(p, kMa[m], averages[m]);
-    drawSelectionSquares(p, s, pane, at, averages);
+    for (std::size_t m = 0; m < lineCount; ++m)
+        drawSeries(p, bands ? kThreeLines[m] : kMa[m], averages[m]);
+    drawSelectionSquares(p, s, pane, at, std::span(averages.data(), lineCount));
 }
 
 void drawVolumes(QPainter& p, const ChartSnapshot& s, const PaneView& pane, const Slots& at,
@@ -226,6 +235,38 @@ void drawMacd(QPainter& p, const ChartSnapshot& s, const PaneView& pane, const S
     drawSelectionSquares(p, s, pane, at, lines);
 }
 
+// KDJ or RSI: three lines across the lower pane's range.
+void drawThreeLines(QPainter& p, const ChartSnapshot& s, const PaneView& pane, const Slots& at,
+                    int height, std::array<float, 3> BarPoint::*values) {
+    const WindowRanges& r = s.ranges;
+    if (!(r.lowerMax > r.lowerMin) || !pane.linesShown) return;
+    const double span = r.lowerMax - r.lowerMin;
+    const auto y = [&](double v) {
+        return static_cast<int>((r.lowerMax - v) / span * (height - 1));
+    };
+    const int half = at.barWidth / 2;
+    std::array<QPolygon, 3> lines;
+    for (std::size_t i = 0; i < s.bars.size(); ++i) {
+        const int x = at.column(at.x(i) + half);
+        for (std::size_t l = 0; l < 3; ++l)
+            lines[l].push_back(QPoint(x, y((s.bars[i].*values)[l])));
+    }
+    for (std::size_t l = 0; l < 3; ++l) drawSeries(p, kThreeLines[l], lines[l]);
+    drawSelectionSquares(p, s, pane, at, lines);
+}
+
+void drawLowerPane(QPainter& p, const ChartSnapshot& s, const PaneView& pane, const Slots& at,
+                   int height) {
+    switch (s.indicator) {
+        case Indicator::Kdj:
+            return drawThreeLines(p, s, pane, at, height, &BarPoint::kdj);
+        case Indicator::Rsi:
+            return drawThreeLines(p, s, pane, at, height, &BarPoint::rsi);
+        default:
+            return drawMacd(p, s, pane, at, height);
+    }
+}
+
 // Widens a narrow layout to the bars' share of the pane, each image pixel taking the layout pixel
 // under it; the empty zoom-out margin lies right of the bars.
 QImage fitToPane(const QImage& image, const ChartSnapshot& s, const PaneView& pane) {
@@ -252,7 +293,7 @@ QImage renderPane(const ChartSnapshot& s, int index) {
         if (at.mapped) p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
         if (index == kPricePane) drawPrices(p, s, pane, at, height);
         if (index == kVolumePane) drawVolumes(p, s, pane, at, height);
-        if (index == kMacdPane) drawMacd(p, s, pane, at, height);
+        if (index == kMacdPane) drawLowerPane(p, s, pane, at, height);
     }
     return at.direct || at.mapped ? image : fitToPane(image, s, pane);
 }

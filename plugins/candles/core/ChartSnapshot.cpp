@@ -20,6 +20,7 @@ ChartSnapshot snapshotOf(const ChartModel& model, const std::array<PaneView, 3>&
     snapshot.count = model.count();
     snapshot.margin = model.margin();
     snapshot.ranges = model.ranges();
+    snapshot.indicator = model.indicator();
     snapshot.panes = panes;
     const int first = std::clamp(model.start(), 0, model.count());
     const int last = std::clamp(model.end(), first, model.count());
@@ -30,8 +31,21 @@ ChartSnapshot snapshotOf(const ChartModel& model, const std::array<PaneView, 3>&
         const KLineItem& k = model.kline()[at];
         const VolItem& v = model.volume()[at];
         const MacdItem& m = model.macd()[at];
-        snapshot.bars.push_back({number(k.open), number(k.high), number(k.low), number(k.close),
-                                 number(v.volume), k.ma, v.ma, m.diff, m.dea, m.macd, k.direction});
+        const IndicatorPoint& ind = model.indicators()[at];
+        snapshot.bars.push_back({number(k.open),
+                                 number(k.high),
+                                 number(k.low),
+                                 number(k.close),
+                                 number(v.volume),
+                                 k.ma,
+                                 v.ma,
+                                 m.diff,
+                                 m.dea,
+                                 m.macd,
+                                 k.direction,
+                                 {ind.k, ind.d, ind.j},
+                                 ind.rsi,
+                                 {ind.bollMid, ind.bollUpper, ind.bollLower}});
     }
     return snapshot;
 }

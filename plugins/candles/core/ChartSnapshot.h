@@ -15,6 +15,8 @@ struct BarPoint {
     std::array<float, 2> volumeMa{};
     float diff = 0, dea = 0, macd = 0;
     std::int32_t direction = 0;  // 1 up, 2 down, 0 flat
+    // The other indicators' lines: KDJ's K, D, J; RSI 6, 12, 24; BOLL's middle, upper, lower.
+    std::array<float, 3> kdj{}, rsi{}, boll{};
 };
 
 // What one pane of a render looks like: its size in screen pixels and its lines.
@@ -36,6 +38,7 @@ struct ChartSnapshot {
     int count = 0;                 // bars loaded in all
     int margin = 0;                // the zoom-out margin right of the bars (image pixels)
     WindowRanges ranges;
+    Indicator indicator = Indicator::Macd;
     std::array<PaneView, 3> panes;
 };
 
