@@ -169,6 +169,7 @@ void CQuodeskDlg::restoreWindow() {
     rememberedTab_ = memory.tab;
     deskHeight_ = memory.deskHeight;
     charts_->restorePeriod(memory.period);
+    charts_->setIndicator(memory.indicator);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
     if (!memory.maximised && memory.frameFits(area.x(), area.y(), area.width(), area.height())) {
@@ -194,6 +195,7 @@ void CQuodeskDlg::rememberWindow() const {
     if (tabs_->currentIndex() >= 0)
         memory.tab = platform::toGbk(tabs_->caption(tabs_->currentIndex()));
     memory.period = charts_->views().period();
+    memory.indicator = charts_->indicator();
     memory.save(userSettings_);
 }
 

@@ -7,16 +7,21 @@
 
 class QMenu;
 
-// The charts' right-click menu: the candle periods, the trend and the way back to the board, as
-// the toolbar offers them. A right click without a drag opens it (a drag across the candles
-// chooses a range, whose own menu has 区间放大 and 区间统计); each item sends the toolbar's
-// message.
+// The charts' right-click menu: the candle periods, the trend, the candles' indicator and the way
+// back to the board. A right click without a drag opens it (a drag across the candles chooses a
+// range, whose own menu has 区间放大 and 区间统计); F7 on the candles steps to the next indicator.
 class ChartMenu : public QObject {
   public:
-    // `send` takes a toolbar message; `period` tells the candle period shown (to check it).
-    ChartMenu(std::function<void(unsigned)> send, std::function<int()> period,
-              std::function<int()> view);
-    // Watches a chart window's right clicks.
+    // What the menu reads and does: `send` takes a toolbar message.
+    struct Host {
+        std::function<void(unsigned)> send;
+        std::function<int()> period;  // the candle period shown (to check it)
+        std::function<int()> view;
+        std::function<int()> indicator;  // 0 MACD, 1 KDJ, 2 RSI, 3 BOLL
+        std::function<void(int)> setIndicator;
+    };
+    explicit ChartMenu(Host host);
+    // Watches a chart window's right clicks and keys.
     void watch(QWidget* chart);
 
   protected:
@@ -25,8 +30,6 @@ class ChartMenu : public QObject {
   private:
     QMenu* build(QWidget* parent) const;  // the menu as it opens now, owned by `parent`
 
-    std::function<void(unsigned)> send_;
-    std::function<int()> period_;
-    std::function<int()> view_;
+    Host host_;
     QPoint pressedAt_;
 };

@@ -9,6 +9,7 @@
 #include "client/ui/core/MainWindowMessages.h"
 #include "common/Precision.h"
 #include "platform/gui/QtText.h"
+#include "plugins/candles/Candlix.h"
 #include "plugins/toolbar/Barmix.h"
 #include "widgets/CTabCtrlEx.h"
 
@@ -143,6 +144,11 @@ void ChartPanes::forEachPane(Each each) {
     for (ChartPaneDlg* pane :
          {static_cast<ChartPaneDlg*>(candles_), static_cast<ChartPaneDlg*>(trend_)})
         if (pane != nullptr) each(*pane);
+}
+
+void ChartPanes::setIndicator(int indicator) {
+    indicator_ = indicator;
+    dll_KChartSetIndicator(candles_->chart(), indicator);
 }
 
 void ChartPanes::showChart(int view) {

@@ -61,6 +61,9 @@ class ChartPanes : private ui::ChartViewHost {
     void showChart(int view);
     // The candle period the charts open in, and the one to remember.
     void restorePeriod(int period) { views_.restorePeriod(period); }
+    // The candles' indicator: 0 MACD, 1 KDJ, 2 RSI in the lower pane, 3 BOLL over the prices.
+    void setIndicator(int indicator);
+    int indicator() const { return indicator_; }
     // The main window was minimised (the pane that shows is hidden) or restored (shown again).
     void setMinimised(bool minimised);
     // Shut-down: threads that send to the window are asked to end before the window stops
@@ -115,8 +118,10 @@ class ChartPanes : private ui::ChartViewHost {
     KTrendChartDlg* trend_ = nullptr;
     QWidget* hiddenByMinimise_ = nullptr;
     ui::ChartViews views_{*this};
-    ChartMenu menu_{[this](unsigned message) { frame_.window.send(message, 0, 0); },
-                    [this] { return views_.period(); }, [this] { return views_.view(); }};
+    int indicator_ = 0;  // of the candles: 0 MACD, 1 KDJ, 2 RSI, 3 BOLL
+    ChartMenu menu_{{[this](unsigned message) { frame_.window.send(message, 0, 0); },
+                     [this] { return views_.period(); }, [this] { return views_.view(); },
+                     [this] { return indicator_; }, [this](int i) { setIndicator(i); }}};
     std::unique_ptr<services::GetKChartDataInterfaceXX> barHistory_;
     std::unique_ptr<services::BarFetchWorker> fetch_;
     std::unique_ptr<ui::ChartFollower> follower_;

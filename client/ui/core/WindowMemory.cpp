@@ -39,6 +39,8 @@ WindowMemory WindowMemory::load(const std::filesystem::path& file) {
     if (m.tab.size() > 64) m.tab.clear();
     m.period = read("Period", 0);
     if (!isPeriod(m.period)) m.period = 0;
+    m.indicator = read("Indicator", 0);
+    if (m.indicator < 0 || m.indicator > 3) m.indicator = 0;
     return m;
 }
 
@@ -49,7 +51,8 @@ bool WindowMemory::save(const std::filesystem::path& file) const {
     };
     return write("X", x) && write("Y", y) && write("Width", width) && write("Height", height) &&
            write("Maximised", maximised ? 1 : 0) && write("DeskHeight", deskHeight) &&
-           profile.writeString(kSection, "Tab", tab) && write("Period", period);
+           profile.writeString(kSection, "Tab", tab) && write("Period", period) &&
+           write("Indicator", indicator);
 }
 
 bool WindowMemory::frameFits(int screenX, int screenY, int screenWidth, int screenHeight) const {

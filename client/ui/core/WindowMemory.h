@@ -17,6 +17,7 @@ struct WindowMemory {
     int deskHeight = 0;  // 0: the default share
     std::string tab;     // the tab's caption, GBK; empty: the first
     int period = 0;      // a candle period of the toolbar (0 daily, minutes otherwise)
+    int indicator = 0;   // of the candles: 0 MACD, 1 KDJ, 2 RSI, 3 BOLL
 
     static WindowMemory load(const std::filesystem::path& file);
     bool save(const std::filesystem::path& file) const;

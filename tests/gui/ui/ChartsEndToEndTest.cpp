@@ -151,8 +151,7 @@ TEST_F(ChartsEndToEnd, EnterPeriodsTrendFiveLevelsAndBack) {
     // The demo market's day ends at 05:00 and the next starts at 06:00: in between, no live
     // minute belongs to the trend shown, and none is folded in.
     const std::string before = lastMinute();
-    if (!inSessionPause())
-        EXPECT_TRUE(pumpUntil([&] { return lastMinute() != before; }, kLimitMs));
+    if (!inSessionPause()) EXPECT_TRUE(pumpUntil([&] { return lastMinute() != before; }, kLimitMs));
     EXPECT_GT(depthOf(window.charts().trendPane()).ticks().size(),
               0u);  // the tick list follows too
 
@@ -311,9 +310,26 @@ TEST_F(ChartsEndToEnd, TheChartMenuSwitchesPeriodsAndGoesBack) {
     QTest::mouseClick(menu, Qt::LeftButton, {},
                       menu->actionGeometry(item(menu, QStringLiteral("5分钟"))).center());
     EXPECT_TRUE(pumpUntil([&] { return candlesShow(crude, "5"); }, kLimitMs));
+    // 指标: KDJ in the lower pane; F7 steps on to RSI.
     menu = openMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(item(menu, QStringLiteral("5分钟"))->isChecked());
+    QAction* indicators = item(menu, QStringLiteral("指标 (F7)"));
+    ASSERT_NE(indicators, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(indicators).center());
+    QMenu* choices = indicators->menu();
+    ASSERT_TRUE(pumpUntil([&] { return choices->isVisible(); }, 2000));
+    EXPECT_TRUE(item(choices, QStringLiteral("MACD"))->isChecked());
+    QTest::mouseClick(choices, Qt::LeftButton, {},
+                      choices->actionGeometry(item(choices, QStringLiteral("KDJ"))).center());
+    EXPECT_EQ(candles().model().indicator(), candles::Indicator::Kdj);
+    window.activateWindow();
+    (void)QTest::qWaitForWindowActive(&window);
+    QTest::keyClick(window.charts().candlePane().chart(), Qt::Key_F7);
+    EXPECT_EQ(candles().model().indicator(), candles::Indicator::Rsi);
+    EXPECT_EQ(window.charts().indicator(), 2);
+    menu = openMenu();
+    ASSERT_NE(menu, nullptr);
     QTest::mouseClick(menu, Qt::LeftButton, {},
                       menu->actionGeometry(item(menu, QStringLiteral("返回报价 (Esc)"))).center());
     EXPECT_TRUE(pumpUntil([&] { return window.tabs().isVisible(); }, kLimitMs));

@@ -20,11 +20,13 @@ TEST(WindowMemory, KeptAndReadBackBesideTheWatchList) {
     m.deskHeight = 260;
     m.tab = common::gbk("自选");
     m.period = 15;
+    m.indicator = 3;
     ASSERT_TRUE(m.save(folder / "user.ini"));
     const ui::WindowMemory back = ui::WindowMemory::load(folder / "user.ini");
     EXPECT_EQ(std::tie(back.x, back.y, back.width, back.height, back.maximised, back.deskHeight,
-                       back.tab, back.period),
-              std::tie(m.x, m.y, m.width, m.height, m.maximised, m.deskHeight, m.tab, m.period));
+                       back.tab, back.period, back.indicator),
+              std::tie(m.x, m.y, m.width, m.height, m.maximised, m.deskHeight, m.tab, m.period,
+                       m.indicator));
     EXPECT_NE(folder.read("user.ini").find("Codes=CL1612"), std::string::npos);
 }
 
