@@ -4,10 +4,14 @@
 // trader feels at a usual size: 50,000 one-minute bars in a 1100 × 650 chart from the packet to
 // the first complete paint (CPU of all threads), one scroll step (busy until painted) and one pan
 // drag by the mouse along the time axis (CPU until painted) in the chart's default window.
+// And the indicators' work for one live tick at the end of 50,000 bars (KDJ, RSI and BOLL of the
+// last bar from the bar before), against computing them over the whole series as a chart
+// without running state would.
 #include "bench/BenchFigures.h"
 #include "platform/gui/Fonts.h"
 #include "plugins/candles/CKChartDlg.h"
 #include "plugins/candles/Candlix.h"
+#include "plugins/candles/core/Indicators.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -213,12 +217,49 @@ void BM_PaintWhileMouseMoves(benchmark::State& state) {
     for (auto _ : state) chart.moveMouse(++n);
 }
 
+std::vector<candles::BarPrices> walk(int bars) {
+    std::mt19937 random(5);
+    std::vector<candles::BarPrices> prices;
+    float close = 45;
+    for (int i = 0; i < bars; ++i) {
+        close += static_cast<float>(static_cast<int>(random() % 21) - 10) * 0.01f;
+        prices.push_back({close + 0.05f, close - 0.05f, close});
+    }
+    return prices;
+}
+
+void BM_IndicatorTick(benchmark::State& state) {
+    std::vector<candles::BarPrices> prices = walk(50000);
+    std::vector<candles::IndicatorPoint> points(prices.size());
+    for (std::size_t i = 0; i < prices.size(); ++i)
+        points[i] = candles::indicatorsAt(prices, i, i ? &points[i - 1] : nullptr);
+    const std::size_t last = prices.size() - 1;
+    int tick = 0;
+    for (auto _ : state) {
+        prices[last].close = 45 + static_cast<float>(++tick % 7) * 0.01f;
+        points[last] = candles::indicatorsAt(prices, last, &points[last - 1]);
+        benchmark::DoNotOptimize(points[last]);
+    }
+}
+
+void BM_IndicatorsOverTheSeries(benchmark::State& state) {
+    const std::vector<candles::BarPrices> prices = walk(50000);
+    std::vector<candles::IndicatorPoint> points(prices.size());
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < prices.size(); ++i)
+            points[i] = candles::indicatorsAt(prices, i, i ? &points[i - 1] : nullptr);
+        benchmark::DoNotOptimize(points.back());
+    }
+}
+
 BENCHMARK(BM_Load)->Arg(1000)->Arg(100000)->Arg(1000000)->Iterations(1)->UseManualTime()->Unit(
     benchmark::kMillisecond);
 BENCHMARK(BM_FirstPaintAtWindowSize)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanStep)->MinTime(1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanDrag)->MinTime(1.0)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FoldSmallAndLarge)->MinTime(2.0)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndicatorTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IndicatorsOverTheSeries)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintWhileMouseMoves)
     ->Arg(1000)
     ->Arg(1000000)
@@ -254,6 +295,9 @@ int main(int argc, char** argv) {
         reporter.value("BM_FirstPaintAtWindowSize/iterations:3/manual_time", "first_paint_cpu_ms"));
     bench::printFigure("candles_pan_step_ms", time("BM_PanStep/min_time:1.000"));  // in ms
     bench::printFigure("candles_pan_drag_ms", time("BM_PanDrag/min_time:1.000/manual_time"));
+    const double tick = time("BM_IndicatorTick"), series = time("BM_IndicatorsOverTheSeries");
+    bench::printFigure("indicator_tick_us", tick);  // in µs
+    bench::printFigure("indicator_tick_vs_whole_series", series > 0 ? tick / series : 0);
     bench::printFigure("candles_bytes_per_bar",
                        reporter.value("BM_Load/1000000/iterations:1/manual_time", "bytes_per_bar"));
     benchmark::Shutdown();
