@@ -27,7 +27,7 @@ std::vector<std::string> nonEmptyLines(const std::string& path, bool& opened) {
 ServerConfig::ServerConfig(platform::Folders folders, std::string speedTestProgram)
     : folders_(std::move(folders)),
       speedTestProgram_(std::move(speedTestProgram)),
-      config_(folders_.program + "Config.ini") {}
+      config_(folders_.settings + "Config.ini") {}
 
 bool ServerConfig::simulatedMode() const {
     return simulatedChosen_ || config_.readString("trade", "market", "analog") != "real";
@@ -38,7 +38,7 @@ void ServerConfig::setMode(int real) {
 }
 
 std::string ServerConfig::shippedListPath() const {
-    return folders_.program + "ServerList_" + modeSuffix() + ".ini";
+    return folders_.settings + "ServerList_" + modeSuffix() + ".ini";
 }
 
 std::string ServerConfig::arrangedListPath() const {
@@ -86,7 +86,7 @@ void ServerConfig::clearNeedsSpeedTest() {
 
 std::string ServerConfig::speedTestCommandLine(bool checked) const {
     const std::string arranged = "ArrangeServerList_" + modeSuffix() + ".ini";
-    return "\"" + folders_.test + speedTestProgram_ + "\" \"" + (checked ? "1;" : "0;") +
+    return "\"" + folders_.tools + speedTestProgram_ + "\" \"" + (checked ? "1;" : "0;") +
            shippedListPath() + ";" + folders_.test + arranged + "\"";
 }
 

@@ -452,7 +452,7 @@ void CQuodeskDlg::showAbout() {
 }
 
 std::string CQuodeskDlg::installedVersion() const {
-    return platform::Profile(folders_.program + "UpdateList.ini").readString("Update", "Version");
+    return platform::Profile(folders_.settings + "UpdateList.ini").readString("Update", "Version");
 }
 
 // The splitter is the 5-pixel band below the tab control, while the trade panel is shown. Keys

@@ -81,7 +81,7 @@ int localSecondsOfDay(std::time_t moment) {
 int main() {
     std::signal(SIGPIPE, SIG_IGN);
     const platform::Folders folders = platform::Folders::ofRunningProgram();
-    const platform::Profile config(folders.program + "Config.ini");
+    const platform::Profile config(folders.settings + "Config.ini");
     const std::string endpoint =
         "http://" + config.readString("Services", "TimeHost", "127.0.0.1") + ":" +
         std::to_string(config.readInt("Services", "TimePort", 10700)) + "/time.wsdl";
