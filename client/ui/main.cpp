@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Ostrel"));
     QCoreApplication::setApplicationName(QStringLiteral("Quodesk"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));  // the installed entry
     const platform::Folders folders = platform::Folders::ofRunningProgram();
     for (const std::string& folder : {folders.data, folders.database, folders.log, folders.update,
                                       folders.temporary, folders.test, folders.user}) {
