@@ -696,6 +696,36 @@ void CKChartDlg::paintCursor(QPainter& p) {
     }
 }
 
+// A price tag on the price axis, its middle at `y`.
+void CKChartDlg::paintTag(QPainter& p, int y, const QString& text, const QColor& fill) const {
+    const QRect box(0, y - 9, 79, 18);
+    p.fillRect(box, fill);
+    p.setPen(Qt::white);
+    p.drawText(box.adjusted(0, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, text);
+}
+
+// The last price on the price axis, red above the previous close and green below; under the
+// cross-hair, the price it points at.
+void CKChartDlg::paintPriceTags(QPainter& p, const candles::WindowRanges& r) {
+    const QRect area = panes_[PricePane];
+    const double span = r.priceTop - r.priceBottom;
+    if (model_.count() == 0 || !(span > 0)) return;
+    p.setFont(platform::desktopFont(QStringLiteral("Arial"), -13, true));
+    const double last = value(model_.kline().back().close);
+    const double close = value(title_.texts[7]);
+    const int yLast = area.top() + static_cast<int>((r.priceTop - last) / span * area.height());
+    if (yLast >= area.top() && yLast <= area.bottom())
+        paintTag(p, yLast, price(last),
+                 close <= 0 || last == close ? QColor(110, 110, 110)
+                 : last > close              ? kUp
+                                             : QColor(0, 150, 0));
+    if (model_.cursorOn() && mouse_.y() >= area.top() && mouse_.y() <= area.bottom() &&
+        mouse_.x() > area.left())
+        paintTag(p, mouse_.y(),
+                 price(r.priceTop - (mouse_.y() - area.top()) * span / area.height()),
+                 QColor(0, 97, 255));
+}
+
 void CKChartDlg::paintLegends(QPainter& p) {
     if (model_.count() == 0) return;
     const int index = model_.cursorOn() ? std::clamp(model_.cursor(), 0, model_.count() - 1)
@@ -841,6 +871,7 @@ void CKChartDlg::paintEvent(QPaintEvent*) {
         }
         paintTimeAxis(p);
         paintCursor(p);
+        if (model_.count() > 0) paintPriceTags(p, model_.ranges());
         paintLegends(p);
     }
     if (selecting_) paintSelection(p);

@@ -101,6 +101,8 @@ class CKChartDlg : public platform::MsgWindow {
     void paintMarkers(QPainter& p, const candles::WindowRanges& r, int highest, int lowest);
     void paintTimeAxis(QPainter& p);
     void paintCursor(QPainter& p);
+    void paintPriceTags(QPainter& p, const candles::WindowRanges& r);
+    void paintTag(QPainter& p, int y, const QString& text, const QColor& fill) const;
     void paintLegends(QPainter& p);
     void paintTitleButtons(QPainter& p);
     QString price(double value) const;

@@ -178,6 +178,7 @@ void CKTrendDlg::paintEvent(QPaintEvent*) {
         if (drawing_) paintSeries(p, prices);
         paintTitle(p);
         if (crossHair_ && area_ >= 0) paintCrossHair(p, prices);
+        if (drawing_) paintPriceTags(p, prices);
     }
     QPainter(this).drawImage(0, 0, image);
 }
@@ -422,6 +423,31 @@ void CKTrendDlg::paintCrossHair(QPainter& p, const trend::Grid&) {
     value(207, QString::fromStdString(common::roundPriceText(pct, 2)) + QLatin1Char('%'), colour);
     value(247, price(common::leadingNumber(m.average)),
           colourAgainstClose(common::leadingNumber(m.average)));
+}
+
+// The last price on the price axis, red above the previous close and green below; under the
+// cross-hair, the price it points at.
+void CKTrendDlg::paintPriceTags(QPainter& p, const trend::Grid& prices) {
+    const auto& minutes = series_.minutes();
+    p.setFont(fontOf(QStringLiteral("Y"), 13, 700));
+    const auto tag = [&](int y, const QString& text, const QColor& fill) {
+        const QRect box(0, y - 9, 79, 18);
+        p.fillRect(box, fill);
+        p.setPen(Qt::white);
+        p.drawText(box.adjusted(0, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, text);
+    };
+    if (!minutes.empty()) {
+        const double last = common::leadingNumber(minutes.back().price);
+        const double close = series_.prevClose();
+        const int y = series_.yOfPrice(last, layout_, prices);
+        if (y >= 20 && y <= layout_.split)
+            tag(y, price(last),
+                last > close   ? kUp
+                : last < close ? QColor(0, 150, 0)
+                               : QColor(110, 110, 110));
+    }
+    if (crossHair_ && area_ == 0)
+        tag(mouse_.y(), price(series_.priceAtY(mouse_.y(), layout_, prices)), QColor(0, 97, 255));
 }
 
 int CKTrendDlg::buttonAt(const QPoint& pos) const {

@@ -75,6 +75,7 @@ class CKTrendDlg : public platform::MsgWindow {
     void paintSeries(QPainter& p, const trend::Grid& prices);
     void paintTitle(QPainter& p);
     void paintCrossHair(QPainter& p, const trend::Grid& prices);
+    void paintPriceTags(QPainter& p, const trend::Grid& prices);
 
     trend::TrendSeries series_;
     trend::MarketHours hours_ = trend::marketHours("06:00", "05:00");

@@ -160,6 +160,12 @@ int TrendSeries::yOfPrice(double price, const TrendLayout& layout, const Grid& p
     return static_cast<int>(layout.centre + half * (p - price) / deviation_);
 }
 
+double TrendSeries::priceAtY(int y, const TrendLayout& layout, const Grid& priceGrid) const {
+    const double half = (priceGrid.lines / 2) * priceGrid.step;
+    if (deviation_ <= 0 || half <= 0) return prevClose();
+    return prevClose() + (layout.centre - y) * deviation_ / half;
+}
+
 std::vector<TrendPoint> TrendSeries::points(const TrendLayout& layout, const MarketHours& hours,
                                             const Grid& priceGrid) {
     std::vector<TrendPoint> out;

@@ -92,6 +92,8 @@ class TrendSeries {
                                    const Grid& priceGrid);
     // The y of a price on the scale centred on the previous close (no division by a zero range).
     int yOfPrice(double price, const TrendLayout& layout, const Grid& priceGrid) const;
+    // The price a height of the price area stands for (yOfPrice read backwards).
+    double priceAtY(int y, const TrendLayout& layout, const Grid& priceGrid) const;
 
   private:
     void computeRange();

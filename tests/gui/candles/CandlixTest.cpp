@@ -228,6 +228,25 @@ TEST(Candlix, TheInformationBoxColoursEachPriceAgainstThePreviousClose) {
     EXPECT_EQ(toneOf(c.grab(), QRect(5, 83, 73, 18)), '-');
 }
 
+// The last price's tag on the price axis: red above the previous close, green below, at the
+// height of the last close.
+TEST(Candlix, TheLastPriceTagIsRedAboveThePreviousCloseAndGreenBelow) {
+    Chart c;
+    c.load(packetOf({{40, 45}, {45, 50}, {50, 55}}));
+    const QRect pane = c.chart->paneRect(CKChartDlg::PricePane);
+    const candles::WindowRanges& r = c.chart->model().ranges();
+    const int y = pane.top() + static_cast<int>((r.priceTop - 55) / (r.priceTop - r.priceBottom) *
+                                                pane.height());
+    const auto tagAt = [&](const char* previousClose) {
+        ChartTitleInfo title;
+        title.texts[7] = previousClose;
+        dll_KChartSetTitleInfo(c.chart, &title);
+        return c.grab().pixelColor(3, y);
+    };
+    EXPECT_EQ(tagAt("50"), QColor(255, 60, 57));
+    EXPECT_EQ(tagAt("60"), QColor(0, 150, 0));
+}
+
 std::vector<std::pair<double, double>> wideSeries() {
     std::vector<std::pair<double, double>> bars;
     for (int i = 0; i < 3000; ++i) bars.push_back({10.0 + i % 7, 10.5 + i % 5});

@@ -97,6 +97,20 @@ TEST(TrendModel, FlatDayAndVolumelessPricesStayFinite) {
     EXPECT_EQ(series.minutes()[1].average, "1.200000");  // no volume: the price itself
 }
 
+// The cross-hair's price tag reads a height of the price area back into a price.
+TEST(TrendModel, AHeightReadsBackAsThePriceDrawnThere) {
+    const MarketHours hours = marketHours("06:00", "05:00");
+    TrendSeries series;
+    ASSERT_TRUE(series.load(packetOf({{"06:00:00", "100"}, {"06:01:00", "104"}}, "101")));
+    const TrendLayout layout = TrendLayout::of(800, 600, hours);
+    const Grid grid = gridFor(layout.split);
+    for (const double price : {97.0, 99.5, 101.0, 103.0, 104.0}) {
+        const int y = series.yOfPrice(price, layout, grid);
+        EXPECT_NEAR(series.priceAtY(y, layout, grid), price, series.deviation() / 50) << price;
+    }
+    EXPECT_DOUBLE_EQ(series.priceAtY(layout.centre, layout, grid), 101.0);
+}
+
 TEST(TrendModel, PacketsWithoutCodeAreIgnoredAndEmptyOnesTakeTheHeaderRange) {
     TrendSeries series;
     TrendTradePacket* anonymous = packetOf({{"06:00:00", "100"}});
