@@ -384,6 +384,9 @@ void CQuodeskDlg::buildFrame() {
                                                        [this](int index) { return page(index); },
                                                        groups_, *clientSession_, clock_},
                                      servers_.config());
+    charts_->setOwnMarksSource(
+        [this](const std::string& code) { return tradeDesk_->ownMarks(code); });
+    tradeDesk_->onOwnOrdersChanged = [this] { charts_->refreshOwnMarks(); };
     layout();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/gui/QtText.h"
 #include "plugins/candles/Candlix.h"
 #include "plugins/toolbar/Barmix.h"
+#include "plugins/trend/Trendix.h"
 #include "widgets/CTabCtrlEx.h"
 
 #include <utility>
@@ -418,8 +419,16 @@ void ChartPanes::clearTrend(const TrendTradePacket& header, const std::string& o
     trend_->addPacket(makeTrendPacket(header, {}));
 }
 
+void ChartPanes::refreshOwnMarks() {
+    if (!ownMarksOf_) return;
+    const std::vector<ChartOrderMark> marks = ownMarksOf_(views_.chartedCode());
+    dll_KChartSetOwnMarks(candles_->chart(), &marks);
+    dll_KTrendSetOwnMarks(trend_->chart(), &marks);
+}
+
 void ChartPanes::contractChanged(const std::string& code) {
     refillDepth(code);
+    refreshOwnMarks();
     // Five levels follow the charted contract: its own depth link replaces the last one's.
     if (depthMode_ == 1) frame_.session.followDepth(code, ++depthTag_);
 }

@@ -64,6 +64,12 @@ class ChartPanes : private ui::ChartViewHost {
     // The candles' indicator: 0 MACD, 1 KDJ, 2 RSI in the lower pane, 3 BOLL over the prices.
     void setIndicator(int indicator);
     int indicator() const { return indicator_; }
+    // Where the trader's own orders, fills and position of a contract come from (the desk), and
+    // the call that redraws them on the charts when they change.
+    void setOwnMarksSource(std::function<std::vector<ChartOrderMark>(const std::string&)> source) {
+        ownMarksOf_ = std::move(source);
+    }
+    void refreshOwnMarks();
     // The main window was minimised (the pane that shows is hidden) or restored (shown again).
     void setMinimised(bool minimised);
     // Shut-down: threads that send to the window are asked to end before the window stops
@@ -118,6 +124,7 @@ class ChartPanes : private ui::ChartViewHost {
     KTrendChartDlg* trend_ = nullptr;
     QWidget* hiddenByMinimise_ = nullptr;
     ui::ChartViews views_{*this};
+    std::function<std::vector<ChartOrderMark>(const std::string&)> ownMarksOf_;
     int indicator_ = 0;  // of the candles: 0 MACD, 1 KDJ, 2 RSI, 3 BOLL
     ChartMenu menu_{{[this](unsigned message) { frame_.window.send(message, 0, 0); },
                      [this] { return views_.period(); }, [this] { return views_.view(); },

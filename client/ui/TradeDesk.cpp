@@ -2,6 +2,7 @@
 
 #include "client/net/LinkRegistry.h"
 #include "client/ui/core/MainWindowMessages.h"
+#include "client/ui/core/OwnMarks.h"
 #include "common/Md5.h"
 #include "common/Numbers.h"
 #include "common/Precision.h"
@@ -62,6 +63,17 @@ CBusinessPlatformDlg* TradeDesk::desk() const {
 
 void TradeDesk::showFirstPage() {
     if (CBusinessPlatformDlg* d = desk()) d->tree().setCurrentItem(d->tree().topLevelItem(0));
+}
+
+std::vector<ChartOrderMark> TradeDesk::ownMarks(const std::string& code) const {
+    const auto held = positions_.find(code);
+    if (held == positions_.end()) return ui::ownMarksOf(book_, code, nullptr);
+    const auto row = ui::positionRow(held->second, livePriceOf(code), precisionOf(code));
+    return ui::ownMarksOf(book_, code, &row);
+}
+
+void TradeDesk::ownOrdersChanged() const {
+    if (onOwnOrdersChanged) onOwnOrdersChanged();
 }
 
 void TradeDesk::prepareOrder(bool sell) {
@@ -265,6 +277,7 @@ void TradeDesk::orderRows(const std::vector<ui::RowChange>& changes) {
             toDesk(desk::kOrdersRows, &set);
         }
     }
+    if (!changes.empty()) ownOrdersChanged();
 }
 
 // The desk's rows are the book's, row for row: both are cleared together.
@@ -272,6 +285,7 @@ void TradeDesk::clearOrderRows() {
     book_.clear();
     const PageRowUpdate clear{kDeleteAll, 0, 0, {}};
     toDesk(desk::kOrdersRows, &clear);
+    ownOrdersChanged();
 }
 
 void TradeDesk::clearAccountLists() {
@@ -511,6 +525,7 @@ void TradeDesk::positionRows() {
         positionCodes_.push_back(code);
         ++r;
     }
+    ownOrdersChanged();
 }
 
 void TradeDesk::quoteMoved(const ui::BoardContract& contract) {
@@ -522,6 +537,7 @@ void TradeDesk::quoteMoved(const ui::BoardContract& contract) {
     const auto row = ui::positionRow(held->second, livePrice(contract), precisionOf(quote.code));
     const PageRowUpdate set{kSetCell, static_cast<int>(at - positionCodes_.begin()), 5, row[5]};
     toDesk(desk::kPositionRows, &set);
+    ownOrdersChanged();  // the average cost line's floating profit
 }
 
 void TradeDesk::onSummary(const net::SummaryRecord& summary, bool funds) {

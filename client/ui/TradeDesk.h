@@ -15,6 +15,7 @@
 #include "client/ui/core/PagedQuery.h"
 #include "client/ui/core/TradeRules.h"
 #include "platform/gui/MsgWindow.h"
+#include "plugins/candles/core/ChartRecords.h"
 #include "plugins/pages/core/DeskRecords.h"
 
 #include <QPointer>
@@ -63,6 +64,10 @@ class TradeDesk {
     void setGeometry(const QRect& area);
     // The desk's first page (交易), as when the panel is shown again.
     void showFirstPage();
+    // The trader's own orders, fills and position of a contract as its charts show them, and the
+    // call made whenever any of them changes.
+    std::vector<ChartOrderMark> ownMarks(const std::string& code) const;
+    std::function<void()> onOwnOrdersChanged;
     // The order form on the desk's first page, set to buy or sell, the caret in its quantity.
     void prepareOrder(bool sell);
     // The header's notice (GBK); `linkOn` sets the header's flag (the account-opening notice).
@@ -119,6 +124,7 @@ class TradeDesk {
 
     void toDesk(unsigned message, const void* record);
     void orderRows(const std::vector<ui::RowChange>& changes);
+    void ownOrdersChanged() const;
     void clearOrderRows();
     void positionRows();
     void setOrderButtons(bool cancelEnabled, bool cancelAllEnabled, bool allLit);

@@ -45,6 +45,7 @@ constexpr unsigned kAddPacket = 1035, kSetHost = 1036, kRegister = 1037, kSetTit
                    kAddData = 1039;
 constexpr unsigned kSetCursor = 1040, kUpdateDraw = 1041, kRendered = 1042, kSetPrecision = 1045;
 constexpr unsigned kOperate = 1046, kKeyDown = 1047, kLoaded = 1048, kSetIndicator = 1049;
+constexpr unsigned kSetOwnMarks = 1050;
 
 double value(const std::string& text) {
     return common::leadingNumber(text);
@@ -354,6 +355,10 @@ platform::LResult CKChartDlg::onMessage(unsigned message, platform::WParam w, pl
             return 0;
         case kSetPrecision:
             precision_ = *reinterpret_cast<const int*>(w);
+            update();
+            return 0;
+        case kSetOwnMarks:
+            ownMarks_ = *reinterpret_cast<const std::vector<ChartOrderMark>*>(w);
             update();
             return 0;
         case kSetIndicator:
@@ -696,6 +701,52 @@ void CKChartDlg::paintCursor(QPainter& p) {
     }
 }
 
+// The trader's own: working orders and the average cost as dashed lines across the price pane
+// with their labels, fills as ▲ (buy, under the price) and ▼ (sell, over it) at their bar.
+void CKChartDlg::paintOwnMarks(QPainter& p, const candles::WindowRanges& r) {
+    const QRect area = panes_[PricePane];
+    const double span = r.priceTop - r.priceBottom;
+    if (ownMarks_.empty() || model_.count() == 0 || !(span > 0)) return;
+    const auto yOf = [&](double v) {
+        return area.top() + static_cast<int>((r.priceTop - v) / span * area.height());
+    };
+    const double slot =
+        ChartModel::kSlot * (model_.count() <= ChartModel::kMinimumBars ? 1.0 : unitScale());
+    const auto& bars = model_.kline();
+    p.save();
+    p.setClipRect(area);
+    p.setFont(platform::desktopFont(QStringLiteral("宋体"), -12));
+    for (const ChartOrderMark& mark : ownMarks_) {
+        const QColor colour = mark.side == 0 ? kUp : QColor(0, 200, 0);
+        const int y = yOf(mark.price);
+        if (mark.kind == ChartOrderMark::Fill) {
+            // The bar the fill fell in: the last whose label is not later than the fill.
+            const auto after = std::upper_bound(
+                bars.begin(), bars.end(), mark.time,
+                [](const std::string& time, const KLineItem& bar) { return time < bar.label; });
+            const int bar = static_cast<int>(after - bars.begin()) - 1;
+            if (bar < model_.start() || bar >= model_.end()) continue;
+            const int x = area.left() + static_cast<int>((bar - model_.start() + 0.5) * slot);
+            const int tip = mark.side == 0 ? y + 2 : y - 2, base = mark.side == 0 ? y + 10 : y - 10;
+            p.setPen(Qt::NoPen);
+            p.setBrush(colour);
+            p.drawPolygon(QPolygon({QPoint(x, tip), QPoint(x - 5, base), QPoint(x + 5, base)}));
+            continue;
+        }
+        if (y < area.top() || y > area.bottom()) continue;
+        p.setPen(QPen(mark.kind == ChartOrderMark::AverageCost ? QColor(255, 200, 0) : colour, 1,
+                      Qt::DashLine));
+        p.drawLine(area.left(), y, area.right(), y);
+        const QString label = platform::fromGbk(mark.label);
+        const int w = p.fontMetrics().horizontalAdvance(label) + 8;
+        const QRect box(area.right() - w - 4, y - 16, w, 15);
+        p.fillRect(box, Qt::black);
+        p.setPen(mark.kind == ChartOrderMark::AverageCost ? QColor(255, 200, 0) : colour);
+        p.drawText(box, Qt::AlignCenter, label);
+    }
+    p.restore();
+}
+
 // A price tag on the price axis, its middle at `y`.
 void CKChartDlg::paintTag(QPainter& p, int y, const QString& text, const QColor& fill) const {
     const QRect box(0, y - 9, 79, 18);
@@ -869,6 +920,7 @@ void CKChartDlg::paintEvent(QPaintEvent*) {
                     paintRangeAxis(p, r);
             }
         }
+        if (model_.count() > 0) paintOwnMarks(p, model_.ranges());
         paintTimeAxis(p);
         paintCursor(p);
         if (model_.count() > 0) paintPriceTags(p, model_.ranges());

@@ -43,6 +43,7 @@ class CKChartDlg : public platform::MsgWindow {
     int precision() const { return precision_; }
     const candles::ChartModel& model() const { return model_; }
     const ChartTitleInfo& title() const { return title_; }
+    const std::vector<ChartOrderMark>& ownMarks() const { return ownMarks_; }
     // True when nothing is loading, waiting or rendering: the screen shows the series.
     bool idle() const;
     // Live updates given up since the start (only past kMaxWaitingUpdates during one load).
@@ -102,6 +103,7 @@ class CKChartDlg : public platform::MsgWindow {
     void paintTimeAxis(QPainter& p);
     void paintCursor(QPainter& p);
     void paintPriceTags(QPainter& p, const candles::WindowRanges& r);
+    void paintOwnMarks(QPainter& p, const candles::WindowRanges& r);
     void paintTag(QPainter& p, int y, const QString& text, const QColor& fill) const;
     void paintLegends(QPainter& p);
     void paintTitleButtons(QPainter& p);
@@ -115,6 +117,7 @@ class CKChartDlg : public platform::MsgWindow {
     platform::MessageSink* host_ = nullptr;
     int precision_ = 5;
     ChartTitleInfo title_;
+    std::vector<ChartOrderMark> ownMarks_;
     int mode_ = 0;
     std::array<QRect, 3> panes_;
     std::array<PaneLook, 3> looks_{};

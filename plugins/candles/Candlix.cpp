@@ -58,6 +58,10 @@ void dll_KChartSetPrecision(QWidget* chart, const int* precision) {
     if (precision != nullptr) forward(chart, 1045, reinterpret_cast<platform::WParam>(precision));
 }
 
+void dll_KChartSetOwnMarks(QWidget* chart, const std::vector<ChartOrderMark>* marks) {
+    if (marks != nullptr) forward(chart, 1050, reinterpret_cast<platform::WParam>(marks));
+}
+
 void dll_KChartSetIndicator(QWidget* chart, int indicator) {
     forward(chart, 1049, static_cast<platform::WParam>(indicator));
 }

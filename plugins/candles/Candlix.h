@@ -30,5 +30,7 @@ CANDLIX_EXPORT void dll_KChartUpdateDraw(QWidget* chart);
 CANDLIX_EXPORT void dll_KChartSetPrecision(QWidget* chart, const int* precision);
 CANDLIX_EXPORT void dll_KChartOperate(QWidget* chart, int operation, int argument);
 CANDLIX_EXPORT void dll_KChartSetKeyDownValue(QWidget* chart, const ChartKeyRecord* key);
+// The trader's own orders, fills and average cost on the chart (copied; an empty list clears).
+CANDLIX_EXPORT void dll_KChartSetOwnMarks(QWidget* chart, const std::vector<ChartOrderMark>* marks);
 // The indicator shown: 0 MACD, 1 KDJ, 2 RSI in the lower pane, 3 BOLL over the prices.
 CANDLIX_EXPORT void dll_KChartSetIndicator(QWidget* chart, int indicator);

@@ -155,6 +155,10 @@ platform::LResult CKTrendDlg::onMessage(unsigned message, platform::WParam w, pl
             precision_ = *reinterpret_cast<const int*>(w);
             update();
             return 0;
+        case kSetOwnMarks:
+            ownMarks_ = *reinterpret_cast<const std::vector<ChartOrderMark>*>(w);
+            update();
+            return 0;
         default:
             return 0;
     }
@@ -178,6 +182,7 @@ void CKTrendDlg::paintEvent(QPaintEvent*) {
         if (drawing_) paintSeries(p, prices);
         paintTitle(p);
         if (crossHair_ && area_ >= 0) paintCrossHair(p, prices);
+        if (drawing_) paintOwnMarks(p, prices);
         if (drawing_) paintPriceTags(p, prices);
     }
     QPainter(this).drawImage(0, 0, image);
@@ -423,6 +428,45 @@ void CKTrendDlg::paintCrossHair(QPainter& p, const trend::Grid&) {
     value(207, QString::fromStdString(common::roundPriceText(pct, 2)) + QLatin1Char('%'), colour);
     value(247, price(common::leadingNumber(m.average)),
           colourAgainstClose(common::leadingNumber(m.average)));
+}
+
+// The trader's own: working orders and the average cost as dashed lines across the price area
+// with their labels, fills as ▲ (buy) and ▼ (sell) at their minute.
+void CKTrendDlg::paintOwnMarks(QPainter& p, const trend::Grid& prices) {
+    const auto& minutes = series_.minutes();
+    if (ownMarks_.empty() || minutes.empty()) return;
+    const QRect area(81, 21, std::max(0, width() - 141), std::max(0, layout_.split - 21));
+    p.save();
+    p.setClipRect(area);
+    p.setFont(platform::desktopFont(QStringLiteral("宋体"), -12));
+    for (const ChartOrderMark& mark : ownMarks_) {
+        const QColor colour = mark.side == 0 ? kUp : QColor(0, 200, 0);
+        const int y = series_.yOfPrice(mark.price, layout_, prices);
+        if (mark.kind == ChartOrderMark::Fill) {
+            // The minute the fill fell in: the last one not later than the fill.
+            int at = -1;
+            for (std::size_t i = 0; i < minutes.size() && i < points_.size(); ++i)
+                if (minutes[i].time <= mark.time) at = static_cast<int>(i);
+            if (at < 0) continue;
+            const int x = points_[static_cast<std::size_t>(at)].x;
+            const int tip = mark.side == 0 ? y + 2 : y - 2, base = mark.side == 0 ? y + 10 : y - 10;
+            p.setPen(Qt::NoPen);
+            p.setBrush(colour);
+            p.drawPolygon(QPolygon({QPoint(x, tip), QPoint(x - 5, base), QPoint(x + 5, base)}));
+            continue;
+        }
+        const QColor lineColour =
+            mark.kind == ChartOrderMark::AverageCost ? QColor(255, 200, 0) : colour;
+        p.setPen(QPen(lineColour, 1, Qt::DashLine));
+        p.drawLine(area.left(), y, area.right(), y);
+        const QString label = platform::fromGbk(mark.label);
+        const int w = p.fontMetrics().horizontalAdvance(label) + 8;
+        const QRect box(area.right() - w - 4, y - 16, w, 15);
+        p.fillRect(box, Qt::black);
+        p.setPen(lineColour);
+        p.drawText(box, Qt::AlignCenter, label);
+    }
+    p.restore();
 }
 
 // The last price on the price axis, red above the previous close and green below; under the

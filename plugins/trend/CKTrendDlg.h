@@ -31,6 +31,7 @@ class CKTrendDlg : public platform::MsgWindow {
         kSetHours = 1036,
         kSetTitle = 1037,
         kSetPrecision = 1038,
+        kSetOwnMarks = 1039,
     };
 
     // A text style of the chart: colour, font and caption.
@@ -76,6 +77,7 @@ class CKTrendDlg : public platform::MsgWindow {
     void paintTitle(QPainter& p);
     void paintCrossHair(QPainter& p, const trend::Grid& prices);
     void paintPriceTags(QPainter& p, const trend::Grid& prices);
+    void paintOwnMarks(QPainter& p, const trend::Grid& prices);
 
     trend::TrendSeries series_;
     trend::MarketHours hours_ = trend::marketHours("06:00", "05:00");
@@ -84,6 +86,7 @@ class CKTrendDlg : public platform::MsgWindow {
     platform::MessageSink* host_ = nullptr;
     int precision_ = 5;
     ChartTitleInfo title_;
+    std::vector<ChartOrderMark> ownMarks_;
     bool drawing_ = false;  // the series is drawn (after a packet with minutes or a first price)
     bool crossHair_ = false;
     QPoint mouse_{-1, -1};

@@ -67,6 +67,11 @@ void dll_KTrendSetTitleInfo(QWidget* chart, const ChartTitleInfo* title) {
         forward(chart, CKTrendDlg::kSetTitle, reinterpret_cast<platform::WParam>(title));
 }
 
+void dll_KTrendSetOwnMarks(QWidget* chart, const std::vector<ChartOrderMark>* marks) {
+    if (marks != nullptr)
+        forward(chart, CKTrendDlg::kSetOwnMarks, reinterpret_cast<platform::WParam>(marks));
+}
+
 void dll_KTrendSetPrecision(QWidget* chart, const int* precision) {
     if (precision != nullptr)
         forward(chart, CKTrendDlg::kSetPrecision, reinterpret_cast<platform::WParam>(precision));

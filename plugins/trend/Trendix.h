@@ -21,3 +21,5 @@ TRENDIX_EXPORT void dll_KTrendAddTradePacket(QWidget* chart, TrendTradePacket* p
 TRENDIX_EXPORT void dll_KTrendSetOpeMarketTime(QWidget* chart, const char* open, const char* close);
 TRENDIX_EXPORT void dll_KTrendSetTitleInfo(QWidget* chart, const ChartTitleInfo* title);
 TRENDIX_EXPORT void dll_KTrendSetPrecision(QWidget* chart, const int* precision);
+// The trader's own orders, fills and average cost on the chart (copied; an empty list clears).
+TRENDIX_EXPORT void dll_KTrendSetOwnMarks(QWidget* chart, const std::vector<ChartOrderMark>* marks);

@@ -33,6 +33,17 @@ struct StockTradePacket {
     std::int32_t count = 0;
 };
 
+// The trader's own on a chart: a working order's dashed line at its price, a filled order's mark
+// at its bar and average fill price, the held position's average cost line.
+struct ChartOrderMark {
+    enum Kind : int { WorkingOrder = 0, Fill = 1, AverageCost = 2 };
+    int kind = WorkingOrder;
+    int side = 0;  // 0 buy, 1 sell
+    double price = 0;
+    std::string label;  // GBK, beside a line
+    std::string time;   // of a fill: "yyyymmdd hh:mm:ss"
+};
+
 // 0 title, 1 period code, 2 spare, 3 latest, 4 day open, 5 day high, 6 day low, 7 previous close.
 struct ChartTitleInfo {
     std::array<std::string, 8> texts;

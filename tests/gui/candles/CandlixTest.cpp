@@ -247,6 +247,38 @@ TEST(Candlix, TheLastPriceTagIsRedAboveThePreviousCloseAndGreenBelow) {
     EXPECT_EQ(tagAt("60"), QColor(0, 150, 0));
 }
 
+// A working order's dashed line lies across the price pane at its price and goes when the
+// list no longer has it; a buy's fill is a red ▲ under its price at its bar.
+TEST(Candlix, OwnOrderLinesComeAndGoAndFillsMarkTheirBar) {
+    Chart c;
+    c.load(packetOf({{40, 45}, {45, 50}, {50, 55}}));
+    const QRect pane = c.chart->paneRect(CKChartDlg::PricePane);
+    const candles::WindowRanges& r = c.chart->model().ranges();
+    const auto yOf = [&](double v) {
+        return pane.top() +
+               static_cast<int>((r.priceTop - v) / (r.priceTop - r.priceBottom) * pane.height());
+    };
+    const auto redPixels = [&](const QImage& image, int y) {
+        int red = 0;
+        for (int x = pane.left() + 80; x < pane.left() + 300; ++x)
+            if (image.pixelColor(x, y) == QColor(255, 60, 57)) ++red;
+        return red;
+    };
+    const std::vector<ChartOrderMark> marks{
+        {ChartOrderMark::WorkingOrder, 0, 47.3, "B 2 @ 47.30", {}}};
+    dll_KChartSetOwnMarks(c.chart, &marks);
+    EXPECT_GT(redPixels(c.grab(), yOf(47.3)), 40);  // dashed: about half the pixels
+    const std::vector<ChartOrderMark> none;
+    dll_KChartSetOwnMarks(c.chart, &none);
+    EXPECT_EQ(redPixels(c.grab(), yOf(47.3)), 0);
+    // A fill within the middle bar (10:01): its ▲'s tip just under the price, at the bar's middle.
+    const std::vector<ChartOrderMark> fill{
+        {ChartOrderMark::Fill, 0, 47.3, {}, "20150105 10:01:30"}};
+    dll_KChartSetOwnMarks(c.chart, &fill);
+    const QImage image = c.grab();
+    EXPECT_EQ(image.pixelColor(pane.left() + 22 + 11, yOf(47.3) + 8), QColor(255, 60, 57));
+}
+
 std::vector<std::pair<double, double>> wideSeries() {
     std::vector<std::pair<double, double>> bars;
     for (int i = 0; i < 3000; ++i) bars.push_back({10.0 + i % 7, 10.5 + i % 5});

@@ -11,6 +11,8 @@
 #include "extern/orderentry/COrderDlg.h"
 #include "platform/Profile.h"
 #include "platform/gui/QtMessageBox.h"
+#include "client/ui/CKLineDlg.h"
+#include "plugins/candles/CKChartDlg.h"
 #include "plugins/desk/CBusinessPlatformDlg.h"
 #include "plugins/pages/Fillora/CDealDlg.h"
 #include "plugins/pages/Holdora/CPositionDlg.h"
@@ -234,6 +236,37 @@ TEST_F(TradingEndToEnd, LimitOrdersRestAreCancelledAndCancelAllTakesOnlyWorkingO
     // The only boxes asked about the limit prices far from the market (and were answered 确定).
     for (const std::string& text : boxes.texts())
         EXPECT_EQ(text.rfind("此委托超出限额：价格偏离最新价", 0), 0u) << text;
+}
+
+// The trader's own on the chart: a resting limit order's line goes at once with its cancel; a
+// fill leaves its mark and the position its average cost line.
+TEST_F(TradingEndToEnd, OwnOrdersFillsAndTheAverageCostShowOnTheCandles) {
+    QTest::keyClick(&window.page(0)->list(), Qt::Key_Return);
+    auto& candles = *dynamic_cast<CKChartDlg*>(window.charts().candlePane().chart());
+    ASSERT_TRUE(pumpUntil(
+        [&] { return !window.charts().views().fetching() && candles.model().code() == code; },
+        kLimitMs));
+    const auto kinds = [&] {
+        std::vector<int> out;
+        for (const ChartOrderMark& mark : candles.ownMarks()) out.push_back(mark.kind);
+        return out;
+    };
+    order(1, QStringLiteral("2"), QStringLiteral("1.00"));  // far below: it rests
+    ASSERT_TRUE(pumpUntil([&] { return kinds() == std::vector<int>{0}; }, kLimitMs));
+    EXPECT_EQ(candles.ownMarks()[0].label, gbk("买 2 @ 1.00"));
+    chooseNode(1);
+    QTest::mouseClick(orders().cancellableTab().button, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return window.tradeDesk().busy().idle(); }, kLimitMs));
+    chooseOrder(0);
+    QTest::mouseClick(&orders().cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return kinds().empty(); }, kLimitMs));
+    chooseNode(0);
+    order(0, QStringLiteral("1"));  // at the market: it fills
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            return kinds() == std::vector<int>{ChartOrderMark::Fill, ChartOrderMark::AverageCost};
+        },
+        kLimitMs));
 }
 
 TEST_F(TradingEndToEnd, AFatFingerNeverReachesTheMarketAndTheExchangeGuardsTheFunds) {

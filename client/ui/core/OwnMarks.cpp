@@ -1,0 +1,59 @@
+#include "client/ui/core/OwnMarks.h"
+
+#include "common/Numbers.h"
+#include "common/TextCodec.h"
+
+#include <cctype>
+
+namespace ui {
+namespace {
+
+bool isNumber(const std::string& text) {
+    return !text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-');
+}
+
+int sideOf(const std::string& label) {
+    return label == common::gbk("卖") ? 1 : 0;
+}
+
+// "yyyy-mm-dd hh:mm:ss" as the charts' bar labels write it: "yyyymmdd hh:mm:ss".
+std::string barTime(const std::string& time) {
+    std::string out;
+    for (std::size_t i = 0; i < time.size(); ++i)
+        if (!(time[i] == '-' && i < 10)) out += time[i];
+    return out;
+}
+
+}  // namespace
+
+std::vector<ChartOrderMark> ownMarksOf(const OrderBook& book, const std::string& code,
+                                       const std::array<std::string, 7>* position) {
+    std::vector<ChartOrderMark> marks;
+    const std::string limit = common::gbk("限价"), stop = common::gbk("条件止损价");
+    for (const OrderRow& row : book.rows()) {
+        if (row[2] != code) continue;
+        const int side = sideOf(row[4]);
+        if ((row[3] == limit || row[3] == stop) && book.isWorking(row[kOrderIdColumn]) &&
+            isNumber(row[5]))
+            marks.push_back({ChartOrderMark::WorkingOrder,
+                             side,
+                             common::leadingNumber(row[5]),
+                             row[4] + " " + row[6] + " @ " + row[5] +
+                                 (row[3] == stop ? common::gbk(" 止损") : std::string()),
+                             {}});
+        if (common::leadingNumber(row[7]) > 0 && isNumber(row[10]))
+            marks.push_back(
+                {ChartOrderMark::Fill, side, common::leadingNumber(row[10]), {}, barTime(row[0])});
+    }
+    if (position != nullptr && isNumber((*position)[4]))
+        marks.push_back({ChartOrderMark::AverageCost,
+                         sideOf((*position)[2]),
+                         common::leadingNumber((*position)[4]),
+                         common::gbk("持仓 ") + (*position)[2] + " " + (*position)[3] +
+                             common::gbk(" 均价 ") + (*position)[4] + common::gbk(" 浮动盈亏 ") +
+                             (*position)[5],
+                         {}});
+    return marks;
+}
+
+}  // namespace ui
