@@ -3,6 +3,7 @@
 #include "common/Numbers.h"
 #include "common/TextCodec.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace ui {
@@ -29,22 +30,39 @@ std::string barTime(const std::string& time) {
 std::vector<ChartOrderMark> ownMarksOf(const OrderBook& book, const std::string& code,
                                        const std::array<std::string, 7>* position) {
     std::vector<ChartOrderMark> marks;
+    // Working orders of one side, type and price share a line: their quantities add up.
+    struct Line {
+        std::size_t mark;
+        std::string side, price, suffix;
+        long long quantity;
+    };
+    std::vector<Line> lines;
     const std::string limit = common::gbk("限价"), stop = common::gbk("条件止损价");
     for (const OrderRow& row : book.rows()) {
         if (row[2] != code) continue;
         const int side = sideOf(row[4]);
         if ((row[3] == limit || row[3] == stop) && book.isWorking(row[kOrderIdColumn]) &&
-            isNumber(row[5]))
-            marks.push_back({ChartOrderMark::WorkingOrder,
-                             side,
-                             common::leadingNumber(row[5]),
-                             row[4] + " " + row[6] + " @ " + row[5] +
-                                 (row[3] == stop ? common::gbk(" 止损") : std::string()),
-                             {}});
+            isNumber(row[5])) {
+            const std::string suffix = row[3] == stop ? common::gbk(" 止损") : std::string();
+            const long long quantity = common::leadingInteger(row[6]);
+            const auto line = std::find_if(lines.begin(), lines.end(), [&](const Line& l) {
+                return l.side == row[4] && l.price == row[5] && l.suffix == suffix;
+            });
+            if (line != lines.end()) {
+                line->quantity += quantity;
+            } else {
+                lines.push_back({marks.size(), row[4], row[5], suffix, quantity});
+                marks.push_back(
+                    {ChartOrderMark::WorkingOrder, side, common::leadingNumber(row[5]), {}, {}});
+            }
+        }
         if (common::leadingNumber(row[7]) > 0 && isNumber(row[10]))
             marks.push_back(
                 {ChartOrderMark::Fill, side, common::leadingNumber(row[10]), {}, barTime(row[0])});
     }
+    for (const Line& line : lines)
+        marks[line.mark].label =
+            line.side + " " + std::to_string(line.quantity) + " @ " + line.price + line.suffix;
     if (position != nullptr && isNumber((*position)[4]))
         marks.push_back({ChartOrderMark::AverageCost,
                          sideOf((*position)[2]),

@@ -29,6 +29,7 @@ TEST(OwnMarks, WorkingLimitAndStopOrdersFillsAndTheAverageCost) {
         order("CL1612", "0", "45.00", "1", "1", "0", "0", "C", "A3"),   // cancelled: no line
         order("CL1612", "1", "0", "2", "0", "2", "91.00", "F", "A4"),   // filled market sell
         order("GC1612", "0", "1280.0", "1", "1", "0", "0", "S", "B1"),  // another contract
+        order("CL1612", "0", "44.00", "1", "1", "0", "0", "S", "A5"),   // the same line as A1
     });
     const std::array<std::string, 7> position{gbk("原油1612"), "CL1612", gbk("买"),  "2",
                                               "45.600",        "40.00",  gbk("美元")};
@@ -37,7 +38,7 @@ TEST(OwnMarks, WorkingLimitAndStopOrdersFillsAndTheAverageCost) {
     EXPECT_EQ(marks[0].kind, ChartOrderMark::WorkingOrder);
     EXPECT_EQ(marks[0].side, 0);
     EXPECT_DOUBLE_EQ(marks[0].price, 44.0);
-    EXPECT_EQ(marks[0].label, gbk("买 3 @ 44.00"));
+    EXPECT_EQ(marks[0].label, gbk("买 4 @ 44.00"));
     EXPECT_EQ(marks[1].label, gbk("卖 2 @ 47.50 止损"));
     EXPECT_EQ(marks[1].side, 1);
     EXPECT_EQ(marks[2].kind, ChartOrderMark::Fill);
@@ -49,7 +50,8 @@ TEST(OwnMarks, WorkingLimitAndStopOrdersFillsAndTheAverageCost) {
     EXPECT_EQ(marks[3].label, gbk("持仓 买 2 均价 45.600 浮动盈亏 40.00"));
 
     // A cancel takes the line away at once; nothing held, no cost line.
-    book.applyOrderList({order("CL1612", "0", "44.00", "3", "1", "0", "0", "C", "A1")});
+    book.applyOrderList({order("CL1612", "0", "44.00", "3", "1", "0", "0", "C", "A1"),
+                         order("CL1612", "0", "44.00", "1", "1", "0", "0", "C", "A5")});
     const auto after = ui::ownMarksOf(book, "CL1612", nullptr);
     ASSERT_EQ(after.size(), 2u);
     EXPECT_EQ(after[0].label, gbk("卖 2 @ 47.50 止损"));
