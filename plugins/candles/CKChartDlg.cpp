@@ -506,10 +506,11 @@ void CKChartDlg::paintVolumeAxis(QPainter& p, const candles::WindowRanges& r) {
 void CKChartDlg::paintRangeAxis(QPainter& p, const candles::WindowRanges& r) {
     const QRect area = panes_[MacdPane];
     if (!(r.lowerMax > r.lowerMin)) return;
-    constexpr int kSteps = 4;
-    for (int k = 0; k <= kSteps; ++k) {
-        const int y = area.top() + (area.height() - 1) * k / kSteps;
-        const double v = r.lowerMax - (r.lowerMax - r.lowerMin) * k / kSteps;
+    // A label every 40 pixels or more.
+    const int steps = std::clamp(area.height() / 40, 1, 4);
+    for (int k = 0; k <= steps; ++k) {
+        const int y = area.top() + (area.height() - 1) * k / steps;
+        const double v = r.lowerMax - (r.lowerMax - r.lowerMin) * k / steps;
         p.setPen(kText);
         p.drawText(QRect(0, y - 10, 75, 20), Qt::AlignRight | Qt::AlignVCenter,
                    QString::number(v, 'f', 2));
