@@ -3,7 +3,9 @@
 // and the memory held per bar. The 1,000-bar chart is the baseline of the ratios. Also what a
 // trader feels at a usual size: 50,000 one-minute bars in a 1100 × 650 chart from the packet to
 // the first complete paint (CPU of all threads), one scroll step (busy until painted) and one pan
-// drag by the mouse along the time axis (CPU until painted) in the chart's default window.
+// drag by the mouse along the time axis (CPU until painted) in the chart's default window. Every
+// chart computes its indicators (MACD, KDJ, RSI, BOLL) and shows 50 of the trader's orders and
+// fills.
 // And the indicators' work for one live tick at the end of 50,000 bars (KDJ, RSI and BOLL of the
 // last bar from the bar before), against computing them over the whole series as a chart
 // without running state would.
@@ -74,6 +76,24 @@ void pumpUntil(const std::function<bool()>& done) {
     while (!done()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+// 40 working orders across the walk's prices and 10 fills.
+std::vector<ChartOrderMark> ownOrders() {
+    std::vector<ChartOrderMark> marks;
+    for (int i = 0; i < 40; ++i)
+        marks.push_back({ChartOrderMark::WorkingOrder,
+                         i % 2,
+                         44.0 + i * 0.05,
+                         "B " + std::to_string(i + 1) + " @ " + std::to_string(44.0 + i * 0.05),
+                         {}});
+    for (int i = 0; i < 10; ++i)
+        marks.push_back({ChartOrderMark::Fill,
+                         i % 2,
+                         45.0,
+                         {},
+                         "201512" + std::to_string(10 + i) + " 10:00:00"});
+    return marks;
+}
+
 struct Chart {
     QWidget host;
     CKChartDlg* chart;
@@ -87,6 +107,8 @@ struct Chart {
         host.show();
         dll_KChartSetParentWnd(chart, &watcher);
         dll_KChartRegistMsgID(chart, 7, 1032);
+        const std::vector<ChartOrderMark> marks = ownOrders();
+        dll_KChartSetOwnMarks(chart, &marks);
         pumpUntil([&] { return chart->idle(); });
         const auto held = [] {  // bytes in use, including the large blocks malloc maps directly
             const struct mallinfo2 info = mallinfo2();
