@@ -154,7 +154,16 @@ bool CQuodeskDlg::start() {
     if (!last.warning.empty()) platform::messageBox(last.warning);
     lastUser_ = last.userName;
     startHousekeeping();
-    if (!login()) return false;
+    log_.write("start", folders_.perUser ? "program folder " + folders_.program +
+                                               " is read-only; files are kept in " + folders_.base
+                                         : "files are kept in " + folders_.base);
+    if (!login()) {
+        log_.write("login", "no login");
+        return false;
+    }
+    log_.write("login",
+               "logged in as " + common::gbkToUtf8(session_.user()) +
+                   (session_.accountMode() == 1 ? " (real account)" : " (simulated account)"));
     buildFrame();
     startLinks();
     restoreWindow();
@@ -378,7 +387,8 @@ void CQuodeskDlg::buildFrame() {
     };
     tradeDesk_ = std::make_unique<TradeDesk>(TradeDesk::Frame{
         *this, trade_, groups_, *clientSession_, session_, clock_, servers_.config(),
-        [this] { toggleTradePanel(); }, [this] { floatTradePanel(); }});
+        [this] { toggleTradePanel(); }, [this] { floatTradePanel(); },
+        [this](std::string_view subject, std::string_view text) { log_.write(subject, text); }});
     charts_ =
         std::make_unique<ChartPanes>(ChartPanes::Frame{*this, client_, toolbar_, status_, tabs_,
                                                        [this](int index) { return page(index); },
@@ -580,6 +590,7 @@ void CQuodeskDlg::closeEvent(QCloseEvent* event) {
 void CQuodeskDlg::shutDown() {
     if (shutDown_) return;
     shutDown_ = true;
+    log_.write("stop", "the window closes");
     rememberWindow();
     if (qApp) qApp->removeEventFilter(this);
     if (charts_) charts_->signalStop();
@@ -680,6 +691,8 @@ void CQuodeskDlg::onLinkEvent(int link, int state) {
     const ui::LinkEventView view =
         ui::linkEventView(link, state, account.queryState == net::kLinkConnected,
                           account.tradeState == net::kLinkConnected, supportPhone_);
+    log_.write("link", "link " + std::to_string(link) + " state " + std::to_string(state) +
+                           (view.paneText.empty() ? std::string() : " (" + view.paneText + ")"));
     if (view.pane != 0) status_->setPaneText(view.pane, utf8(view.paneText));
     if (!view.notice.empty()) trade_->setNotice(utf8(view.notice), view.noticeColour);
     if (!view.notice.empty() && tradeDesk_)

@@ -11,6 +11,7 @@
 #include "client/ui/core/BoardGroups.h"
 #include "client/ui/core/ClientSession.h"
 #include "client/ui/core/ContractSearch.h"
+#include "platform/DayLog.h"
 #include "platform/Folders.h"
 #include "platform/ManualResetEvent.h"
 #include "platform/gui/MsgWindow.h"
@@ -98,6 +99,7 @@ class CQuodeskDlg : public platform::MsgWindow {
     void rememberWindow() const;
 
     platform::Folders folders_;
+    platform::DayLog log_{folders_.log};
     market::ServerConfig servers_;
     net::SessionInfo session_;
     std::unique_ptr<services::MarketCalendarClient> calendar_;

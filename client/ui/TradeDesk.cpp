@@ -91,8 +91,13 @@ void TradeDesk::toDesk(unsigned message, const void* record) {
 }
 
 bool TradeDesk::refuse(const std::string& text) {
+    log("refused", text);
     platform::messageBox(text);
     return true;
+}
+
+void TradeDesk::log(std::string_view subject, std::string_view text) const {
+    if (frame_.log) frame_.log(subject, text);
 }
 
 int TradeDesk::precisionOf(const std::string& code) const {
@@ -203,6 +208,9 @@ void TradeDesk::submit(const OrderForm& form) {
     book_.addPending(ticket.kept);
     const int sent = commands_.newOrder(form.code, ticket.price, form.texts[2], ticket.side,
                                         ticket.type, clientId);
+    log("order", (sent == net::TradeCommands::kSent ? "sent " : "not sent (link down) ") +
+                     clientId + " " + form.code + " side " + ticket.side + " type " + ticket.type +
+                     " price " + ticket.price + " quantity " + form.texts[2]);
     if (sent != net::TradeCommands::kSent) {
         // Not sent: the trader is told, and nothing waits for a reply that will not come.
         book_.dropPending(clientId);
@@ -241,6 +249,9 @@ bool TradeDesk::passesGuard(const ui::OrderTicket& ticket, const std::string& co
 }
 
 void TradeDesk::onOrderInfo(unsigned slot, const net::OrderInfoRecord& info) {
+    log("answer", "client id " + info.cid + " order " + info.oid + " state " + info.st +
+                      " filled " + info.fnum + " price " + info.ps +
+                      (info.mg.empty() ? std::string() : " message " + common::gbkToUtf8(info.mg)));
     const std::vector<ui::RowChange> changes = book_.applyOrderInfo(info);
     orderRows(changes);
     for (const ui::RowChange& change : changes)
@@ -302,6 +313,7 @@ void TradeDesk::cancelSelected() {
         return void(refuse(ui::BusySlot::busyText(busy_.kind())));
     setOrderButtons(false, false, buttons_.allLit);
     frame_.session.account().orderInfoSlot = kCancelReply;
+    log("cancel", "order " + selectedOrder_);
     if (commands_.cancelOrder(selectedOrder_) != net::TradeCommands::kSent) {
         busy_.end();
         frame_.session.account().orderInfoSlot = kOrderReply;
@@ -332,6 +344,7 @@ void TradeDesk::sendNextCancel() {
     }
     const std::string id = cancelQueue_.back();
     cancelQueue_.pop_back();
+    log("cancel", "order " + id + " (cancel all)");
     if (commands_.cancelOrder(id) != net::TradeCommands::kSent) {
         cancelQueue_.clear();
         frame_.session.account().orderInfoSlot = kOrderReply;

@@ -47,6 +47,8 @@ class TradeDesk {
         const platform::Profile& config;   // the order guard's limits
         std::function<void()> hidePanel;   // the desk's "隐藏"
         std::function<void()> floatPanel;  // the desk's "浮动" (again: dock)
+        // The program's log: orders and cancels sent, the exchange's answers, refusals (UTF-8).
+        std::function<void(std::string_view subject, std::string_view text)> log;
     };
 
     explicit TradeDesk(Frame frame);
@@ -125,6 +127,7 @@ class TradeDesk {
     void toDesk(unsigned message, const void* record);
     void orderRows(const std::vector<ui::RowChange>& changes);
     void ownOrdersChanged() const;
+    void log(std::string_view subject, std::string_view text) const;
     void clearOrderRows();
     void positionRows();
     void setOrderButtons(bool cancelEnabled, bool cancelAllEnabled, bool allLit);

@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
@@ -33,16 +32,11 @@ int main(int argc, char** argv) {
         std::error_code ignored;
         std::filesystem::create_directories(folder, ignored);
     }
-    if (folders.perUser) {
-        // An installed program folder is not writable: say where the trader's files are.
+    if (folders.perUser)  // an installed program folder is not writable: say where the files are
         std::fprintf(stderr,
-                     "Quodesk: the program folder %s is read-only; settings, logs and data "
-                     "are kept in %s\n",
+                     "Quodesk: the program folder %s is read-only; settings, logs and data are "
+                     "kept in %s\n",
                      folders.program.c_str(), folders.base.c_str());
-        std::ofstream(folders.log + "folders.log", std::ios::app)
-            << "program folder " << folders.program << " is read-only; files are kept in "
-            << folders.base << '\n';
-    }
     platform::installCrashHandler(folders.settings + "crashdump.dmp");
     platform::installFontSubstitutions();
     platform::ScopedMessageBoxPresenter dialogs(platform::qtMessageBoxPresenter());

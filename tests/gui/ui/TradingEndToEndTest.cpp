@@ -1,6 +1,7 @@
 // Trading as a trader does it, against the demo exchange: orders from the desk's order form, their
 // states in today's orders, the position with its floating profit, a cancel, a cancel-all over
 // working and filled orders, and the checks that keep bad orders from the wire.
+#include "client/ui/CKLineDlg.h"
 #include "client/ui/CQuodeskDlg.h"
 #include "client/ui/CQuoteBoardDlg.h"
 #include "client/ui/CStatusBar.h"
@@ -11,7 +12,6 @@
 #include "extern/orderentry/COrderDlg.h"
 #include "platform/Profile.h"
 #include "platform/gui/QtMessageBox.h"
-#include "client/ui/CKLineDlg.h"
 #include "plugins/candles/CKChartDlg.h"
 #include "plugins/desk/CBusinessPlatformDlg.h"
 #include "plugins/pages/Fillora/CDealDlg.h"
@@ -33,6 +33,10 @@
 #include "widgets/CTreeCtrlEx.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <filesystem>
 
 #include <QApplication>
 #include <QComboBox>
@@ -267,6 +271,18 @@ TEST_F(TradingEndToEnd, OwnOrdersFillsAndTheAverageCostShowOnTheCandles) {
             return kinds() == std::vector<int>{ChartOrderMark::Fill, ChartOrderMark::AverageCost};
         },
         kLimitMs));
+    // The day's log tells the story: the login, the orders and the cancel sent, the exchange's
+    // answers; never the password.
+    std::string log;
+    for (const auto& file : std::filesystem::directory_iterator(setup.folders.log))
+        if (file.path().extension() == ".log") {
+            std::ifstream in(file.path());
+            log.assign(std::istreambuf_iterator<char>(in), {});
+        }
+    for (const char* line : {"login: logged in as trading", "order: sent ", "cancel: order ",
+                             "answer: client id ", "link: link 3 state 1"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_EQ(log.find("analog123"), std::string::npos);
 }
 
 TEST_F(TradingEndToEnd, AFatFingerNeverReachesTheMarketAndTheExchangeGuardsTheFunds) {
