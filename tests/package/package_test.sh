@@ -43,7 +43,8 @@ echo "== the installed client, its program folder read-only"
 pids+=($!)
 for _ in $(seq 50); do
   grep -q "serving on" "$work/exchange.log" && break
-  kill -0 "${pids[0]}" 2>/dev/null || fail "the demo exchange did not start: $(cat "$work/exchange.log")"
+  kill -0 "${pids[0]}" 2>/dev/null ||
+    fail "the demo exchange did not start (its default ports must be free: no scripts/run meanwhile): $(cat "$work/exchange.log")"
   sleep 0.1
 done
 
