@@ -30,7 +30,7 @@ CListCtrlEx::CListCtrlEx(QWidget* parent)
     scroll_->hide();
     hscroll_->hide();
     clock_.start();
-    flashTimer_.setInterval(30);
+    flashTimer_.setInterval(60);  // five steps of fading: smooth enough, half the repaints
     connect(&flashTimer_, &QTimer::timeout, this, [this] { fadeFlashes(); });
 }
 
