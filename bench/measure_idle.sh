@@ -11,7 +11,7 @@ seconds="${1:-60}"
 rate="${2:-2000}"
 bin="${BUILD_DIR:-$root/build}/bin"
 base="$(mktemp -d)"
-trap 'kill "${client:-}" "${exchange:-}" 2>/dev/null || true; rm -rf "$base"' EXIT
+trap 'kill "${client:-}" "${exchange:-}" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$base"' EXIT
 mkdir -p "$base"/{bin,test,usr,data,db,log,update,temp}
 for f in "$bin"/*; do
   case "$(basename "$f")" in *_tests|bench_*|fuzz_*) continue ;; esac
