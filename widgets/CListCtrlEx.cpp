@@ -323,14 +323,25 @@ int CListCtrlEx::totalWidth() const {
     return total;
 }
 
+void CListCtrlEx::setBorder(bool on, ColouredBorder border) {
+    border_ = border;
+    inset_ = on ? std::max(0, border.width) : 0;
+    layoutChildren();
+    update();
+}
+
+int CListCtrlEx::rowsTop() const {
+    return inset_ + header_->headerHeight();
+}
+
 QRect CListCtrlEx::rowRect(int row) const {
-    const int top = header_->headerHeight() + (row - scroll_->value()) * rowHeight_;
-    return {-hscroll_->value(), top, totalWidth(), rowHeight_};
+    const int top = rowsTop() + (row - scroll_->value()) * rowHeight_;
+    return {inset_ - hscroll_->value(), top, totalWidth(), rowHeight_};
 }
 
 int CListCtrlEx::visibleRows() const {
     const int bar = hscroll_->isVisible() ? hscroll_->height() : 0;
-    return std::max(1, (height() - header_->headerHeight() - bar) / std::max(1, rowHeight_));
+    return std::max(1, (height() - rowsTop() - inset_ - bar) / std::max(1, rowHeight_));
 }
 
 int CListCtrlEx::firstVisibleRow() const {
@@ -350,20 +361,20 @@ void CListCtrlEx::ensureVisible(int row) {
 }
 
 int CListCtrlEx::rowAt(int y) const {
-    if (y < header_->headerHeight()) return -1;
-    const int row = (y - header_->headerHeight()) / rowHeight_ + scroll_->value();
+    if (y < rowsTop()) return -1;
+    const int row = (y - rowsTop()) / rowHeight_ + scroll_->value();
     return row < rowCount() ? row : -1;
 }
 
 void CListCtrlEx::repaintRow(int row) {
     if (row < 0 || row >= rowCount()) return;
     const QRect rect = rowRect(row);
-    if (rect.bottom() >= header_->headerHeight() && rect.top() < height()) update(rect);
+    if (rect.bottom() >= rowsTop() && rect.top() < height()) update(rect);
 }
 
 void CListCtrlEx::repaintColumns(int row, int first, int last) {
     QRect rect = rowRect(row);
-    if (rect.bottom() < header_->headerHeight() || rect.top() >= height()) return;
+    if (rect.bottom() < rowsTop() || rect.top() >= height()) return;
     int left = rect.x();
     for (int c = 0; c < first; ++c) left += columns_[static_cast<size_t>(c)].width;
     int right = left;
@@ -374,26 +385,28 @@ void CListCtrlEx::repaintColumns(int row, int first, int last) {
 
 void CListCtrlEx::layoutChildren() {
     constexpr int kBar = 16;
-    header_->setGeometry(0, 0, width(), header_->headerHeight());
+    // Inside the border, when there is one.
+    const int inner = width() - 2 * inset_;
+    header_->setGeometry(inset_, inset_, inner, header_->headerHeight());
     // The bars depend on each other: a horizontal bar takes a row's room, a vertical bar width.
-    const int rowsRoom = height() - header_->headerHeight();
+    const int rowsRoom = height() - rowsTop() - inset_;
     const auto rowsFitting = [&](int room) { return std::max(1, room / std::max(1, rowHeight_)); };
     bool vertical = rowCount() > rowsFitting(rowsRoom);
-    bool horizontal = totalWidth() > width() - (vertical ? kBar : 0);
+    bool horizontal = totalWidth() > inner - (vertical ? kBar : 0);
     vertical = rowCount() > rowsFitting(rowsRoom - (horizontal ? kBar : 0));
-    horizontal = totalWidth() > width() - (vertical ? kBar : 0);
+    horizontal = totalWidth() > inner - (vertical ? kBar : 0);
     const int visible = rowsFitting(rowsRoom - (horizontal ? kBar : 0));
     scroll_->setRange(0, std::max(0, rowCount() - visible));
     scroll_->setPageStep(visible);
     scroll_->setVisible(vertical);
-    scroll_->setGeometry(width() - kBar, header_->headerHeight(), kBar,
+    scroll_->setGeometry(width() - inset_ - kBar, rowsTop(), kBar,
                          rowsRoom - (horizontal ? kBar : 0));
-    const int shownWidth = width() - (vertical ? kBar : 0);
+    const int shownWidth = inner - (vertical ? kBar : 0);
     hscroll_->setRange(0, std::max(0, totalWidth() - shownWidth));
     hscroll_->setPageStep(std::max(1, shownWidth));
     hscroll_->setSingleStep(20);
     hscroll_->setVisible(horizontal);
-    hscroll_->setGeometry(0, height() - kBar, shownWidth, kBar);
+    hscroll_->setGeometry(inset_, height() - inset_ - kBar, shownWidth, kBar);
 }
 
 void CListCtrlEx::resizeEvent(QResizeEvent*) {
@@ -511,7 +524,7 @@ void CListCtrlEx::paintEvent(QPaintEvent* event) {
     const QRegion& dirty = event->region();
     const QRect bounds = dirty.boundingRect();
     const int total = totalWidth();
-    const int top = header_->headerHeight();
+    const int top = rowsTop();
     const int first = scroll_->value();
     const int lastVisible = std::min(rowCount(), first + visibleRows() + 1);
     std::vector<const GlyphTable*> tables;
@@ -526,10 +539,14 @@ void CListCtrlEx::paintEvent(QPaintEvent* event) {
     if (rowsBottom < height())
         screen.fillRect(QRect(0, rowsBottom, width(), height() - rowsBottom).intersected(bounds),
                         back);
-    const int right = total - hscroll_->value();
+    const int right = inset_ + total - hscroll_->value();
     if (right < width())
         screen.fillRect(QRect(right, top, width() - right, rowsBottom - top).intersected(bounds),
                         back);
+    if (inset_ > 0) {
+        screen.end();
+        border_.paint(*this);
+    }
 }
 
 void CListCtrlEx::keyPressEvent(QKeyEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "common/ColorRef.h"
 #include "widgets/CHeaderCtrlEx.h"
+#include "widgets/ColouredBorder.h"
 #include "widgets/GlyphTable.h"
 
 #include <QElapsedTimer>
@@ -54,6 +55,8 @@ class CListCtrlEx : public QWidget {
         update();
     }
     void setDefaultTextColour(common::ColorRef c) { defaultText_ = c; }
+    // The border style: the coloured border's strips around the list, its contents inside them.
+    void setBorder(bool on, ColouredBorder border = {1, 0x000000});
     // Columns keep their set width as the least and widen to the longest text they have shown,
     // measured in the fonts actually drawn; a horizontal scroll bar reaches what the list cannot
     // show.
@@ -111,6 +114,7 @@ class CListCtrlEx : public QWidget {
 
   private:
     int rowAt(int y) const;
+    int rowsTop() const;  // below the border and the header
     QRect rowRect(int row) const;
     int totalWidth() const;
     struct Cell;
@@ -171,6 +175,8 @@ class CListCtrlEx : public QWidget {
     int specialColumn_ = -1;
     std::optional<QFont> specialFont_;
     int selected_ = -1;
+    ColouredBorder border_;
+    int inset_ = 0;  // the border's width while the list has the border style
     QElapsedTimer clock_;
     QTimer flashTimer_;
     std::uint32_t flashNow_ = 0;     // the time flashes start at: of the last fade step

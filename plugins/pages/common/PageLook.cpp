@@ -45,6 +45,7 @@ void setUpList(CListCtrlEx& list) {
     list.header().setCustomHeight(true, 24);
     list.header().setTextFormat(kTextCentredLine);
     list.header().setHeaderFont(pageFont());
+    list.setBorder(true, {1, kFrameColour});
 }
 
 void setUpTabs(CTabCtrlEx& tabs) {

@@ -117,6 +117,28 @@ TEST(CListCtrlEx, HeaderClicksMovedRowsAndFlashes) {
     EXPECT_EQ(pixel(testing_support::grabWidget(list), cell.x(), cell.y()), QColor(0, 0, 0));
 }
 
+// With the border style the list draws its coloured border around everything and keeps its
+// header and rows inside it; a click still finds its row.
+TEST(CListCtrlEx, TheBorderStyleFramesTheListInItsColour) {
+    CListCtrlEx list;
+    list.resize(300, 200);
+    list.setBackground(0xFFFFFF);
+    list.insertColumn(0, QStringLiteral("名称"), 100);
+    list.setRowHeight(20);
+    for (int r = 0; r < 3; ++r) list.insertRow(r);
+    list.setBorder(true, {1, 0xB99D7F});
+    list.show();
+    const QImage image = testing_support::grabWidget(list);
+    const QColor border(0x7F, 0x9D, 0xB9);  // 0xB99D7F is stored blue-green-red
+    for (const QPoint at : {QPoint(0, 100), QPoint(299, 100), QPoint(150, 0), QPoint(150, 199)})
+        EXPECT_EQ(image.pixelColor(at), border) << at.x() << "," << at.y();
+    EXPECT_EQ(list.header().geometry().topLeft(), QPoint(1, 1));
+    std::vector<int> reported;
+    list.onSelectionChanged = [&reported](int row) { reported.push_back(row); };
+    QTest::mouseClick(&list, Qt::LeftButton, {}, QPoint(20, 1 + 25 + 20 + 10));
+    EXPECT_EQ(reported, std::vector<int>{1});
+}
+
 // Look 2: the selected tab stands out in the selected fill above and the lower selected fill
 // below; the others are filled with the normal fill inside their rounded frame. Look 0 keeps the
 // normal fill below. The page area is framed.
