@@ -170,9 +170,9 @@ bool CQuodeskDlg::start() {
     return true;
 }
 
-// The trader's last frame, trade panel height, tab and candle period; maximised the first time.
-// A frameless window is maximised by taking the screen's available area (there may be no window
-// manager to do it).
+// The trader's last frame, trade panel height, tab, candle period and indicator; maximised the
+// first time. A frameless window is maximised by taking the screen's available area (there may
+// be no window manager to do it).
 void CQuodeskDlg::restoreWindow() {
     const ui::WindowMemory memory = ui::WindowMemory::load(userSettings_);
     rememberedTab_ = memory.tab;
