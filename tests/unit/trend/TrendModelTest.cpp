@@ -97,6 +97,28 @@ TEST(TrendModel, FlatDayAndVolumelessPricesStayFinite) {
     EXPECT_EQ(series.minutes()[1].average, "1.200000");  // no volume: the price itself
 }
 
+// The average line is the day's volume-weighted price so far, minute by minute, drawn at the
+// height of that price.
+TEST(TrendModel, TheAverageLineWeighsEachMinutesPriceByItsVolume) {
+    const MarketHours hours = marketHours("06:00", "05:00");
+    TrendSeries series;
+    TrendTradePacket* packet =
+        packetOf({{"06:00:00", "100"}, {"06:01:00", "102"}, {"06:02:00", "101"}});
+    const char* volumes[] = {"10", "30", "60"};
+    int i = 0;
+    for (TrendTradeNode* n = packet->first; n; n = n->next) n->volume = volumes[i++];
+    ASSERT_TRUE(series.load(packet));
+    const TrendLayout layout = TrendLayout::of(800, 600, hours);
+    const Grid grid = gridFor(layout.split);
+    const auto points = series.points(layout, hours, grid);
+    const double expected[] = {100.0, (100.0 * 10 + 102.0 * 30) / 40,
+                               (100.0 * 10 + 102.0 * 30 + 101.0 * 60) / 100};
+    for (std::size_t m = 0; m < 3; ++m) {
+        EXPECT_NEAR(std::stod(series.minutes()[m].average), expected[m], 1e-6) << m;
+        EXPECT_EQ(points[m].averageY, series.yOfPrice(expected[m], layout, grid)) << m;
+    }
+}
+
 // The cross-hair's price tag reads a height of the price area back into a price.
 TEST(TrendModel, AHeightReadsBackAsThePriceDrawnThere) {
     const MarketHours hours = marketHours("06:00", "05:00");
