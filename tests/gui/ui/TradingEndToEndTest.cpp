@@ -285,6 +285,33 @@ TEST_F(TradingEndToEnd, OwnOrdersFillsAndTheAverageCostShowOnTheCandles) {
     EXPECT_EQ(log.find("analog123"), std::string::npos);
 }
 
+// A dropped QUERY link shows in status pane 2 and empties the desk's lists until it is back, when
+// they fill again; a dropped TRADE link shows in pane 1 and in the panel's notice.
+TEST_F(TradingEndToEnd, DroppedLinksShowInTheStatusBarAndTheDeskListsComeBack) {
+    order(1, QStringLiteral("1"), QStringLiteral("1.00"));  // far below: it rests
+    ASSERT_TRUE(pumpUntil([&] { return countOf("已提交") == 1; }, kLimitMs));
+    chooseNode(1);
+    ASSERT_TRUE(pumpUntil([&] { return orders().list().rowCount() == 1; }, kLimitMs));
+    const auto pane = [&](int p) { return window.statusBar().paneText(p); };
+
+    setup.exchange->refuseConnections(std::chrono::seconds(3));
+    setup.exchange->dropLinks(sim::QueryLink);
+    ASSERT_TRUE(
+        pumpUntil([&] { return pane(2) == QStringLiteral("查询服务器：正在重连"); }, kLimitMs));
+    EXPECT_EQ(orders().list().rowCount(), 0);
+    ASSERT_TRUE(
+        pumpUntil([&] { return pane(2) == QStringLiteral("查询服务器：连接成功"); }, kLimitMs));
+    EXPECT_TRUE(pumpUntil([&] { return orders().list().rowCount() == 1; }, kLimitMs));
+
+    setup.exchange->refuseConnections(std::chrono::seconds(3));
+    setup.exchange->dropLinks(sim::TradeLink);
+    ASSERT_TRUE(
+        pumpUntil([&] { return pane(1) == QStringLiteral("交易服务器：正在重连"); }, kLimitMs));
+    EXPECT_EQ(window.tradePanel().notice(), QStringLiteral("交易服务器已断开, 正在重连中...！"));
+    EXPECT_TRUE(
+        pumpUntil([&] { return pane(1) == QStringLiteral("交易服务器：连接成功"); }, kLimitMs));
+}
+
 TEST_F(TradingEndToEnd, AFatFingerNeverReachesTheMarketAndTheExchangeGuardsTheFunds) {
     // Ten million lots: refused at once, nothing sent.
     order(0, QStringLiteral("10000000"));
