@@ -83,4 +83,38 @@ TEST_F(TrendixTest, DoubleClickTogglesTheCrossHairInsideTheChartOnly) {
     EXPECT_FALSE(chart->crossHair());
 }
 
+// The title's change in percent and the last price's tag follow the last minute: red above the
+// previous close, green below.
+TEST_F(TrendixTest, TheTitlesPercentAndThePriceTagTakeTheColourOfTheMove) {
+    dll_KTrendSetOpeMarketTime(chart, "05:15", "05:00");
+    const int precision = 4;
+    dll_KTrendSetPrecision(chart, &precision);
+    dll_KTrendAddTradePacket(chart, emptyDay("1.0500"));
+    QColor tag;
+    const auto colours = [&](const char* price) {
+        TrendTradeNode live;
+        live.price = price;
+        live.volume = "5";
+        live.time = "10:00:01";
+        dll_KTrendAddTradeRealData(chart, &live);
+        const QImage shown = chart->grab().toImage();
+        int red = 0, green = 0;
+        for (int y = 4; y < 20; ++y)
+            for (int x = 272; x < 322; ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                red += c.red() > 200 && c.green() < 120;
+                green += c.green() > 180 && c.red() < 80;
+            }
+        const trend::TrendLayout layout = trend::TrendLayout::of(900, 600, chart->hours());
+        const int y =
+            chart->series().yOfPrice(std::stod(price), layout, trend::gridFor(layout.split));
+        tag = shown.pixelColor(3, y);
+        return std::make_pair(red > 0 && green == 0, green > 0 && red == 0);
+    };
+    EXPECT_EQ(colours("1.0600"), std::make_pair(true, false));
+    EXPECT_EQ(tag, QColor(255, 60, 57));
+    EXPECT_EQ(colours("1.0400"), std::make_pair(false, true));
+    EXPECT_EQ(tag, QColor(0, 150, 0));
+}
+
 }  // namespace
