@@ -3,8 +3,12 @@
 #include "platform/gui/QtText.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
+
+#include <filesystem>
 
 namespace platform {
 
@@ -24,12 +28,24 @@ std::string qtFilterOf(const std::string& desktopFilter) {
     return qt;
 }
 
+std::string initialSavePath(const std::string& defaultName, const std::string& documents,
+                            const std::string& home) {
+    if (defaultName.find('/') != std::string::npos) return defaultName;
+    std::error_code error;
+    const std::string& folder =
+        !documents.empty() && std::filesystem::is_directory(documents, error) ? documents : home;
+    return folder.empty() ? defaultName : folder + "/" + defaultName;
+}
+
 SaveDialogPresenter qtSaveDialogPresenter() {
     return [](const SaveRequest& request) -> std::optional<std::string> {
-        QString name =
-            QFileDialog::getSaveFileName(QApplication::activeWindow(), QStringLiteral("另存为"),
-                                         QString::fromStdString(request.defaultName),
-                                         QString::fromStdString(qtFilterOf(request.filter)));
+        const std::string initial = initialSavePath(
+            request.defaultName,
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString(),
+            QDir::homePath().toStdString());
+        QString name = QFileDialog::getSaveFileName(
+            QApplication::activeWindow(), QStringLiteral("另存为"), QString::fromStdString(initial),
+            QString::fromStdString(qtFilterOf(request.filter)));
         if (name.isEmpty()) return std::nullopt;
         if (QFileInfo(name).suffix().isEmpty() && !request.defaultExtension.empty())
             name += QLatin1Char('.') + QString::fromStdString(request.defaultExtension);
