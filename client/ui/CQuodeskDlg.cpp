@@ -396,7 +396,9 @@ void CQuodeskDlg::buildFrame() {
                                      servers_.config());
     charts_->setOwnMarksSource(
         [this](const std::string& code) { return tradeDesk_->ownMarks(code); });
-    tradeDesk_->onOwnOrdersChanged = [this] { charts_->refreshOwnMarks(); };
+    tradeDesk_->onOwnOrdersChanged = [this](const std::string& code) {
+        charts_->refreshOwnMarks(code);
+    };
     layout();
 }
 

@@ -419,8 +419,8 @@ void ChartPanes::clearTrend(const TrendTradePacket& header, const std::string& o
     trend_->addPacket(makeTrendPacket(header, {}));
 }
 
-void ChartPanes::refreshOwnMarks() {
-    if (!ownMarksOf_) return;
+void ChartPanes::refreshOwnMarks(const std::string& code) {
+    if (!ownMarksOf_ || (!code.empty() && code != views_.chartedCode())) return;
     const std::vector<ChartOrderMark> marks = ownMarksOf_(views_.chartedCode());
     dll_KChartSetOwnMarks(candles_->chart(), &marks);
     dll_KTrendSetOwnMarks(trend_->chart(), &marks);

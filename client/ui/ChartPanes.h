@@ -69,7 +69,8 @@ class ChartPanes : private ui::ChartViewHost {
     void setOwnMarksSource(std::function<std::vector<ChartOrderMark>(const std::string&)> source) {
         ownMarksOf_ = std::move(source);
     }
-    void refreshOwnMarks();
+    // Of the charted contract; `code` names the one contract that changed (empty: any).
+    void refreshOwnMarks(const std::string& code = {});
     // The main window was minimised (the pane that shows is hidden) or restored (shown again).
     void setMinimised(bool minimised);
     // Shut-down: threads that send to the window are asked to end before the window stops

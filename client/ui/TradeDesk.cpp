@@ -72,8 +72,8 @@ std::vector<ChartOrderMark> TradeDesk::ownMarks(const std::string& code) const {
     return ui::ownMarksOf(book_, code, &row);
 }
 
-void TradeDesk::ownOrdersChanged() const {
-    if (onOwnOrdersChanged) onOwnOrdersChanged();
+void TradeDesk::ownOrdersChanged(const std::string& code) const {
+    if (onOwnOrdersChanged) onOwnOrdersChanged(code);
 }
 
 void TradeDesk::prepareOrder(bool sell) {
@@ -550,7 +550,7 @@ void TradeDesk::quoteMoved(const ui::BoardContract& contract) {
     const auto row = ui::positionRow(held->second, livePrice(contract), precisionOf(quote.code));
     const PageRowUpdate set{kSetCell, static_cast<int>(at - positionCodes_.begin()), 5, row[5]};
     toDesk(desk::kPositionRows, &set);
-    ownOrdersChanged();  // the average cost line's floating profit
+    ownOrdersChanged(quote.code);  // the average cost line's floating profit
 }
 
 void TradeDesk::onSummary(const net::SummaryRecord& summary, bool funds) {

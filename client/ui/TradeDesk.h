@@ -67,9 +67,10 @@ class TradeDesk {
     // The desk's first page (交易), as when the panel is shown again.
     void showFirstPage();
     // The trader's own orders, fills and position of a contract as its charts show them, and the
-    // call made whenever any of them changes.
+    // call made whenever any of them changes: with the contract's code when only its position's
+    // profit moved, empty when any contract's may have changed.
     std::vector<ChartOrderMark> ownMarks(const std::string& code) const;
-    std::function<void()> onOwnOrdersChanged;
+    std::function<void(const std::string& code)> onOwnOrdersChanged;
     // The order form on the desk's first page, set to buy or sell, the caret in its quantity.
     void prepareOrder(bool sell);
     // The header's notice (GBK); `linkOn` sets the header's flag (the account-opening notice).
@@ -126,7 +127,7 @@ class TradeDesk {
 
     void toDesk(unsigned message, const void* record);
     void orderRows(const std::vector<ui::RowChange>& changes);
-    void ownOrdersChanged() const;
+    void ownOrdersChanged(const std::string& code = {}) const;
     void log(std::string_view subject, std::string_view text) const;
     void clearOrderRows();
     void positionRows();

@@ -42,6 +42,8 @@ struct ChartOrderMark {
     double price = 0;
     std::string label;  // GBK, beside a line
     std::string time;   // of a fill: "yyyymmdd hh:mm:ss"
+
+    bool operator==(const ChartOrderMark&) const = default;
 };
 
 // 0 title, 1 period code, 2 spare, 3 latest, 4 day open, 5 day high, 6 day low, 7 previous close.
