@@ -23,25 +23,15 @@ constexpr std::array<LetterStart, 23> kStarts{{
 }};
 constexpr unsigned kCommonEnd = 0xD7F9;
 
-// Characters of contract names outside the common block, and common ones read another way in
-// trading (行 of 银行 is "hang"; 重 of 重油 is "zhong").
+// Characters of contract names outside the common block (metals, chemicals, crops), and common
+// ones the block files under another reading than trading uses.
 const std::unordered_map<unsigned, char>& exceptions() {
     static const std::unordered_map<unsigned, char> table = [] {
         std::unordered_map<unsigned, char> t;
         const std::pair<const char*, char> words[] = {
-            {"镑", 'B'}, {"钯", 'B'}, {"铂", 'B'}, {"锰", 'M'}, {"钴", 'G'}, {"锂", 'L'},
-            {"钼", 'M'}, {"钨", 'W'}, {"铑", 'L'}, {"铱", 'Y'}, {"锑", 'T'}, {"钛", 'T'},
-            {"铟", 'Y'}, {"镓", 'J'}, {"锗", 'Z'}, {"铋", 'B'}, {"硅", 'G'}, {"苯", 'B'},
-            {"烯", 'X'}, {"酯", 'Z'}, {"醇", 'C'}, {"沥", 'L'}, {"焦", 'J'}, {"纤", 'X'},
-            {"粕", 'P'}, {"粳", 'J'}, {"籼", 'X'}, {"菜", 'C'}, {"棕", 'Z'}, {"榈", 'L'},
-            {"豆", 'D'}, {"糖", 'T'}, {"棉", 'M'}, {"纱", 'S'}, {"甲", 'J'}, {"乙", 'Y'},
-            {"丙", 'B'}, {"丁", 'D'}, {"胶", 'J'}, {"胺", 'A'}, {"肼", 'J'}, {"纯", 'C'},
-            {"碱", 'J'}, {"璃", 'L'}, {"泥", 'N'}, {"浆", 'J'}, {"燃", 'R'}, {"镍", 'N'},
-            {"锌", 'X'}, {"锡", 'X'}, {"铅", 'Q'}, {"铝", 'L'}, {"铜", 'T'}, {"钢", 'G'},
-            {"矿", 'K'}, {"蛋", 'D'}, {"苹", 'P'}, {"枣", 'Z'}, {"猪", 'Z'}, {"圳", 'Z'},
-            {"沪", 'H'}, {"深", 'S'}, {"港", 'G'}, {"澳", 'A'}, {"瑞", 'R'}, {"郎", 'L'},
-            {"纽", 'N'}, {"兰", 'L'}, {"韩", 'H'}, {"卢", 'L'}, {"比", 'B'}, {"索", 'S'},
-            {"兹", 'Z'}, {"里", 'L'}, {"拉", 'L'}, {"尔", 'E'}, {"行", 'H'}, {"重", 'Z'},
+            {"钯", 'B'}, {"钴", 'G'}, {"锂", 'L'}, {"钼", 'M'}, {"铑", 'L'},
+            {"钛", 'T'}, {"铟", 'Y'}, {"镓", 'J'}, {"铋", 'B'}, {"酯", 'Z'},
+            {"籼", 'X'}, {"榈", 'L'}, {"肼", 'J'}, {"圳", 'Z'}, {"行", 'H'},
         };
         for (const auto& [utf8, letter] : words) {
             const std::string bytes = common::gbk(utf8);
