@@ -1,6 +1,7 @@
 #include "widgets/CLayerButton.h"
 
 #include "platform/MessageBox.h"
+#include "platform/gui/BackBuffer.h"
 #include "platform/gui/Fonts.h"
 #include "widgets/CHeaderCtrlEx.h"
 
@@ -96,7 +97,7 @@ void CLayerButton::paintEvent(QPaintEvent*) {
     if (style_ != 0) {
         if (style_ > 1) return;
     }
-    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image = platform::backBuffer(*this, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);  // corners outside a rounded frame show the parent
     QPainter p(&image);
     const bool pressed = isDown();

@@ -1,5 +1,6 @@
 #include "widgets/CTabCtrlEx.h"
 
+#include "platform/gui/BackBuffer.h"
 #include "platform/gui/Fonts.h"
 #include "widgets/CHeaderCtrlEx.h"
 
@@ -158,16 +159,16 @@ void CTabCtrlEx::paintRoundedLook(QPainter& p) {
 }
 
 void CTabCtrlEx::paintEvent(QPaintEvent*) {
-    QImage image(size(), QImage::Format_RGB32);
+    QImage image = platform::backBuffer(*this, QImage::Format_RGB32);
     QPainter p(&image);
-    if (eraseBlack_) p.fillRect(image.rect(), Qt::black);
+    if (eraseBlack_) p.fillRect(rect(), Qt::black);
     if (font_) p.setFont(*font_);
     if (look_ == 1) {
         paintFlatLook(p);
     } else if (look_ == 0 || look_ == 2) {
         paintRoundedLook(p);
     } else if (!eraseBlack_) {
-        p.fillRect(image.rect(), platform::toQColor(background_));
+        p.fillRect(rect(), platform::toQColor(background_));
     }
     p.end();
     QPainter(this).drawImage(0, 0, image);

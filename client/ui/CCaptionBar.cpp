@@ -1,6 +1,7 @@
 #include "client/ui/CCaptionBar.h"
 
 #include "client/ui/core/MainWindowMessages.h"
+#include "platform/gui/BackBuffer.h"
 #include "platform/gui/Fonts.h"
 
 #include <QHelpEvent>
@@ -82,19 +83,19 @@ int CCaptionBar::commandAt(const QPoint& point) const {
 }
 
 void CCaptionBar::paintEvent(QPaintEvent*) {
-    QImage image(size(), QImage::Format_RGB32);
+    QImage image = platform::backBuffer(*this, QImage::Format_RGB32);
     QPainter p(&image);
     QLinearGradient frame(0, 0, 0, height());
     frame.setColorAt(0, QColor(228, 232, 238));
     frame.setColorAt(1, QColor(200, 206, 216));
-    p.fillRect(image.rect(), frame);
+    p.fillRect(rect(), frame);
     p.fillRect(iconRect(), QColor(215, 4, 4));
     p.setPen(Qt::white);
     p.setFont(platform::desktopFont(QStringLiteral("Arial"), -18, true));
     p.drawText(iconRect(), Qt::AlignCenter, QStringLiteral("V"));
     p.setPen(Qt::black);
     p.setFont(platform::desktopFont(QStringLiteral("宋体"), -14));
-    p.drawText(image.rect(), Qt::AlignCenter, window_->windowTitle());
+    p.drawText(rect(), Qt::AlignCenter, window_->windowTitle());
     for (const int command : kCommands) {
         const QRect r = buttonRect(command);
         const QColor face = pressed_ == command

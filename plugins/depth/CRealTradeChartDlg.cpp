@@ -2,6 +2,7 @@
 
 #include "common/PriceText.h"
 #include "platform/MessageRecord.h"
+#include "platform/gui/BackBuffer.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/QtText.h"
 
@@ -140,7 +141,7 @@ void CRealTradeChartDlg::resizeEvent(QResizeEvent*) {
 void CRealTradeChartDlg::paintEvent(QPaintEvent*) {
     const depth::DepthLayout layout = layoutNow();
     ticks_.applyPendingKey(layout.tickRows);
-    QImage image(size(), QImage::Format_RGB32);
+    QImage image = platform::backBuffer(*this, QImage::Format_RGB32);
     image.fill(Qt::black);
     {
         QPainter p(&image);

@@ -2,6 +2,7 @@
 
 #include "extern/orderentry/Entora.h"
 #include "platform/Folders.h"
+#include "platform/gui/BackBuffer.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/QtText.h"
 #include "plugins/desk/Desktra.h"
@@ -15,6 +16,7 @@
 #include "plugins/pages/core/DeskChannel.h"
 #include "widgets/CTreeCtrlEx.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLibrary>
@@ -42,7 +44,8 @@ constexpr int kButtonSize = 26;
 const char* const kLinkAddress = "http://127.0.0.1:8090/";
 
 QIcon nodeIcon(const QColor& colour) {
-    QPixmap pixmap(16, 16);
+    QPixmap pixmap = QPixmap::fromImage(platform::imageAtRatio(
+        QSize(16, 16), qApp->devicePixelRatio(), QImage::Format_ARGB32_Premultiplied));
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);

@@ -1,7 +1,9 @@
 #include "plugins/toolbar/CToolBarDlg.h"
 
 #include "platform/MessageBox.h"
+#include "platform/gui/BackBuffer.h"
 
+#include <QApplication>
 #include <QPainter>
 
 namespace {
@@ -15,18 +17,18 @@ const char* const kGlyphs[CToolBarDlg::kButtons] = {"⌂", "⟳", "+", "−",  "
 // The library's own button images: 24 × 20 (button 7: 25 × 16), a glyph on a flat face.
 QImage buttonImage(int index, bool lit) {
     const QSize size = index == CToolBarDlg::kHiddenButton ? QSize(25, 16) : QSize(24, 20);
-    QImage image(size, QImage::Format_RGB32);
+    QImage image = platform::imageAtRatio(size, qApp->devicePixelRatio(), QImage::Format_RGB32);
     image.fill(lit ? QColor(200, 225, 250) : QColor(240, 240, 240));
     QPainter p(&image);
     if (lit) {
         p.setPen(QColor(70, 130, 200));
-        p.drawRect(image.rect().adjusted(0, 0, -1, -1));
+        p.drawRect(QRect(QPoint(), size).adjusted(0, 0, -1, -1));
     }
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(index >= 9 ? 10 : 12);
     p.setFont(font);
     p.setPen(lit ? QColor(20, 60, 140) : QColor(60, 60, 60));
-    p.drawText(image.rect(), Qt::AlignCenter, QString::fromUtf8(kGlyphs[index]));
+    p.drawText(QRect(QPoint(), size), Qt::AlignCenter, QString::fromUtf8(kGlyphs[index]));
     return image;
 }
 
@@ -34,7 +36,7 @@ QImage buttonImage(int index, bool lit) {
 
 CToolbarButton::CToolbarButton(QImage normal, QImage hover, QWidget* parent)
     : QAbstractButton(parent), normal_(std::move(normal)), hover_image_(std::move(hover)) {
-    setFixedSize(normal_.size());
+    setFixedSize(normal_.deviceIndependentSize().toSize());
     setAttribute(Qt::WA_Hover);
 }
 

@@ -3,6 +3,7 @@
 #include "common/Numbers.h"
 #include "common/PriceText.h"
 #include "platform/MessageBox.h"
+#include "platform/gui/BackBuffer.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/QtText.h"
 
@@ -172,7 +173,7 @@ void CKTrendDlg::resizeEvent(QResizeEvent*) {
 }
 
 void CKTrendDlg::paintEvent(QPaintEvent*) {
-    QImage image(size(), QImage::Format_RGB32);
+    QImage image = platform::backBuffer(*this, QImage::Format_RGB32);
     image.fill(Qt::black);
     {
         QPainter p(&image);

@@ -1,5 +1,6 @@
 #include "plugins/pages/Fillora/CDealDlg.h"
 
+#include "platform/gui/BackBuffer.h"
 #include "platform/gui/QtText.h"
 #include "plugins/pages/Fillora/Fillora.h"
 #include "plugins/pages/common/PageLook.h"
@@ -8,6 +9,7 @@
 #include "widgets/CLayerButton.h"
 #include "widgets/CListCtrlEx.h"
 
+#include <QApplication>
 #include <QPainter>
 
 #include <array>
@@ -24,7 +26,8 @@ std::array<QImage, 6> radioImages() {
     for (int i = 0; i < 6; ++i) {
         const bool checked = i < 3;
         const int state = i % 3;  // normal, hover, pressed
-        QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+        QImage image = platform::imageAtRatio(QSize(16, 16), qApp->devicePixelRatio(),
+                                              QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
