@@ -8,6 +8,7 @@
 #include "common/Numbers.h"
 #include "common/PriceText.h"
 #include "platform/MessageBox.h"
+#include "platform/gui/BackBuffer.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/QtText.h"
 
@@ -192,8 +193,9 @@ void CKChartDlg::startRender() {
     std::array<candles::PaneView, 3> views;
     for (int pane = 0; pane < 3; ++pane) {
         const auto at = static_cast<std::size_t>(pane);
-        views[at] = {panes_[at].width(), panes_[at].height(), paneShown(static_cast<Pane>(pane)),
-                     looks_[at].linesShown, looks_[at].linesSelected};
+        views[at] = {
+            panes_[at].width(),    panes_[at].height(),      paneShown(static_cast<Pane>(pane)),
+            looks_[at].linesShown, looks_[at].linesSelected, devicePixelRatioF()};
     }
     renderer_.post([this, snapshot = candles::snapshotOf(model_, views, renderAsked_)] {
         candles::ChartImages images = candles::renderChart(snapshot);
@@ -884,11 +886,16 @@ void CKChartDlg::paintSelection(QPainter& p) const {
 }
 
 // ORs a pane's image into the frame at the pane's place, less `cutRows` at its bottom.
+// Both are in device pixels: the pane's place and the cut are scaled by the frame's ratio.
 void CKChartDlg::orImage(QImage& frame, Pane pane, int cutRows) const {
     const QImage& image = images_[pane];
-    const QRect at = QRect(panes_[pane].topLeft(), image.size()).intersected(frame.rect());
+    const double ratio = frame.devicePixelRatio();
+    const QPoint place(static_cast<int>(std::lround(panes_[pane].left() * ratio)),
+                       static_cast<int>(std::lround(panes_[pane].top() * ratio)));
+    const QRect at = QRect(place, image.size()).intersected(frame.rect());
     if (image.isNull() || at.isEmpty() || image.format() != QImage::Format_RGB32) return;
-    const int rows = std::max(0, std::min(at.height(), image.height() - cutRows));
+    const int cut = static_cast<int>(std::lround(cutRows * ratio));
+    const int rows = std::max(0, std::min(at.height(), image.height() - cut));
     const int frameStride = static_cast<int>(frame.bytesPerLine() / 4);
     candles::orOnto({reinterpret_cast<const std::uint32_t*>(image.constBits()), at.width(), rows,
                      static_cast<int>(image.bytesPerLine() / 4)},
@@ -898,7 +905,7 @@ void CKChartDlg::orImage(QImage& frame, Pane pane, int cutRows) const {
 }
 
 void CKChartDlg::paintEvent(QPaintEvent*) {
-    QImage frame(size(), QImage::Format_RGB32);
+    QImage frame = platform::backBuffer(*this, QImage::Format_RGB32);
     frame.fill(Qt::black);
     QPainter p(&frame);
     paintFrame(p);

@@ -40,6 +40,7 @@ class CKChartDlg : public platform::MsgWindow {
         return looks_[static_cast<std::size_t>(pane)].linesSelected;
     }
     QRect paneRect(Pane pane) const { return panes_[pane]; }
+    const QImage& paneImage(Pane pane) const { return images_[pane]; }
     int precision() const { return precision_; }
     const candles::ChartModel& model() const { return model_; }
     const ChartTitleInfo& title() const { return title_; }

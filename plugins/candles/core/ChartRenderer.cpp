@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <span>
 
 namespace candles {
@@ -267,12 +268,20 @@ void drawLowerPane(QPainter& p, const ChartSnapshot& s, const PaneView& pane, co
     }
 }
 
-// Widens a narrow layout to the bars' share of the pane, each image pixel taking the layout pixel
-// under it; the empty zoom-out margin lies right of the bars.
-QImage fitToPane(const QImage& image, const ChartSnapshot& s, const PaneView& pane) {
-    const int width = barsWidth(s, image.width(), pane);
-    if (width <= image.width()) return image;
-    QImage fitted(width, std::max(1, pane.height), QImage::Format_RGB32);
+// An image of `width` x `height` units with `ratio` device pixels a unit, its painter in units.
+QImage imageAtRatio(int width, int height, double ratio) {
+    QImage image(static_cast<int>(std::ceil(width * ratio)),
+                 static_cast<int>(std::ceil(height * ratio)), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+// Widens a narrow layout `layout` units wide to the bars' share of the pane, each image pixel
+// taking the layout pixel under it; the empty zoom-out margin lies right of the bars.
+QImage fitToPane(const QImage& image, int layout, const ChartSnapshot& s, const PaneView& pane) {
+    const int width = barsWidth(s, layout, pane);
+    if (width <= layout) return image;
+    QImage fitted = imageAtRatio(width, std::max(1, pane.height), image.devicePixelRatio());
     orStretch({reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(),
                image.height(), static_cast<int>(image.bytesPerLine() / 4)},
               {reinterpret_cast<std::uint32_t*>(fitted.bits()), fitted.width(), fitted.height(),
@@ -284,7 +293,7 @@ QImage renderPane(const ChartSnapshot& s, int index) {
     const PaneView& pane = s.panes[static_cast<std::size_t>(index)];
     const Slots at = slotsFor(s, pane);
     const int height = std::max(1, pane.height);
-    QImage image(at.width, height, QImage::Format_RGB32);
+    QImage image = imageAtRatio(at.width, height, pane.ratio > 0 ? pane.ratio : 1.0);
     image.fill(Qt::black);
     {
         QPainter p(&image);
@@ -295,7 +304,7 @@ QImage renderPane(const ChartSnapshot& s, int index) {
         if (index == kVolumePane) drawVolumes(p, s, pane, at, height);
         if (index == kMacdPane) drawLowerPane(p, s, pane, at, height);
     }
-    return at.direct || at.mapped ? image : fitToPane(image, s, pane);
+    return at.direct || at.mapped ? image : fitToPane(image, at.width, s, pane);
 }
 
 }  // namespace

@@ -19,12 +19,13 @@ struct BarPoint {
     std::array<float, 3> kdj{}, rsi{}, boll{};
 };
 
-// What one pane of a render looks like: its size in screen pixels and its lines.
+// What one pane of a render looks like: its size in the window's units and its lines.
 struct PaneView {
     int width = 0, height = 0;
     bool shown = true;
     bool linesShown = true;
     bool linesSelected = false;  // the chosen line's selection squares
+    double ratio = 1.0;          // device pixels a unit: drawn at the screen's resolution
 };
 
 enum PaneIndex : int { kPricePane = 0, kVolumePane = 1, kMacdPane = 2 };
