@@ -24,8 +24,6 @@ using enum ui::AccountResultMessage;
 
 // The trade history lists the filled orders (kind 1 of the orders-by-date query).
 constexpr int kHistoryKind = 1;
-// A line of the trade history report, and its header.
-constexpr const char* kFormat = "%-12s %-12s %-6s %12s %12s %8s %8s    %-12s %-22s %-18s %12s\n";
 
 // The last price while its link is live, else nothing: no floating profit from a price that is
 // not live.
@@ -272,7 +270,7 @@ void TradeDesk::onOrderInfo(unsigned slot, const net::OrderInfoRecord& info) {
         frame_.session.account().orderInfoSlot = kOrderReply;
     } else if (slot == kCancelAllReply && busy_.kind() == ui::BusySlot::kCancelAll) {
         busy_.progress();
-        sendNextCancel();
+        goOnCancelling(cancels_.answered());
     }
 }
 
@@ -327,26 +325,24 @@ void TradeDesk::cancelAll(const std::string& rows) {
     if (!busy_.begin(ui::BusySlot::kCancelAll))
         return void(refuse(ui::BusySlot::busyText(busy_.kind())));
     setOrderButtons(false, false, buttons_.allLit);
-    // Only the orders still working are cancelled, by the id that ends each row.
-    cancelQueue_ = ui::cancelAllIds(rows, book_);
-    std::reverse(cancelQueue_.begin(), cancelQueue_.end());
     frame_.session.account().orderInfoSlot = kCancelAllReply;
-    sendNextCancel();
+    // Only the orders still working are cancelled, by the id that ends each row.
+    goOnCancelling(cancels_.start(ui::cancelAllIds(rows, book_)));
 }
 
-void TradeDesk::sendNextCancel() {
-    if (cancelQueue_.empty()) {
+void TradeDesk::goOnCancelling(ui::CancelAllRun::Next next) {
+    if (next == ui::CancelAllRun::Next::Idle) return;
+    if (next == ui::CancelAllRun::Next::Finished) {
         // Every cancel is answered: the desk's list is cleared (the next query fills it again).
         frame_.session.account().orderInfoSlot = kOrderReply;
         clearOrderRows();
         if (busy_.kind() == ui::BusySlot::kCancelAll) busy_.end();
         return;
     }
-    const std::string id = cancelQueue_.back();
-    cancelQueue_.pop_back();
+    const std::string& id = cancels_.sending();
     log("cancel", "order " + id + " (cancel all)");
     if (commands_.cancelOrder(id) != net::TradeCommands::kSent) {
-        cancelQueue_.clear();
+        cancels_.stop();
         frame_.session.account().orderInfoSlot = kOrderReply;
         busy_.end();
         refuse("交易服务器已断开！不能进行撤单操作！");
@@ -614,7 +610,7 @@ void TradeDesk::queryHistory(const QueryRequest& request) {
     historyStart_ = dashed(request.startDate);
     historyEnd_ = dashed(request.endDate);
     historyPages_.restart();
-    historyLines_.clear();
+    history_.clear();
     askHistoryPage();
 }
 
@@ -624,42 +620,16 @@ void TradeDesk::queryHistory(const QueryRequest& request) {
 void TradeDesk::onHistoryPage(const net::OrderListRecord* rows, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         const net::OrderListRecord& order = rows[i];
-        if (!historyPages_.firstSight(order.orderId())) continue;
-        const int precision = precisionOf(order.code());
-        std::string name = order.name();
-        const std::string mark = gbk("(主力)");
-        if (const auto at = name.find(mark); at != std::string::npos) name.erase(at, mark.size());
-        const std::string when = order.date() + " " + order.time();
-        char line[512];
-        std::snprintf(
-            line, sizeof line, kFormat, order.code().c_str(), order.orderId().c_str(),
-            ui::OrderBook::sideLabel(order.side()).c_str(),
-            common::priceText(common::leadingNumber(order.price()), precision).c_str(),
-            book_.averagePrice(order).c_str(), order.quantity().c_str(), order.filled().c_str(),
-            ui::OrderBook::stateLabelOfLetter(order.state()).c_str(), when.c_str(), name.c_str(),
-            common::priceText(common::leadingNumber(order.fee()), 2).c_str());
-        historyLines_.emplace_back(when, line);
+        if (historyPages_.firstSight(order.orderId()))
+            history_.add(order, precisionOf(order.code()), book_.averagePrice(order));
     }
     const bool late = busy_.kind() != ui::BusySlot::kHistory;
     if (!late && goOnPaging(historyPages_, count, &TradeDesk::askHistoryPage)) return;
-    showHistoryReport();
-    if (!late) busy_.end();
-}
-
-void TradeDesk::showHistoryReport() {
-    char header[512];
-    std::snprintf(header, sizeof header, kFormat, gbk("合约").c_str(), gbk("委托号").c_str(),
-                  gbk("买卖").c_str(), gbk("委托价格").c_str(), gbk("平均价格").c_str(),
-                  gbk("委手").c_str(), gbk("成手").c_str(), gbk("状态").c_str(),
-                  gbk("成交时间").c_str(), gbk("名称").c_str(), gbk("手续费").c_str());
-    std::stable_sort(historyLines_.begin(), historyLines_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::string report = header;
-    for (const auto& [when, line] : historyLines_) report += line;
     const RichTextRecord clear{kClearText, {}, {}, 0, 0, 0};
     toDesk(desk::kQueryHistoryText, &clear);
-    const RichTextRecord append{kAppendText, report, {}, 0, 0, 0};
+    const RichTextRecord append{kAppendText, history_.text(), {}, 0, 0, 0};
     toDesk(desk::kQueryHistoryText, &append);
+    if (!late) busy_.end();
 }
 
 // Today's trades (刷新, and the 当日成交 node): today's filled orders page by page, each once.
@@ -786,7 +756,7 @@ void TradeDesk::tick() {
     resync();
     if (timedOut == ui::BusySlot::kIdle) return;
     if (timedOut == ui::BusySlot::kCancelAll || timedOut == ui::BusySlot::kCancel) {
-        cancelQueue_.clear();  // a late reply sends no more cancels
+        cancels_.stop();  // a late reply sends no more cancels
         frame_.session.account().orderInfoSlot = kOrderReply;
     }
     if (timedOut == ui::BusySlot::kHistory) {

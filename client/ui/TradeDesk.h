@@ -8,7 +8,9 @@
 #include "client/ui/core/AccountResync.h"
 #include "client/ui/core/BoardGroups.h"
 #include "client/ui/core/BusySlot.h"
+#include "client/ui/core/CancelAllRun.h"
 #include "client/ui/core/ClientSession.h"
+#include "client/ui/core/HistoryReport.h"
 #include "client/ui/core/OrderBook.h"
 #include "client/ui/core/OrderGuard.h"
 #include "client/ui/core/OrderListQuery.h"
@@ -100,7 +102,7 @@ class TradeDesk {
                      const std::string& product, const std::string& name);
     void cancelSelected();
     void cancelAll(const std::string& rows);
-    void sendNextCancel();
+    void goOnCancelling(ui::CancelAllRun::Next next);
     void onOrderInfo(unsigned slot, const net::OrderInfoRecord& info);
     void onOrderList(unsigned slot, const net::OrderListRecord* rows, std::size_t count);
     void onPosition(const net::PositionRecord* position, bool fromQuery);
@@ -110,7 +112,6 @@ class TradeDesk {
     void queryFunds();
     void queryHistory(const QueryRequest& request);
     void onHistoryPage(const net::OrderListRecord* rows, std::size_t count);
-    void showHistoryReport();
     void queryTradeDetails();
     void onTradeDetailsPage(const net::OrderListRecord* rows, std::size_t count);
     void changePassword(const PasswordChange& change);
@@ -155,7 +156,7 @@ class TradeDesk {
         bool allLit = true;
     } buttons_;
     std::string selectedOrder_;  // order id of the row chosen on the desk
-    std::vector<std::string> cancelQueue_;
+    ui::CancelAllRun cancels_;
     std::map<std::string, net::PositionRecord> positions_;  // by code, in code order
     std::vector<std::string> positionCodes_;                // the desk's rows, in order
     bool positionQueryOpen_ = false;
@@ -164,10 +165,10 @@ class TradeDesk {
     std::string dayTrades_ = "0";
     std::string pendingDigest_;  // of the new password, until the change is answered
     int passwordTicks_ = 0;      // seconds the change has waited for its reply
-    // The trade history being paged: its dates, pages and report lines.
+    // The trade history being paged: its dates, pages and report.
     std::string historyStart_, historyEnd_;
     ui::PagedQuery historyPages_;
-    std::vector<std::pair<std::string, std::string>> historyLines_;  // (date time, line)
+    ui::HistoryReport history_;
     ui::PagedQuery tradePages_;
     int tradeRows_ = 0;
     bool ready_ = false;
