@@ -683,8 +683,8 @@ void TradeDesk::changePassword(const PasswordChange& change) {
     if (frame_.session.account().queryState != net::kLinkConnected)
         return void(refuse("服务器已断开！"));
     // One change at a time: the digest kept is always the one the server confirmed.
-    if (!pendingDigest_.empty()) {
-        const PageNotice changing{gbk("密码修改中..."), 0};
+    if (password_.waiting()) {
+        const PageNotice changing{gbk(ui::PasswordChangeWait::kWaitingText), 0};
         toDesk(desk::kPasswordNotice, &changing);
         return;
     }
@@ -696,29 +696,23 @@ void TradeDesk::changePassword(const PasswordChange& change) {
         toDesk(desk::kPasswordNotice, &notice);
         return;
     }
-    const PageNotice changing{gbk("密码修改中..."), 0};
+    const PageNotice changing{gbk(ui::PasswordChangeWait::kWaitingText), 0};
     toDesk(desk::kPasswordNotice, &changing);
-    pendingDigest_ = common::md5hex(change.fresh);
-    passwordTicks_ = 0;
+    password_.sent(common::md5hex(change.fresh));
     commands_.changePassword(change.current, change.fresh);
 }
 
 void TradeDesk::onPasswordResult(const std::string& result) {
-    PageNotice notice{{}, common::rgb(216, 0, 15)};
-    if (result == "1") {
-        notice = {gbk("密码修改成功！"), common::rgb(0, 0, 255)};
-        const std::string digest = pendingDigest_;
-        frame_.account.setUser(frame_.account.user(), digest);
+    const ui::PasswordChangeWait::Outcome outcome = password_.answered(result);
+    if (outcome.changed) {
+        frame_.account.setUser(frame_.account.user(), outcome.digest);
         // The links log in again after every drop: from now on with the new password.
-        if (net::LinkRegistry* links = frame_.session.links()) links->setPasswordDigest(digest);
-    } else if (result == "-1") {
-        notice.text = gbk("密码格式错误，密码修改失败！");
-    } else if (result == "-2") {
-        notice.text = gbk("原密码不正确，密码修改失败！");
-    } else {
-        notice.text = gbk("发生未知错误，密码修改失败！");
+        if (net::LinkRegistry* links = frame_.session.links())
+            links->setPasswordDigest(outcome.digest);
     }
-    pendingDigest_.clear();
+    if (outcome.text.empty()) return;
+    const PageNotice notice{gbk(outcome.text),
+                            outcome.changed ? common::rgb(0, 0, 255) : common::rgb(216, 0, 15)};
     toDesk(desk::kPasswordNotice, &notice);
 }
 
@@ -744,9 +738,9 @@ void TradeDesk::askStalledPage() {
 
 void TradeDesk::tick() {
     // A change that gets no reply within ten seconds is given up, so the next one may go.
-    if (!pendingDigest_.empty() && ++passwordTicks_ > 10) {
-        pendingDigest_.clear();
-        const PageNotice notice{gbk("密码修改超时！"), common::rgb(216, 0, 15)};
+    if (password_.tick()) {
+        const PageNotice notice{gbk(ui::PasswordChangeWait::kTimedOutText),
+                                common::rgb(216, 0, 15)};
         toDesk(desk::kPasswordNotice, &notice);
     }
     askStalledPage();

@@ -15,6 +15,7 @@
 #include "client/ui/core/OrderGuard.h"
 #include "client/ui/core/OrderListQuery.h"
 #include "client/ui/core/PagedQuery.h"
+#include "client/ui/core/PasswordChangeWait.h"
 #include "client/ui/core/TradeRules.h"
 #include "platform/gui/MsgWindow.h"
 #include "plugins/candles/core/ChartRecords.h"
@@ -163,8 +164,7 @@ class TradeDesk {
     ui::OrderListQuery orderQuery_;
     std::string availableFunds_ = "0";
     std::string dayTrades_ = "0";
-    std::string pendingDigest_;  // of the new password, until the change is answered
-    int passwordTicks_ = 0;      // seconds the change has waited for its reply
+    ui::PasswordChangeWait password_;
     // The trade history being paged: its dates, pages and report.
     std::string historyStart_, historyEnd_;
     ui::PagedQuery historyPages_;

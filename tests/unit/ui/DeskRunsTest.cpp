@@ -1,7 +1,8 @@
-// The trading desk's small state machines: a cancel-all's run of cancels and the trade history
-// report.
+// The trading desk's small state machines: a cancel-all's run of cancels, a password change's
+// wait, and the trade history report.
 #include "client/ui/core/CancelAllRun.h"
 #include "client/ui/core/HistoryReport.h"
+#include "client/ui/core/PasswordChangeWait.h"
 #include "common/TextCodec.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,42 @@ TEST(CancelAllRun, SendsOneCancelPerAnswerAndStopsForGood) {
     EXPECT_EQ(run.start({"9"}), Next::Send);
     EXPECT_EQ(run.sending(), "9");
     EXPECT_EQ(run.answered(), Next::Finished);
+}
+
+TEST(PasswordChangeWait, AnswersTimeOutAndALateSuccess) {
+    const std::pair<const char*, const char*> answers[] = {
+        {"1", "密码修改成功！"},
+        {"-1", "密码格式错误，密码修改失败！"},
+        {"-2", "原密码不正确，密码修改失败！"},
+        {"0", "发生未知错误，密码修改失败！"},
+    };
+    for (const auto& [result, text] : answers) {
+        ui::PasswordChangeWait wait;
+        wait.sent("d1");
+        EXPECT_TRUE(wait.waiting());
+        const auto outcome = wait.answered(result);
+        EXPECT_EQ(outcome.text, text);
+        EXPECT_EQ(outcome.changed, std::string(result) == "1");
+        EXPECT_EQ(outcome.digest, outcome.changed ? "d1" : "");
+        EXPECT_FALSE(wait.waiting());
+    }
+
+    // Ten ticks wait; the eleventh gives up, once. The server may still have changed it: a late
+    // success keeps the new digest, so the links log in with the password the server has.
+    ui::PasswordChangeWait wait;
+    wait.sent("d2");
+    for (int tick = 0; tick < ui::PasswordChangeWait::kTimeOutTicks; ++tick)
+        EXPECT_FALSE(wait.tick());
+    EXPECT_TRUE(wait.tick());
+    EXPECT_FALSE(wait.waiting());
+    EXPECT_FALSE(wait.tick());
+    const auto late = wait.answered("1");
+    EXPECT_TRUE(late.changed);
+    EXPECT_EQ(late.digest, "d2");
+    // An answer to nothing sent changes nothing and shows nothing.
+    const auto stray = wait.answered("1");
+    EXPECT_FALSE(stray.changed);
+    EXPECT_TRUE(stray.text.empty());
 }
 
 net::OrderListRecord historyOrder(const char* id, const char* date, const char* time,
