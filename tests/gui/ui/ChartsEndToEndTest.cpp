@@ -151,7 +151,9 @@ TEST_F(ChartsEndToEnd, EnterPeriodsTrendFiveLevelsAndBack) {
     // The demo market's day ends at 05:00 and the next starts at 06:00: in between, no live
     // minute belongs to the trend shown, and none is folded in.
     const std::string before = lastMinute();
-    if (!inSessionPause()) EXPECT_TRUE(pumpUntil([&] { return lastMinute() != before; }, kLimitMs));
+    if (!inSessionPause()) {
+        EXPECT_TRUE(pumpUntil([&] { return lastMinute() != before; }, kLimitMs));
+    }
     EXPECT_GT(depthOf(window.charts().trendPane()).ticks().size(),
               0u);  // the tick list follows too
 
