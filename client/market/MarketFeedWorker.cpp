@@ -42,6 +42,11 @@ void MarketFeedWorker::stop() {
 }
 
 void MarketFeedWorker::runCycle() {
+    runCycle(outgoing_);
+    deliver();
+}
+
+void MarketFeedWorker::runCycle(std::vector<platform::Message>& gathered) {
     // The last cycle's messages are done with: its blocks' steps pointed into them.
     link_.recycleInbound(std::move(messages_));
     messages_ = link_.takeInbound();
@@ -65,7 +70,7 @@ void MarketFeedWorker::runCycle() {
         else
             applyQuoteUpdate(message.stamp, body);
     }
-    publish();
+    publish(gathered);
 }
 
 // A connected link that speaks is live again: every contract is sent once more as live.
@@ -215,7 +220,7 @@ void MarketFeedWorker::applyQuoteUpdate(const net::Stamp& stamp, std::string_vie
     });
 }
 
-void MarketFeedWorker::publish() {
+void MarketFeedWorker::publish(std::vector<platform::Message>& gathered) {
     for (const std::size_t i : tableOrder_) {
         Entry& entry = entries_[i];
         if (!entry.updated) continue;
@@ -229,10 +234,9 @@ void MarketFeedWorker::publish() {
             std::lock_guard lock(publishedMutex_);
             entry.published = quote;
         }
-        outgoing_.push_back(
+        gathered.push_back(
             {kQuoteBlockMessage, reinterpret_cast<platform::WParam>(&entry.block), 0});
     }
-    deliver();
 }
 
 // A value in the message stays where it is (the cycle's messages are kept); one that the walk

@@ -60,6 +60,9 @@ class MarketFeedWorker {
 
     // One cycle, on the caller's thread (the worker's thread calls it every 100 ms).
     void runCycle();
+    // One cycle whose quote blocks are added to `gathered` rather than sent: the caller hands
+    // them to the window (they stay untouched until this worker's next cycle).
+    void runCycle(std::vector<platform::Message>& gathered);
 
     // The quote last sent to the window for a contract; safe from any thread.
     QuoteRecord lastPublished(std::string_view code) const;
@@ -93,7 +96,8 @@ class MarketFeedWorker {
     const char* keptValue(std::string_view value, std::string_view body);
     // The contract's quote record, made current from its live quote.
     static QuoteRecord& currentRecord(Entry& entry);
-    void publish();
+    // The cycle's updated contracts, as messages for the window.
+    void publish(std::vector<platform::Message>& gathered);
     void deliver();
 
     platform::MessageSink& window_;
@@ -114,7 +118,7 @@ class MarketFeedWorker {
     std::vector<std::size_t> withTicks_;
     net::InboundBatch messages_;               // this cycle's
     QuoteStepStore steps_;                     // of this cycle's ticks
-    std::vector<platform::Message> outgoing_;  // the cycle's messages to the window
+    std::vector<platform::Message> outgoing_;  // messages to send the window
 
     mutable std::mutex publishedMutex_;
     platform::CycleThread cycles_;

@@ -1,14 +1,26 @@
 #include "tests/support/RecordingSink.h"
 
 namespace testing_support {
+namespace {
+thread_local int handOverUnderWay = 0;  // the sendAll() this thread is in
+}
 
 platform::LResult RecordingSink::send(unsigned message, platform::WParam w, platform::LParam l) {
-    const RecordedMessage record{message, w, l, true};
+    const RecordedMessage record{message, w, l, true, handOverUnderWay};
     const platform::LResult result = inspector_ ? inspector_(record) : 0;
     std::lock_guard lock(mutex_);
     messages_.push_back(record);
     arrived_.notify_all();
     return result;
+}
+
+void RecordingSink::sendAll(std::span<const platform::Message> messages) {
+    {
+        std::lock_guard lock(mutex_);
+        handOverUnderWay = ++handOvers_;
+    }
+    for (const platform::Message& m : messages) send(m.message, m.wParam, m.lParam);
+    handOverUnderWay = 0;
 }
 
 bool RecordingSink::post(unsigned message, platform::WParam w, platform::LParam l) {

@@ -16,7 +16,8 @@ struct RecordedMessage {
     unsigned message;
     platform::WParam wParam;
     platform::LParam lParam;
-    bool sent;  // send() rather than post()
+    bool sent;         // send() rather than post()
+    int handOver = 0;  // the sendAll() it came in, counted from 1; 0 for a send() of its own
 };
 
 // Records every message. An optional inspector runs inside send() so a test can copy a record
@@ -28,6 +29,7 @@ class RecordingSink : public platform::MessageSink {
 
     platform::LResult send(unsigned message, platform::WParam w, platform::LParam l) override;
     bool post(unsigned message, platform::WParam w, platform::LParam l) override;
+    void sendAll(std::span<const platform::Message> messages) override;
 
     std::vector<RecordedMessage> messages() const;
     std::vector<RecordedMessage> messagesOf(unsigned message) const;
@@ -39,6 +41,7 @@ class RecordingSink : public platform::MessageSink {
     mutable std::mutex mutex_;
     mutable std::condition_variable arrived_;
     std::vector<RecordedMessage> messages_;
+    int handOvers_ = 0;
 };
 
 // Records message-box texts instead of showing them, for the life of the object.

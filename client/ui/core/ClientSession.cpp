@@ -28,9 +28,12 @@ void ClientSession::start(const net::SessionInfo& session) {
         markets_.back()->setTradingHours(settings_.tradingHours);
         markets_.back()->shareContractBudget(&contractsLeft_);
     }
-    // One thread runs every market link's cycle in turn: one wake per 100 ms, not one per link.
+    // One thread runs every market link's cycle in turn and hands the window all their quotes at
+    // once: one wake of the window (and one repaint of the board) per 100 ms, not one per link.
     marketCycles_.start("market-feed", [this] {
-        for (auto& worker : markets_) worker->runCycle();
+        for (auto& worker : markets_) worker->runCycle(marketBatch_);
+        window_.sendAll(marketBatch_);
+        marketBatch_.clear();
         return market::MarketFeedWorker::kCycle;
     });
     if (trade != nullptr) {

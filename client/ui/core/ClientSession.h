@@ -65,7 +65,8 @@ class ClientSession {
     std::unique_ptr<net::LinkRegistry> links_;
     std::vector<std::unique_ptr<market::MarketFeedWorker>> markets_;
     std::atomic<std::size_t> contractsLeft_{market::MarketFeedWorker::kMaxSessionContracts};
-    platform::CycleThread marketCycles_;  // runs the market workers' cycles
+    std::vector<platform::Message> marketBatch_;  // one market cycle's quotes, all links
+    platform::CycleThread marketCycles_;          // runs the market workers' cycles
     std::unique_ptr<net::TradeFeedWorker> trade_;
     std::unique_ptr<net::QueryFeedWorker> query_;
     std::unique_ptr<market::DepthFeedWorker> depth_;

@@ -22,8 +22,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -509,7 +512,17 @@ TEST_F(Links, AClientSessionRunsAndStopsWithoutAWindow) {
     FakeLoginWindow window;
     net::SessionInfo info;
     ASSERT_EQ(login("demo123", window, info), 1);
-    RecordingSink sink;
+    // The links whose quotes came in each hand-over (a block is only valid during its call).
+    std::mutex linksMutex;
+    std::map<int, std::set<const void*>> linksByHandOver;
+    RecordingSink sink([&](const RecordedMessage& m) -> platform::LResult {
+        if (m.message == market::kQuoteBlockMessage && m.handOver != 0) {
+            const auto* block = reinterpret_cast<const market::QuoteBlock*>(m.wParam);
+            std::lock_guard lock(linksMutex);
+            linksByHandOver[m.handOver].insert(block->link);
+        }
+        return 0;
+    });
     ui::ClientSession::Settings settings;
     settings.timing = kFast;
     ui::ClientSession session(
@@ -521,6 +534,13 @@ TEST_F(Links, AClientSessionRunsAndStopsWithoutAWindow) {
         [&] { return hasEvent(sink, net::kTradeLink, 1) && hasEvent(sink, net::kQueryLink, 1); }));
     EXPECT_TRUE(waitFor([&] { return sink.messagesOf(market::kContractListMessage).size() == 5; }));
     EXPECT_TRUE(waitFor([&] { return !sink.messagesOf(market::kQuoteBlockMessage).empty(); }));
+    // Every market link's quotes of a cycle reach the window in one hand-over: one wake of the
+    // window a cycle, whatever the number of links.
+    EXPECT_TRUE(waitFor([&] {
+        std::lock_guard lock(linksMutex);
+        return std::any_of(linksByHandOver.begin(), linksByHandOver.end(),
+                           [](const auto& handOver) { return handOver.second.size() > 1; });
+    }));
 
     int pumped = 0, abandoned = 0;
     const auto start = std::chrono::steady_clock::now();
