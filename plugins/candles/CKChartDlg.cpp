@@ -71,6 +71,23 @@ void drawLegendRow(QPainter& p, int top, std::initializer_list<LegendItem> items
     }
 }
 
+// A label of the left axis, right-aligned in its 75-pixel box at height y. One wider than the
+// box (an eight-digit volume with its decimals) is drawn whole in a smaller size of the font
+// rather than cut at the window's edge.
+void drawAxisLabel(QPainter& p, int y, const QString& text) {
+    const QRect box(0, y - 10, 75, 20);
+    const QFont font = p.font();
+    const int wide = QFontMetrics(font).horizontalAdvance(text);
+    const int room = box.width() - 4;  // clear of the frame at the window's edge
+    if (wide > room && font.pixelSize() > 0) {
+        QFont smaller = font;
+        smaller.setPixelSize(std::max(8, font.pixelSize() * room / wide));
+        p.setFont(smaller);
+    }
+    p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
+    p.setFont(font);
+}
+
 }  // namespace
 
 CKChartDlg::CKChartDlg(QWidget* parent) : platform::MsgWindow(parent) {
@@ -486,7 +503,7 @@ void CKChartDlg::paintPriceAxis(QPainter& p, const candles::WindowRanges& r, int
                   : r.lowestLow + (r.highestHigh - r.lowestLow) / 2;
         const int y = n > 1 ? yHi + k * (yLo - yHi) / (n - 1) : area.center().y();
         p.setPen(kText);
-        p.drawText(QRect(0, y - 10, 75, 20), Qt::AlignRight | Qt::AlignVCenter, price(label));
+        drawAxisLabel(p, y, price(label));
         p.setPen(QPen(kGrid, 1, Qt::DotLine));
         p.drawLine(80, y, width(), y);
     }
@@ -500,8 +517,7 @@ void CKChartDlg::paintVolumeAxis(QPainter& p, const candles::WindowRanges& r) {
         const int y = area.top() + k * (area.height() / n);
         const double label = r.volumeMin + (n - k) * (r.volumeMax - r.volumeMin) / n;
         p.setPen(kText);
-        p.drawText(QRect(area.left() - 80, y - 10, 75, 20), Qt::AlignRight | Qt::AlignVCenter,
-                   platform::fromGbk(candles::volumeAxisText(label)));
+        drawAxisLabel(p, y, platform::fromGbk(candles::volumeAxisText(label)));
         p.setPen(QPen(kGrid, 1, Qt::DotLine));
         p.drawLine(80, y, width(), y);
     }
@@ -517,8 +533,7 @@ void CKChartDlg::paintRangeAxis(QPainter& p, const candles::WindowRanges& r) {
         const int y = area.top() + (area.height() - 1) * k / steps;
         const double v = r.lowerMax - (r.lowerMax - r.lowerMin) * k / steps;
         p.setPen(kText);
-        p.drawText(QRect(0, y - 10, 75, 20), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::number(v, 'f', 2));
+        drawAxisLabel(p, y, QString::number(v, 'f', 2));
         p.setPen(QPen(kGrid, 1, Qt::DotLine));
         p.drawLine(80, y, width(), y);
     }
@@ -550,14 +565,12 @@ void CKChartDlg::paintMacdAxis(QPainter& p, const candles::WindowRanges& r) {
     const int pixels = area.height() / m;
     for (int k = 1; k < m && y0 - k * pixels >= area.top() + 1; ++k) {
         p.setPen(kText);
-        p.drawText(QRect(0, y0 - k * pixels - 10, 75, 20), Qt::AlignRight | Qt::AlignVCenter,
-                   price(k * step));
+        drawAxisLabel(p, y0 - k * pixels, price(k * step));
         gridLine(y0 - k * pixels);
     }
     for (int k = 1; k < m - 1 && y0 + k * pixels <= height() - 40; ++k) {
         p.setPen(kText);
-        p.drawText(QRect(0, y0 + k * pixels - 10, 75, 20), Qt::AlignRight | Qt::AlignVCenter,
-                   price(-k * step));
+        drawAxisLabel(p, y0 + k * pixels, price(-k * step));
         gridLine(y0 + k * pixels);
     }
 }

@@ -25,7 +25,7 @@ using testing_support::pumpUntil;
 
 // Bars given as (open, close) pairs; high and low one unit outside the body.
 StockTradePacket* packetOf(const std::vector<std::pair<double, double>>& bars,
-                           const std::string& period = "5") {
+                           const std::string& period = "5", const std::string& volume = "100") {
     std::vector<StockTradeNode> nodes(bars.size());
     for (std::size_t i = 0; i < bars.size(); ++i) {
         const auto [open, close] = bars[i];
@@ -35,7 +35,7 @@ StockTradePacket* packetOf(const std::vector<std::pair<double, double>>& bars,
         nodes[i].close = std::to_string(close);
         nodes[i].high = std::to_string(std::max(open, close) + 1);
         nodes[i].low = std::to_string(std::min(open, close) - 1);
-        nodes[i].volume = "100";
+        nodes[i].volume = volume;
     }
     return makePacket("CL1612", "Crude", period, nodes);
 }
@@ -68,6 +68,22 @@ TEST(Candlix, UpCandlesAreRedOutlinesWithBlackBodiesAndDownCandlesAreFilledCyan)
     EXPECT_EQ(image.pixelColor(pane.left() + 22 + 10, upper), QColor(0, 0, 0));  // up: black body
     const int downBody = pane.top() + pane.height() * 2 / 3;
     EXPECT_EQ(image.pixelColor(pane.left() + 10, downBody), QColor(0, 255, 255));  // down: filled
+}
+
+// The widest volume label with its decimals ("999999.00") is drawn whole inside the left axis,
+// in a smaller size, rather than cut at the chart's left edge.
+TEST(Candlix, AWideVolumeLabelStaysInsideTheAxis) {
+    Chart c;
+    c.load(packetOf({{40, 41}, {41, 40}, {40, 42}}, "5", "999999"));
+    const QImage image = c.grab();
+    const QRect volume = c.chart->paneRect(CKChartDlg::VolumePane);
+    int inBox = 0, atEdge = 0;
+    for (int y = volume.top() - 10; y < volume.top() + 10; ++y) {
+        for (int x = 1; x <= 2; ++x) atEdge += image.pixelColor(x, y) != QColor(Qt::black);
+        for (int x = 3; x < 75; ++x) inBox += image.pixelColor(x, y) != QColor(Qt::black);
+    }
+    EXPECT_EQ(atEdge, 0);
+    EXPECT_GT(inBox, 40);
 }
 
 // A click on a pixel of an average's colour selects the pane's lines, which then carry white
