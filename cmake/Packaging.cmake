@@ -122,9 +122,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://velmora.example/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_CLIENT_PACKAGE_NAME velmora)
-# The Chinese texts need a CJK font; Qt's own dialogs read their Chinese from the translations.
+# The Chinese texts need a CJK font; Qt's own dialogs read their Chinese from the translations;
+# Liberation Sans stands in for Arial with its widths.
 set(CPACK_DEBIAN_CLIENT_PACKAGE_RECOMMENDS
-  "fonts-wqy-zenhei | fonts-noto-cjk, qt6-translations-l10n")
+  "fonts-wqy-zenhei | fonts-noto-cjk, qt6-translations-l10n, fonts-liberation2")
 set(CPACK_DEBIAN_DEMO_PACKAGE_NAME velmora-demo)
 set(CPACK_DEBIAN_DEMO_PACKAGE_DEPENDS "velmora (= ${_version})")
 # The launcher reports a failed start of the exchange on the desktop when notify-send is there.

@@ -21,11 +21,14 @@ QStringList installedOf(const QStringList& wanted) {
 void installFontSubstitutions() {
     const QStringList cjk = installedOf(
         {kCjkFamily, QStringLiteral("WenQuanYi Zen Hei Mono"), QStringLiteral("Noto Sans CJK SC")});
+    // Liberation Sans has Arial's widths: texts the layouts size for Arial fit their boxes.
+    const QStringList arial = installedOf(
+        {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"), kCjkFamily});
     const QStringList latin = installedOf({QStringLiteral("DejaVu Sans"), kCjkFamily});
     QFont::insertSubstitutions(QStringLiteral("宋体"), cjk);
     QFont::insertSubstitutions(QStringLiteral("新宋体"), cjk);
     QFont::insertSubstitutions(QStringLiteral("System"), cjk);
-    QFont::insertSubstitutions(QStringLiteral("Arial"), latin + cjk);
+    QFont::insertSubstitutions(QStringLiteral("Arial"), arial + cjk);
     QFont::insertSubstitutions(QStringLiteral("Tahoma"), latin + cjk);
 }
 
