@@ -269,9 +269,15 @@ void CRealTradeChartDlg::paintTicks(QPainter& p, const depth::DepthLayout& layou
     const QString headers[3] = {QStringLiteral("北京"), QStringLiteral("价格"),
                                 QStringLiteral("现手")};
     const int headerX[3] = {2, 110, 213};
-    for (int i = 0; i < 3; ++i)
-        p.drawText(QRect(headerX[i], b + 170, 4 * a, 20), Qt::AlignRight | Qt::AlignVCenter,
+    // A caption wider than its box (two Chinese characters in a font wider than the one the box
+    // was sized for) starts at the box's left and runs past its right, whole.
+    for (int i = 0; i < 3; ++i) {
+        const QRect box(headerX[i], b + 170, 4 * a, 20);
+        const bool fits = QFontMetrics(caption).horizontalAdvance(headers[i]) <= box.width();
+        p.drawText(box,
+                   (fits ? Qt::AlignRight : Qt::AlignLeft | Qt::TextDontClip) | Qt::AlignVCenter,
                    headers[i]);
+    }
     const QFont bold = platform::desktopFont(QStringLiteral("System"), -15, true);
     const QFont seconds = platform::desktopFont(QStringLiteral("Arial"), -14);
     const auto shown = ticks_.visible(layout.tickRows);
