@@ -1,6 +1,10 @@
 #include "platform/gui/Fonts.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
 
 namespace platform {
 namespace {
@@ -22,8 +26,8 @@ void installFontSubstitutions() {
     const QStringList cjk = installedOf(
         {kCjkFamily, QStringLiteral("WenQuanYi Zen Hei Mono"), QStringLiteral("Noto Sans CJK SC")});
     // Liberation Sans has Arial's widths: texts the layouts size for Arial fit their boxes.
-    const QStringList arial = installedOf(
-        {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"), kCjkFamily});
+    const QStringList arial =
+        installedOf({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"), kCjkFamily});
     const QStringList latin = installedOf({QStringLiteral("DejaVu Sans"), kCjkFamily});
     QFont::insertSubstitutions(QStringLiteral("宋体"), cjk);
     QFont::insertSubstitutions(QStringLiteral("新宋体"), cjk);
@@ -40,6 +44,18 @@ QFont desktopFont(const QString& family, int size, bool bold) {
         font.setPointSize(size);
     font.setBold(bold);
     return font;
+}
+
+void drawTextFitted(QPainter& painter, const QRect& box, int flags, const QString& text) {
+    const QFont font = painter.font();
+    const int wide = QFontMetrics(font).horizontalAdvance(text);
+    if (wide > box.width() && font.pixelSize() > 0) {
+        QFont smaller = font;
+        smaller.setPixelSize(std::max(8, font.pixelSize() * box.width() / wide));
+        painter.setFont(smaller);
+    }
+    painter.drawText(box, flags, text);
+    painter.setFont(font);
 }
 
 }  // namespace platform

@@ -71,21 +71,11 @@ void drawLegendRow(QPainter& p, int top, std::initializer_list<LegendItem> items
     }
 }
 
-// A label of the left axis, right-aligned in its 75-pixel box at height y. One wider than the
-// box (an eight-digit volume with its decimals) is drawn whole in a smaller size of the font
-// rather than cut at the window's edge.
+// A label of the left axis, right-aligned in its 75-pixel box at height y, clear of the frame at
+// the chart's edge: one wider than that (a seven-digit volume with its decimals) is drawn whole
+// in a smaller size.
 void drawAxisLabel(QPainter& p, int y, const QString& text) {
-    const QRect box(0, y - 10, 75, 20);
-    const QFont font = p.font();
-    const int wide = QFontMetrics(font).horizontalAdvance(text);
-    const int room = box.width() - 4;  // clear of the frame at the window's edge
-    if (wide > room && font.pixelSize() > 0) {
-        QFont smaller = font;
-        smaller.setPixelSize(std::max(8, font.pixelSize() * room / wide));
-        p.setFont(smaller);
-    }
-    p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
-    p.setFont(font);
+    platform::drawTextFitted(p, QRect(4, y - 10, 71, 20), Qt::AlignRight | Qt::AlignVCenter, text);
 }
 
 }  // namespace
