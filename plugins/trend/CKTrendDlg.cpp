@@ -336,8 +336,11 @@ void CKTrendDlg::paintTitle(QPainter& p) {
         p.setPen(colour);
         p.drawText(QRect(x0, 4, x1 - x0, 16), Qt::AlignLeft | Qt::AlignVCenter, value);
     };
-    left(2, 132, text(header.name) + QLatin1Char('(') + text(header.code) + QLatin1Char(')'),
-         kLevel);
+    // A long name with its code is drawn whole, smaller, rather than cut by its last bracket.
+    p.setPen(kLevel);
+    platform::drawTextFitted(
+        p, QRect(2, 4, 130, 16), Qt::AlignLeft | Qt::AlignVCenter,
+        text(header.name) + QLatin1Char('(') + text(header.code) + QLatin1Char(')'));
     left(182, 322, QStringLiteral("最新:"), kLevel);
     left(322, 412, QStringLiteral("今开:"), kLevel);
     left(412, 502, QStringLiteral("最高:"), kLevel);
