@@ -366,13 +366,10 @@ platform::LResult CKChartDlg::onMessage(unsigned message, platform::WParam w, pl
             precision_ = *reinterpret_cast<const int*>(w);
             update();
             return 0;
-        case kSetOwnMarks: {
-            const auto& marks = *reinterpret_cast<const std::vector<ChartOrderMark>*>(w);
-            if (marks == ownMarks_) return 0;  // a tick that moved nothing of the trader's
-            ownMarks_ = marks;
-            update();
+        case kSetOwnMarks:
+            if (keepOwnMarks(ownMarks_, *reinterpret_cast<const std::vector<ChartOrderMark>*>(w)))
+                update();
             return 0;
-        }
         case kSetIndicator:
             if (w >= static_cast<platform::WParam>(candles::kIndicatorCount)) return 0;
             model_.setIndicator(static_cast<candles::Indicator>(w));

@@ -46,6 +46,15 @@ struct ChartOrderMark {
     bool operator==(const ChartOrderMark&) const = default;
 };
 
+// Makes `kept` the marks a chart was sent; false when it had them already (a tick that moved
+// nothing of the trader's), so that the chart need not be painted again.
+inline bool keepOwnMarks(std::vector<ChartOrderMark>& kept,
+                         const std::vector<ChartOrderMark>& sent) {
+    if (sent == kept) return false;
+    kept = sent;
+    return true;
+}
+
 // 0 title, 1 period code, 2 spare, 3 latest, 4 day open, 5 day high, 6 day low, 7 previous close.
 struct ChartTitleInfo {
     std::array<std::string, 8> texts;
