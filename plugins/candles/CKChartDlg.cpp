@@ -373,8 +373,7 @@ platform::LResult CKChartDlg::onMessage(unsigned message, platform::WParam w, pl
         case kSetIndicator:
             if (w >= static_cast<platform::WParam>(candles::kIndicatorCount)) return 0;
             model_.setIndicator(static_cast<candles::Indicator>(w));
-            requestRender();
-            update();
+            requestRender();  // painted when the panes are rendered: axes and lines together
             return 0;
         case kOperate:
             if (w == 1 && (l == 1 || l == 2)) {
