@@ -40,7 +40,8 @@ std::string text(double value) {
     return buffer;
 }
 
-StockTradePacket* packetOf(const std::vector<Bar>& bars) {
+// Loads the bars into the chart as a history packet does.
+void load(ChartModel& chart, const std::vector<Bar>& bars) {
     std::vector<StockTradeNode> nodes(bars.size());
     for (std::size_t i = 0; i < bars.size(); ++i) {
         nodes[i].label = "2016" + std::to_string(1000 + i);
@@ -50,7 +51,9 @@ StockTradePacket* packetOf(const std::vector<Bar>& bars) {
         nodes[i].close = text(bars[i].close);
         nodes[i].volume = "100";
     }
-    return makePacket("CL1612", "Crude", "0", nodes);
+    StockTradePacket* packet = makePacket("CL1612", "Crude", "0", nodes);
+    chart.load(*packet);
+    freePacket(packet);
 }
 
 struct Reference {
@@ -112,10 +115,8 @@ void expectMatches(const candles::IndicatorPoint& got, const Reference& want, st
 
 TEST(Indicators, ALoadedSeriesMatchesTheTextbookFormulas) {
     const std::vector<Bar> bars = randomBars(120, 3);
-    StockTradePacket* packet = packetOf(bars);
     ChartModel chart;
-    chart.load(*packet);
-    freePacket(packet);
+    load(chart, bars);
     const std::vector<Reference> want = textbook(bars);
     ASSERT_EQ(chart.indicators().size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) expectMatches(chart.indicators()[i], want[i], i);
@@ -125,10 +126,8 @@ TEST(Indicators, ALoadedSeriesMatchesTheTextbookFormulas) {
 // with that bar as it stands, and a new bar starts from the finished one.
 TEST(Indicators, LiveTicksRecomputeTheLastBarFromTheOneBefore) {
     std::vector<Bar> bars = randomBars(60, 5);
-    StockTradePacket* packet = packetOf(bars);
     ChartModel chart;
-    chart.load(*packet);
-    freePacket(packet);
+    load(chart, bars);
     std::mt19937 random(11);
     std::uniform_real_distribution<double> step(-0.2, 0.2);
     for (int tick = 0; tick < 40; ++tick) {
@@ -152,10 +151,8 @@ TEST(Indicators, LiveTicksRecomputeTheLastBarFromTheOneBefore) {
 
 TEST(Indicators, TheChoiceSetsTheRangesOfThePanes) {
     const std::vector<Bar> bars = randomBars(80, 9);
-    StockTradePacket* packet = packetOf(bars);
     ChartModel chart;
-    chart.load(*packet);
-    freePacket(packet);
+    load(chart, bars);
     chart.setIndicator(Indicator::Rsi);
     float lowest = 100, highest = 0;
     for (int i = chart.start(); i < chart.end(); ++i)
