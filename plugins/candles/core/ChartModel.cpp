@@ -277,8 +277,9 @@ void ChartModel::computeRanges() {
     for (int i = first; i < last; ++i) {
         const KLineItem& k = kline_[static_cast<std::size_t>(i)];
         const IndicatorPoint& ind = indicators_[static_cast<std::size_t>(i)];
-        const float high = static_cast<float>(number(k.high));
-        const float low = static_cast<float>(number(k.low));
+        // Read once when the bar was made or last changed, not on every tick and scroll.
+        const BarPrices& prices = prices_[static_cast<std::size_t>(i)];
+        const float high = prices.high, low = prices.low;
         // The price pane's lines: the averages, or the bands when BOLL shows.
         const bool bands = indicator_ == Indicator::Boll;
         const float linesTop = bands ? ind.bollUpper : *std::max_element(k.ma.begin(), k.ma.end());
