@@ -2,6 +2,7 @@
 
 #include "client/ui/core/ChartViews.h"
 #include "client/ui/core/MainWindowMessages.h"
+#include "plugins/candles/core/Indicators.h"
 
 #include <QKeyEvent>
 #include <QMenu>
@@ -13,7 +14,7 @@ namespace {
 
 constexpr const char* kPeriodNames[] = {"日线",   "1分钟",  "3分钟", "5分钟",
                                         "15分钟", "30分钟", "60分钟"};
-constexpr const char* kIndicatorNames[] = {"MACD", "KDJ", "RSI", "BOLL"};
+constexpr const char* kIndicatorNames[candles::kIndicatorCount] = {"MACD", "KDJ", "RSI", "BOLL"};
 constexpr int kMostDrag = 5;  // pixels: more is a range chosen, not a click
 
 }  // namespace
@@ -42,7 +43,7 @@ QMenu* ChartMenu::build(QWidget* parent) const {
     QObject::connect(trend, &QAction::triggered, menu, [this] { host_.send(ui::kToolbarTrend); });
     if (candles) {
         QMenu* indicators = menu->addMenu(QStringLiteral("指标 (F7)"));
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < candles::kIndicatorCount; ++i) {
             QAction* action = indicators->addAction(QString::fromLatin1(kIndicatorNames[i]));
             action->setCheckable(true);
             action->setChecked(host_.indicator() == i);
@@ -60,7 +61,7 @@ QMenu* ChartMenu::build(QWidget* parent) const {
 bool ChartMenu::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F7 &&
         host_.view() == ui::kCandleView) {
-        host_.setIndicator((host_.indicator() + 1) % 4);
+        host_.setIndicator((host_.indicator() + 1) % candles::kIndicatorCount);
         return true;
     }
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)

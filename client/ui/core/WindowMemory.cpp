@@ -2,6 +2,7 @@
 
 #include "client/ui/core/MainWindowMessages.h"
 #include "platform/Profile.h"
+#include "plugins/candles/core/Indicators.h"
 
 #include <algorithm>
 
@@ -40,7 +41,7 @@ WindowMemory WindowMemory::load(const std::filesystem::path& file) {
     m.period = read("Period", 0);
     if (!isPeriod(m.period)) m.period = 0;
     m.indicator = read("Indicator", 0);
-    if (m.indicator < 0 || m.indicator > 3) m.indicator = 0;
+    if (m.indicator < 0 || m.indicator >= candles::kIndicatorCount) m.indicator = 0;
     return m;
 }
 
