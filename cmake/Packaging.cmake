@@ -67,6 +67,8 @@ install(FILES
 install(PROGRAMS ${_pkg}/velmora DESTINATION usr/bin COMPONENT client)
 install(FILES ${_pkg}/velmora.desktop DESTINATION usr/share/applications COMPONENT client)
 install(DIRECTORY ${_pkg}/icons/hicolor DESTINATION usr/share/icons COMPONENT client)
+install(FILES ${_pkg}/velmora.svg DESTINATION usr/share/icons/hicolor/scalable/apps
+  COMPONENT client)
 install(FILES ${_pkg}/io.velmora.Velmora.metainfo.xml DESTINATION usr/share/metainfo
   COMPONENT client)
 
@@ -76,11 +78,7 @@ install(PROGRAMS ${_pkg}/velmora-demo DESTINATION usr/bin COMPONENT demo)
 install(FILES ${_pkg}/velmora-demo.desktop DESTINATION usr/share/applications COMPONENT demo)
 
 # --- CPack --------------------------------------------------------------------------------------
-if(PROJECT_VERSION)
-  set(_version ${PROJECT_VERSION})
-else()
-  set(_version 1.0.0)  # keep in step with the release in io.velmora.Velmora.metainfo.xml
-endif()
+set(_version 1.0.0)  # keep in step with the release in io.velmora.Velmora.metainfo.xml
 
 set(CPACK_GENERATOR "DEB;TGZ")
 set(CPACK_PACKAGE_NAME velmora)

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Renders velmora.svg into the hicolor icon theme's sizes under OUT (default: packaging/icons),
-# as hicolor/<size>x<size>/apps/velmora.png, with the SVG itself as hicolor/scalable/apps.
+# as hicolor/<size>x<size>/apps/velmora.png (the package installs the SVG itself as the scalable
+# icon).
 # Needs rsvg-convert (Debian package librsvg2-bin).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -10,5 +11,3 @@ for size in 16 24 32 48 64 128 256; do
   rsvg-convert -w "$size" -h "$size" "$here/velmora.svg" \
     -o "$out/hicolor/${size}x${size}/apps/velmora.png"
 done
-mkdir -p "$out/hicolor/scalable/apps"
-cp "$here/velmora.svg" "$out/hicolor/scalable/apps/velmora.svg"
