@@ -30,7 +30,7 @@ CListCtrlEx::CListCtrlEx(QWidget* parent)
     scroll_->hide();
     hscroll_->hide();
     clock_.start();
-    flashTimer_.setInterval(60);  // five steps of fading: smooth enough, half the repaints
+    flashTimer_.setInterval(kFadeQuietMs);
     connect(&flashTimer_, &QTimer::timeout, this, [this] { fadeFlashes(); });
 }
 
@@ -40,7 +40,13 @@ void CListCtrlEx::flashCell(int row, int column, common::ColorRef colour) {
     // The changed text has asked for the cell's repaint already. Flashes started between two
     // fade steps share the time of the last step (or of the first flash after a pause): a
     // fast market starts thousands a cycle.
-    if (!flashTimer_.isActive()) flashNow_ = static_cast<std::uint32_t>(clock_.elapsed());
+    const auto now = static_cast<std::uint32_t>(clock_.elapsed());
+    if (!flashTimer_.isActive()) {
+        flashNow_ = now;
+    } else if (now - flashNow_ >= kFadeRideMs) {
+        fadeFlashes();
+        flashTimer_.start();
+    }
     cell.flashStart = flashNow_ + 1;
     cell.flashColour = colour;
     if (rowFlashing_.size() != rows_.size()) rowFlashing_.resize(rows_.size());
