@@ -1,5 +1,6 @@
 #include "platform/TcpClient.h"
 
+#include "platform/ClockGrid.h"
 #include "platform/NetworkThread.h"
 
 #include <netinet/in.h>
@@ -274,11 +275,12 @@ struct TcpClient::Impl : std::enable_shared_from_this<Impl> {
             return;
         }
         report(expected, false, [&] { listener.onReceive(owner, readBuffer.data(), n); });
-        // A read that emptied the socket waits the pause before the next: what arrives meanwhile
-        // comes in one read, and the thread wakes once for it.
+        // A read that emptied the socket waits for the next point of the pause's grid: what
+        // arrives meanwhile comes in one read, and every client with that pause reads then, in
+        // one wake of the thread.
         const std::chrono::milliseconds pause{readPauseMs.load()};
         if (pause.count() <= 0 || n == readBuffer.size()) return readNext(expected);
-        readTimer.expires_after(pause);
+        readTimer.expires_at(nextGridPoint(std::chrono::steady_clock::now(), pause));
         readTimer.async_wait([self = shared_from_this(), expected](const asio::error_code& error) {
             if (!error) self->readNext(expected);
         });

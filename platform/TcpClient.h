@@ -54,8 +54,9 @@ class TcpClient {
     State state() const;
     // How long a connection attempt may take (5000 ms unless set).
     void setConnectTimeout(std::chrono::milliseconds timeout) { connectTimeout_ = timeout; }
-    // After a read that emptied the socket, the next read waits this long (none unless set):
-    // for streams read in cycles anyway, fewer and larger reads.
+    // After a read that emptied the socket, the next read waits for the next whole multiple of
+    // this on the steady clock (no wait unless set): for streams read in cycles anyway, fewer
+    // and larger reads, and the clients of one pause read together.
     void setReadPause(std::chrono::milliseconds pause);
 
   private:

@@ -14,9 +14,10 @@ struct LinkTiming {
     // Attempts through the login server are spaced, doubling from the first pause to the most.
     std::chrono::milliseconds fallbackFirst{1000};
     std::chrono::milliseconds fallbackMost{30000};
-    // Market and depth links read at most this often: their workers take the quotes every
-    // 100 ms anyway, and fewer, larger reads wake the network thread less.
-    std::chrono::milliseconds quoteReadPause{50};
+    // Market and depth links read at most this often, all on one grid of the steady clock:
+    // their workers take the quotes every 100 ms anyway (the market's cycle just after the
+    // reads), and the network thread wakes once for all the links.
+    std::chrono::milliseconds quoteReadPause{100};
 };
 
 // What the link login machine asks of the link that drives it. Every call happens inside one

@@ -1,9 +1,16 @@
 #include "client/ui/core/ClientSession.h"
 
+#include "platform/ClockGrid.h"
+
 #include <atomic>
 #include <thread>
 
 namespace ui {
+
+static_assert(net::LinkTiming{}.quoteReadPause == market::MarketFeedWorker::kCycle,
+              "the market links' reads land just before the market cycles");
+// How long after the reads' grid point a market cycle runs: the reads of all links are done.
+constexpr std::chrono::milliseconds kAfterReads{10};
 
 ClientSession::ClientSession(platform::MessageSink& window, net::CNetwork::StampSource stamp,
                              Settings settings)
@@ -30,11 +37,14 @@ void ClientSession::start(const net::SessionInfo& session) {
     }
     // One thread runs every market link's cycle in turn and hands the window all their quotes at
     // once: one wake of the window (and one repaint of the board) per 100 ms, not one per link.
+    // The cycles run just after the links' reads, which share the cycle's grid.
     marketCycles_.start("market-feed", [this] {
         for (auto& worker : markets_) worker->runCycle(marketBatch_);
         window_.sendAll(marketBatch_);
         marketBatch_.clear();
-        return market::MarketFeedWorker::kCycle;
+        const auto now = std::chrono::steady_clock::now();
+        const auto next = platform::nextGridPoint(now, market::MarketFeedWorker::kCycle);
+        return std::chrono::ceil<std::chrono::milliseconds>(next + kAfterReads - now);
     });
     if (trade != nullptr) {
         trade_ = std::make_unique<net::TradeFeedWorker>(
