@@ -280,10 +280,20 @@ struct TcpClient::Impl : std::enable_shared_from_this<Impl> {
         // one wake of the thread.
         const std::chrono::milliseconds pause{readPauseMs.load()};
         if (pause.count() <= 0 || n == readBuffer.size()) return readNext(expected);
+        setReadLowWater(kPauseLowWater);
         readTimer.expires_at(nextGridPoint(std::chrono::steady_clock::now(), pause));
         readTimer.async_wait([self = shared_from_this(), expected](const asio::error_code& error) {
-            if (!error) self->readNext(expected);
+            if (error) return;
+            self->setReadLowWater(1);
+            self->readNext(expected);
         });
+    }
+
+    // While a read pauses, the socket does not report what arrives (each arrival would wake the
+    // thread for nothing) until this much waits; a close or an error is still reported.
+    static constexpr int kPauseLowWater = 32 * 1024;
+    void setReadLowWater(int bytes) {
+        ::setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVLOWAT, &bytes, sizeof bytes);
     }
 
     // On the network thread: queues the bytes and starts writing when nothing is in flight.

@@ -144,7 +144,11 @@ TEST(TcpClient, AReadPauseGathersSmallWritesIntoFewReadsAndStillSeesTheClose) {
     }
     EXPECT_TRUE(recorder.waitForReceived(all));
     EXPECT_LE(recorder.reads, 3);  // the first read, then what the pauses gathered
-    peer.closeClient();            // during a pause: seen by the read after it
+    // A few bytes after the pauses found nothing more: the read waiting for them sees them.
+    std::this_thread::sleep_for(700ms);
+    peer.sendToClient("late;");
+    EXPECT_TRUE(recorder.waitForReceived(all + "late;"));
+    peer.closeClient();  // during a pause: seen by the read after it
     EXPECT_TRUE(recorder.waitForEvent("close"));
 }
 
