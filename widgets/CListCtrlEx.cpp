@@ -40,12 +40,15 @@ void CListCtrlEx::flashCell(int row, int column, common::ColorRef colour) {
     // The changed text has asked for the cell's repaint already. Flashes started between two
     // fade steps share the time of the last step (or of the first flash after a pause): a
     // fast market starts thousands a cycle.
-    const auto now = static_cast<std::uint32_t>(clock_.elapsed());
     if (!flashTimer_.isActive()) {
-        flashNow_ = now;
-    } else if (now - flashNow_ >= kFadeRideMs) {
-        fadeFlashes();
-        flashTimer_.start();
+        flashNow_ = static_cast<std::uint32_t>(clock_.elapsed());
+    } else if (!rideChecked_) {
+        // The clock is read for the first flash after a repaint only, not for every cell.
+        rideChecked_ = true;
+        if (static_cast<std::uint32_t>(clock_.elapsed()) - flashNow_ >= kFadeRideMs) {
+            fadeFlashes();
+            flashTimer_.start();
+        }
     }
     cell.flashStart = flashNow_ + 1;
     cell.flashColour = colour;
@@ -526,6 +529,7 @@ const GlyphTable& CListCtrlEx::glyphTableFor(const QFont& font) {
 
 void CListCtrlEx::paintEvent(QPaintEvent* event) {
     QPainter screen(this);
+    rideChecked_ = false;
     if (!flashingRows_.empty()) paintNow_ = static_cast<std::uint32_t>(clock_.elapsed());
     const QRegion& dirty = event->region();
     const QRect bounds = dirty.boundingRect();

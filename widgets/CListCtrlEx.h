@@ -187,6 +187,7 @@ class CListCtrlEx : public QWidget {
     QTimer flashTimer_;
     std::uint32_t flashNow_ = 0;     // the time flashes start at: of the last fade step
     std::uint32_t paintNow_ = 0;     // of the paint that runs
+    bool rideChecked_ = false;       // whether a flash since the last paint asked for a step
     std::vector<int> flashingRows_;  // rows with a flashing cell, each once
     std::vector<char> rowFlashing_;  // by row
 };
