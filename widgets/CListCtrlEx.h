@@ -84,13 +84,7 @@ class CListCtrlEx : public QWidget {
 
     // A changed value: the cell's background turns `colour` and fades back over kFlashMs; its
     // text shows white while the colour is strong. Moving rows ends every flash.
-    // Fading steps ride along with the changes: a flash that starts kFadeRideMs or more after
-    // the last step takes the next step at once, in the repaint the change asks for anyway, so a
-    // list fed in cycles of about 100 ms repaints once a cycle. Without changes the fade steps
-    // every kFadeQuietMs.
     static constexpr int kFlashMs = 300;
-    static constexpr std::uint32_t kFadeRideMs = 80;
-    static constexpr int kFadeQuietMs = 120;
     void flashCell(int row, int column, common::ColorRef colour);
     int flashingRows() const { return static_cast<int>(flashingRows_.size()); }
 
@@ -119,6 +113,13 @@ class CListCtrlEx : public QWidget {
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
+    // Fading steps ride along with the changes: a flash that starts kFadeRideMs or more after
+    // the last step takes the next step at once, in the repaint the change asks for anyway, so a
+    // list fed in cycles of about 100 ms repaints once a cycle. Without changes the fade steps
+    // every kFadeQuietMs.
+    static constexpr std::uint32_t kFadeRideMs = 80;
+    static constexpr int kFadeQuietMs = 120;
+
     int rowAt(int y) const;
     int rowsTop() const;  // below the border and the header
     QRect rowRect(int row) const;
