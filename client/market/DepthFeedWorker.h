@@ -27,6 +27,7 @@ class DepthFeedWorker {
 
     // The link to follow, or none. Safe from any thread, and never waits for a delivery.
     void setLink(net::LinkFeed* link, std::uint64_t tag = 0);
+    // Runs the cycles on a thread of its own; a session runs them on its feed thread instead.
     void start();
     void stop();
 

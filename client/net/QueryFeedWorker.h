@@ -23,6 +23,7 @@ class QueryFeedWorker {
                     std::chrono::milliseconds step = std::chrono::milliseconds(100));
     ~QueryFeedWorker();
 
+    // Runs the cycles on a thread of its own; a session runs them on its feed thread instead.
     void start();
     void stop();
     void runCycle();

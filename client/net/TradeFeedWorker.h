@@ -19,6 +19,7 @@ class TradeFeedWorker {
                     StopLinks stopTrade, StopLinks stopQuery);
     ~TradeFeedWorker();
 
+    // Runs the cycles on a thread of its own; a session runs them on its feed thread instead.
     void start();
     void stop();
     void runCycle();

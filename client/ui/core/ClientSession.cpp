@@ -35,33 +35,36 @@ void ClientSession::start(const net::SessionInfo& session) {
         markets_.back()->setTradingHours(settings_.tradingHours);
         markets_.back()->shareContractBudget(&contractsLeft_);
     }
-    // One thread runs every market link's cycle in turn and hands the window all their quotes at
-    // once: one wake of the window (and one repaint of the board) per 100 ms, not one per link.
-    // The cycles run just after the links' reads, which share the cycle's grid.
-    marketCycles_.start("market-feed", [this] {
-        for (auto& worker : markets_) worker->runCycle(marketBatch_);
-        window_.sendAll(marketBatch_);
-        marketBatch_.clear();
-        const auto now = std::chrono::steady_clock::now();
-        const auto next = platform::nextGridPoint(now, market::MarketFeedWorker::kCycle);
-        return std::chrono::ceil<std::chrono::milliseconds>(next + kAfterReads - now);
-    });
-    if (trade != nullptr) {
+    if (trade != nullptr)
         trade_ = std::make_unique<net::TradeFeedWorker>(
             window_, *trade, account_, [trade] { trade->stop(); },
             [query] {
                 if (query) query->stop();
             });
-        trade_->start();
-    }
     depth_ = std::make_unique<market::DepthFeedWorker>(window_);
-    depth_->start();
-    if (query != nullptr) {
+    if (query != nullptr)
         query_ = std::make_unique<net::QueryFeedWorker>(
             window_, *query, account_,
             [query](const std::string& text) { return query->send(text); });
-        query_->start();
-    }
+    // One thread runs every consumer's cycle in turn, just after the links' reads, which share
+    // the cycle's grid: one wake for all of them per 100 ms, not one per consumer. The market
+    // links' quotes reach the window at once: one wake of the window (and one repaint of the
+    // board) per cycle, not one per link.
+    feedCycles_.start("feeds", [this] {
+        runFeedCycle();
+        const auto now = std::chrono::steady_clock::now();
+        const auto next = platform::nextGridPoint(now, market::MarketFeedWorker::kCycle);
+        return std::chrono::ceil<std::chrono::milliseconds>(next + kAfterReads - now);
+    });
+}
+
+void ClientSession::runFeedCycle() {
+    for (auto& worker : markets_) worker->runCycle(marketBatch_);
+    window_.sendAll(marketBatch_);
+    marketBatch_.clear();
+    depth_->runCycle();
+    if (trade_) trade_->runCycle();
+    if (query_) query_->runCycle();
 }
 
 bool ClientSession::followDepth(const std::string& code, std::uint64_t tag) {
@@ -87,10 +90,7 @@ void ClientSession::stop(const std::function<void()>& pump, const std::function<
     stopped_ = true;
     std::atomic<bool> stopping{true};
     std::thread stopper([&] {
-        marketCycles_.stop();
-        if (depth_) depth_->stop();
-        if (trade_) trade_->stop();
-        if (query_) query_->stop();
+        feedCycles_.stop();
         stopping = false;
     });
     const auto deadline = std::chrono::steady_clock::now() + settings_.stopLimit;

@@ -18,9 +18,9 @@
 namespace ui {
 
 // The logged-in session without its window: the typed links of the login reply and the workers
-// that drain them (one per market link, all run by one market thread; the TRADE and the QUERY
-// worker), and the account state they keep. Everything it learns reaches the window through its
-// message sink.
+// that drain them (one per market link, the depth worker, the TRADE and the QUERY worker, all run
+// by one feed thread), and the account state they keep. Everything it learns reaches the window
+// through its message sink.
 class ClientSession {
   public:
     struct Settings {
@@ -58,6 +58,8 @@ class ClientSession {
     std::size_t marketWorkers() const { return markets_.size(); }
 
   private:
+    void runFeedCycle();
+
     platform::MessageSink& window_;
     net::CNetwork::StampSource stamp_;
     Settings settings_;
@@ -66,7 +68,7 @@ class ClientSession {
     std::vector<std::unique_ptr<market::MarketFeedWorker>> markets_;
     std::atomic<std::size_t> contractsLeft_{market::MarketFeedWorker::kMaxSessionContracts};
     std::vector<platform::Message> marketBatch_;  // one market cycle's quotes, all links
-    platform::CycleThread marketCycles_;          // runs the market workers' cycles
+    platform::CycleThread feedCycles_;            // runs every worker's cycle
     std::unique_ptr<net::TradeFeedWorker> trade_;
     std::unique_ptr<net::QueryFeedWorker> query_;
     std::unique_ptr<market::DepthFeedWorker> depth_;
