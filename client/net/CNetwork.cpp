@@ -18,8 +18,8 @@ CNetwork::CNetwork(ServerEntry entry, LinkCredentials credentials, StampSource s
           machine_.timerFired(serial);
       }),
       transport_(*this) {
-    if (entry_.is(LinkType::Market)) transport_.setReadPause(timing.quoteReadPause);
-    if (entry_.is(LinkType::Depth)) transport_.setReadPause(timing.depthReadPause);
+    if (entry_.is(LinkType::Market) || entry_.is(LinkType::Depth))
+        transport_.setReadPause(timing.feedReadPause);
 }
 
 CNetwork::~CNetwork() {

@@ -14,13 +14,10 @@ struct LinkTiming {
     // Attempts through the login server are spaced, doubling from the first pause to the most.
     std::chrono::milliseconds fallbackFirst{1000};
     std::chrono::milliseconds fallbackMost{30000};
-    // Market links read at most this often, all on one grid of the steady clock: their worker
-    // takes the quotes every 100 ms anyway (its cycle just after the reads), and the network
-    // thread wakes once for all the links.
-    std::chrono::milliseconds quoteReadPause{100};
-    // A depth link reads twice as often (on the same grid): its worker's cycles are not tied to
-    // the reads, and the depth panel keeps its freshness.
-    std::chrono::milliseconds depthReadPause{50};
+    // Market and depth links read at most this often, all on one grid of the steady clock: their
+    // workers take what came every 100 ms anyway (their cycle just after the reads), and the
+    // network thread wakes once for all the links.
+    std::chrono::milliseconds feedReadPause{100};
 };
 
 // What the link login machine asks of the link that drives it. Every call happens inside one

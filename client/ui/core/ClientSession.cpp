@@ -7,9 +7,9 @@
 
 namespace ui {
 
-static_assert(net::LinkTiming{}.quoteReadPause == market::MarketFeedWorker::kCycle,
-              "the market links' reads land just before the market cycles");
-// How long after the reads' grid point a market cycle runs: the reads of all links are done.
+static_assert(net::LinkTiming{}.feedReadPause == market::MarketFeedWorker::kCycle,
+              "the market and depth links' reads land just before the feed cycles");
+// How long after the reads' grid point a feed cycle runs: the reads of all links are done.
 constexpr std::chrono::milliseconds kAfterReads{10};
 
 ClientSession::ClientSession(platform::MessageSink& window, net::CNetwork::StampSource stamp,
