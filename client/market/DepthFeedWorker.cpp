@@ -29,21 +29,30 @@ void DepthFeedWorker::stop() {
 }
 
 bool DepthFeedWorker::runCycle() {
+    if (!applyInbound()) return false;
+    window_.send(kDepthBookMessage, bookTag_, reinterpret_cast<platform::LParam>(&book_));
+    return true;
+}
+
+bool DepthFeedWorker::runCycle(std::vector<platform::Message>& gathered) {
+    if (!applyInbound()) return false;
+    gathered.push_back({kDepthBookMessage, bookTag_, reinterpret_cast<platform::LParam>(&book_)});
+    return true;
+}
+
+bool DepthFeedWorker::applyInbound() {
     net::InboundBatch messages;
-    std::uint64_t tag = 0;
     bool reset = false;
     {
         std::lock_guard lock(linkMutex_);
         if (link_ == nullptr) return false;
         messages = link_->takeInbound();
         reset = !link_->isConnected() || std::exchange(resetBook_, false);
-        tag = tag_;
+        bookTag_ = tag_;
     }
     if (reset) book_.reset();
-    if (messages.empty()) return false;
     for (const net::InboundMessage& message : messages) book_.apply(message.body);
-    window_.send(kDepthBookMessage, tag, reinterpret_cast<platform::LParam>(&book_));
-    return true;
+    return !messages.empty();
 }
 
 }  // namespace market

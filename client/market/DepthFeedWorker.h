@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 namespace market {
 
@@ -33,13 +34,20 @@ class DepthFeedWorker {
 
     // One cycle; true when messages were taken (the loop sleeps otherwise).
     bool runCycle();
+    // One cycle whose book is added to `gathered` rather than sent: the caller hands it to the
+    // window (it stays untouched until this worker's next cycle).
+    bool runCycle(std::vector<platform::Message>& gathered);
     const DepthBook& book() const { return book_; }
 
   private:
+    // Takes the link's messages into the book; true when there were any.
+    bool applyInbound();
+
     platform::MessageSink& window_;
     std::mutex linkMutex_;
     net::LinkFeed* link_ = nullptr;
     std::uint64_t tag_ = 0;
+    std::uint64_t bookTag_ = 0;  // the tag of the link the book was taken from
     bool resetBook_ = false;
     DepthBook book_;
     platform::CycleThread cycles_;

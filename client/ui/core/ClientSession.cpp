@@ -47,9 +47,9 @@ void ClientSession::start(const net::SessionInfo& session) {
             window_, *query, account_,
             [query](const std::string& text) { return query->send(text); });
     // One thread runs every consumer's cycle in turn, just after the links' reads, which share
-    // the cycle's grid: one wake for all of them per 100 ms, not one per consumer. The market
-    // links' quotes reach the window at once: one wake of the window (and one repaint of the
-    // board) per cycle, not one per link.
+    // the cycle's grid: one wake for all of them per 100 ms, not one per consumer. The quotes of
+    // all market links and the depth book reach the window at once: one wake of the window (and
+    // one repaint of the board and the depth panel) per cycle, not one per link.
     feedCycles_.start("feeds", [this] {
         runFeedCycle();
         const auto now = std::chrono::steady_clock::now();
@@ -59,10 +59,10 @@ void ClientSession::start(const net::SessionInfo& session) {
 }
 
 void ClientSession::runFeedCycle() {
-    for (auto& worker : markets_) worker->runCycle(marketBatch_);
-    window_.sendAll(marketBatch_);
-    marketBatch_.clear();
-    depth_->runCycle();
+    for (auto& worker : markets_) worker->runCycle(windowBatch_);
+    depth_->runCycle(windowBatch_);
+    window_.sendAll(windowBatch_);
+    windowBatch_.clear();
     if (trade_) trade_->runCycle();
     if (query_) query_->runCycle();
 }

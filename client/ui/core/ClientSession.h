@@ -67,7 +67,7 @@ class ClientSession {
     std::unique_ptr<net::LinkRegistry> links_;
     std::vector<std::unique_ptr<market::MarketFeedWorker>> markets_;
     std::atomic<std::size_t> contractsLeft_{market::MarketFeedWorker::kMaxSessionContracts};
-    std::vector<platform::Message> marketBatch_;  // one market cycle's quotes, all links
+    std::vector<platform::Message> windowBatch_;  // one cycle's quotes (all links) and depth book
     platform::CycleThread feedCycles_;            // runs every worker's cycle
     std::unique_ptr<net::TradeFeedWorker> trade_;
     std::unique_ptr<net::QueryFeedWorker> query_;

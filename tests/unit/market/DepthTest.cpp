@@ -53,4 +53,25 @@ TEST(DepthFeedWorker, SendsTheBookAfterACycleWithMessagesAndResetsOnLoss) {
     EXPECT_EQ(books.back().asks[1].price, "45.60");
 }
 
+TEST(DepthFeedWorker, AGatheringCycleAddsTheBookWithItsLinksTagInsteadOfSending) {
+    testing_support::RecordingSink window;
+    testing_support::FakeLink first, second;
+    market::DepthFeedWorker worker(window);
+    std::vector<platform::Message> gathered;
+    worker.setLink(&first, 5);
+    EXPECT_FALSE(worker.runCycle(gathered));
+    first.push("[0][1][1][45.50][3]@");
+    EXPECT_TRUE(worker.runCycle(gathered));
+    worker.setLink(&second, 6);
+    second.push("[0][1][1][12.00][1]@");
+    EXPECT_TRUE(worker.runCycle(gathered));
+
+    EXPECT_TRUE(window.messagesOf(market::kDepthBookMessage).empty());
+    ASSERT_EQ(gathered.size(), 2u);
+    EXPECT_EQ(gathered[0].message, market::kDepthBookMessage);
+    EXPECT_EQ(gathered[0].wParam, 5u);
+    EXPECT_EQ(gathered[1].wParam, 6u);
+    EXPECT_EQ(reinterpret_cast<const DepthBook*>(gathered[1].lParam)->bids[0].price, "12.00");
+}
+
 }  // namespace
