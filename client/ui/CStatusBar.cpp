@@ -1,5 +1,6 @@
 #include "client/ui/CStatusBar.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 CStatusBar::CStatusBar(QWidget* parent) : QWidget(parent) {
@@ -9,13 +10,13 @@ CStatusBar::CStatusBar(QWidget* parent) : QWidget(parent) {
 void CStatusBar::setPaneText(int pane, const QString& text) {
     if (pane < 0 || pane >= 4 || texts_[static_cast<size_t>(pane)] == text) return;
     texts_[static_cast<size_t>(pane)] = text;
-    update(QRect(pane * width() / 4, 0, width() / 4 + 1, height()));
+    update(paneRect(pane));
 }
 
 void CStatusBar::setStandingNotice(int pane, const QString& text) {
     if (pane < 0 || pane >= 4 || standing_[static_cast<size_t>(pane)] == text) return;
     standing_[static_cast<size_t>(pane)] = text;
-    update(QRect(pane * width() / 4, 0, width() / 4 + 1, height()));
+    update(paneRect(pane));
 }
 
 QString CStatusBar::paneText(int pane) const {
@@ -24,12 +25,13 @@ QString CStatusBar::paneText(int pane) const {
     return texts_[at].isEmpty() ? standing_[at] : texts_[at];
 }
 
-void CStatusBar::paintEvent(QPaintEvent*) {
+void CStatusBar::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    p.fillRect(rect(), QColor(240, 240, 240));
-    const int paneWidth = width() / 4;
+    p.fillRect(event->rect(), QColor(240, 240, 240));
     for (int i = 0; i < 4; ++i) {
-        const QRect pane(i * paneWidth, 0, paneWidth, height());
+        const QRect pane = paneRect(i);
+        // The clock repaints its own pane only: the other panes' texts are not laid out again.
+        if (!event->rect().intersects(pane)) continue;
         p.setPen(QColor(160, 160, 160));
         p.drawRect(pane.adjusted(1, 2, -2, -3));
         p.setPen(Qt::black);

@@ -17,6 +17,8 @@ class CStatusBar : public QWidget {
     void paintEvent(QPaintEvent*) override;
 
   private:
+    QRect paneRect(int pane) const { return {pane * (width() / 4), 0, width() / 4, height()}; }
+
     std::array<QString, 4> texts_;
     std::array<QString, 4> standing_;
 };
