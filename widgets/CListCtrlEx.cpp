@@ -40,16 +40,10 @@ void CListCtrlEx::flashCell(int row, int column, common::ColorRef colour) {
     // The changed text has asked for the cell's repaint already. Flashes started between two
     // fade steps share the time of the last step (or of the first flash after a pause): a
     // fast market starts thousands a cycle.
-    if (!flashTimer_.isActive()) {
+    if (!flashTimer_.isActive())
         flashNow_ = static_cast<std::uint32_t>(clock_.elapsed());
-    } else if (!rideChecked_) {
-        // The clock is read for the first flash after a repaint only, not for every cell.
-        rideChecked_ = true;
-        if (static_cast<std::uint32_t>(clock_.elapsed()) - flashNow_ >= kFadeRideMs) {
-            fadeFlashes();
-            flashTimer_.start();
-        }
-    }
+    else
+        rideFade();
     cell.flashStart = flashNow_ + 1;
     cell.flashColour = colour;
     if (rowFlashing_.size() != rows_.size()) rowFlashing_.resize(rows_.size());
@@ -64,6 +58,16 @@ int CListCtrlEx::flashStrength(const Cell& cell, std::uint32_t now) const {
     if (cell.flashStart == 0) return 0;
     const auto age = static_cast<std::int64_t>(now) + 1 - cell.flashStart;
     return age >= kFlashMs ? 0 : static_cast<int>(100 - age * 100 / kFlashMs);
+}
+
+// A repaint asked for anyway takes the fade's next step along when it is due. The clock is read
+// for the first repaint asked for after a paint only, not for every cell.
+void CListCtrlEx::rideFade() {
+    if (rideChecked_ || !flashTimer_.isActive()) return;
+    rideChecked_ = true;
+    if (static_cast<std::uint32_t>(clock_.elapsed()) - flashNow_ < kFadeRideMs) return;
+    fadeFlashes();
+    flashTimer_.start();
 }
 
 // Repaints the flashing cells of the rows in view (one span a row) and forgets the flashes that
@@ -378,7 +382,9 @@ int CListCtrlEx::rowAt(int y) const {
 void CListCtrlEx::repaintRow(int row) {
     if (row < 0 || row >= rowCount()) return;
     const QRect rect = rowRect(row);
-    if (rect.bottom() >= rowsTop() && rect.top() < height()) update(rect);
+    if (rect.bottom() < rowsTop() || rect.top() >= height()) return;
+    update(rect);
+    rideFade();
 }
 
 void CListCtrlEx::repaintColumns(int row, int first, int last) {
@@ -390,6 +396,7 @@ void CListCtrlEx::repaintColumns(int row, int first, int last) {
     for (int c = first; c <= last && c < columnCount(); ++c)
         right += columns_[static_cast<size_t>(c)].width;
     update(QRect(left, rect.y(), right - left, rect.height()));
+    rideFade();
 }
 
 void CListCtrlEx::layoutChildren() {

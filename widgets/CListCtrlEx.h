@@ -113,10 +113,10 @@ class CListCtrlEx : public QWidget {
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
-    // Fading steps ride along with the changes: a flash that starts kFadeRideMs or more after
-    // the last step takes the next step at once, in the repaint the change asks for anyway, so a
-    // list fed in cycles of about 100 ms repaints once a cycle. Without changes the fade steps
-    // every kFadeQuietMs.
+    // Fading steps ride along with the changes: a change in view kFadeRideMs or more after the
+    // last step takes the next step at once, in the repaint the change asks for anyway, so a
+    // list fed in cycles of about 100 ms repaints once a cycle, also in a cycle that changes no
+    // price. Without changes in view the fade steps every kFadeQuietMs.
     static constexpr std::uint32_t kFadeRideMs = 80;
     static constexpr int kFadeQuietMs = 120;
 
@@ -138,6 +138,7 @@ class CListCtrlEx : public QWidget {
     const QFont& fontOfColumn(int column) const;
     // Percent, 0 when not flashing; `now` in ms of `clock_`.
     int flashStrength(const Cell& cell, std::uint32_t now) const;
+    void rideFade();
     void fadeFlashes();
     void endFlashes();
 
@@ -188,7 +189,7 @@ class CListCtrlEx : public QWidget {
     QTimer flashTimer_;
     std::uint32_t flashNow_ = 0;     // the time flashes start at: of the last fade step
     std::uint32_t paintNow_ = 0;     // of the paint that runs
-    bool rideChecked_ = false;       // whether a flash since the last paint asked for a step
+    bool rideChecked_ = false;       // whether a repaint since the last paint asked for a step
     std::vector<int> flashingRows_;  // rows with a flashing cell, each once
     std::vector<char> rowFlashing_;  // by row
 };

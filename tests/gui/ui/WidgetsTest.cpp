@@ -16,8 +16,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTest>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -115,6 +119,42 @@ TEST(CListCtrlEx, HeaderClicksMovedRowsAndFlashes) {
     EXPECT_GT(pixel(testing_support::grabWidget(list), cell.x(), cell.y()).red(), 60);
     EXPECT_TRUE(testing_support::pumpUntil([&] { return list.flashingRows() == 0; }, 2000));
     EXPECT_EQ(pixel(testing_support::grabWidget(list), cell.x(), cell.y()), QColor(0, 0, 0));
+}
+
+// The regions a widget is asked to paint.
+class PaintRecorder : public QObject {
+  public:
+    explicit PaintRecorder(QWidget& widget) { widget.installEventFilter(this); }
+    QRegion painted;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+// A change in view repaints a fading cell's due step with it, also when the change flashes
+// nothing: a list fed once a cycle paints once a cycle, not again for the fade in between.
+TEST(CListCtrlEx, AChangeInViewTakesTheDueFadeStepAlong) {
+    CListCtrlEx list;
+    list.resize(300, 200);
+    list.insertColumn(0, QStringLiteral("名称"), 100);
+    list.insertColumn(1, QStringLiteral("价"), 100);
+    list.setRowHeight(20);
+    for (int r = 0; r < 4; ++r) list.insertRow(r);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    list.flashCell(2, 1, common::rgb(150, 0, 0));
+    QCoreApplication::processEvents();
+    // Past the step's ride-along time, short of the quiet step's timer.
+    std::this_thread::sleep_for(std::chrono::milliseconds(90));
+    PaintRecorder recorder(list);
+    list.setItemText(0, 0, QStringLiteral("x"));
+    QCoreApplication::processEvents();
+    const int rowsTop = list.header().headerHeight();
+    EXPECT_TRUE(recorder.painted.contains(QPoint(150, rowsTop + 2 * 20 + 10)));
+    EXPECT_TRUE(recorder.painted.contains(QPoint(50, rowsTop + 10)));
 }
 
 // With the border style the list draws its coloured border around everything and keeps its
