@@ -408,16 +408,22 @@ void CQuodeskDlg::startLinks() {
     startClockDisplay();
 }
 
-// The server clock in status pane 3, refreshed every 300 ms on the window thread.
+// The server clock in status pane 3, refreshed every 300 ms on the window thread; while quotes
+// come the refresh rides along with their hand-over (see onQuoteBlock), so the window wakes once
+// a cycle and paints the clock with the quotes.
 void CQuodeskDlg::startClockDisplay() {
-    auto* timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, [this, shown = std::string()]() mutable {
-        const std::string text = "服务器时间:  " + clock_.serverDateTime();
-        if (text == shown || status_ == nullptr) return;
-        shown = text;
-        status_->setPaneText(3, utf8(text));
-    });
-    timer->start(300);
+    clockTimer_.setInterval(kClockRefreshMs);
+    connect(&clockTimer_, &QTimer::timeout, this, [this] { showServerClock(); });
+    showServerClock();
+}
+
+void CQuodeskDlg::showServerClock() {
+    clockTimer_.start();
+    clockShown_.start();
+    const std::string text = "服务器时间:  " + clock_.serverDateTime();
+    if (text == shownClock_ || status_ == nullptr) return;
+    shownClock_ = text;
+    status_->setPaneText(3, utf8(text));
 }
 
 void CQuodeskDlg::layout() {
@@ -659,6 +665,7 @@ void CQuodeskDlg::onContractList(const net::ContractListHeader& header,
 }
 
 void CQuodeskDlg::onQuoteBlock(const market::QuoteBlock& block) {
+    if (clockShown_.isValid() && clockShown_.elapsed() >= kClockRideMs) showServerClock();
     noteStaleLink(block.link, block.linkDown != 0);
     std::size_t group = 0, row = 0;
     if (!groups_.updateQuote(block.quote, group, row, block.linkDown != 0)) return;

@@ -16,6 +16,9 @@
 #include "platform/ManualResetEvent.h"
 #include "platform/gui/MsgWindow.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -88,7 +91,12 @@ class CQuodeskDlg : public platform::MsgWindow {
     void noteStaleLink(const void* link, bool stale);
     void refreshPage(std::size_t group);
     int precisionOfGroup(std::size_t group) const;
+    // The server clock's refresh, and the least time after one that a quote hand-over takes the
+    // next one along (the feed's cycle is 100 ms).
+    static constexpr int kClockRefreshMs = 300;
+    static constexpr int kClockRideMs = 80;
     void startClockDisplay();
+    void showServerClock();
     void onViewKey(int key);
     CQuoteBoardDlg* newPage();
     void showBoardMenu(const std::string& code, QPoint at);
@@ -116,6 +124,9 @@ class CQuodeskDlg : public platform::MsgWindow {
     CTabCtrlEx* tabs_ = nullptr;
     CTradeDlg* trade_ = nullptr;
     CStatusBar* status_ = nullptr;
+    QTimer clockTimer_;         // refreshes the server clock when no quotes come
+    QElapsedTimer clockShown_;  // since the server clock was last refreshed
+    std::string shownClock_;
     bool tradeShown_ = true;
     QWidget* dragLine_ = nullptr;  // the splitter's line while it is dragged
     bool dragging_ = false;
