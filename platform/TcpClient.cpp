@@ -77,6 +77,7 @@ struct TcpClient::Impl : std::enable_shared_from_this<Impl> {
         readTimer.cancel();
         socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
         socket.close(ignored);
+        lowWater = 1;
         dropOutbox();
     }
 
@@ -261,6 +262,7 @@ struct TcpClient::Impl : std::enable_shared_from_this<Impl> {
 
     void readNext(std::uint64_t expected) {
         if (!current(expected)) return;
+        setReadLowWater(1);
         socket.async_read_some(
             asio::buffer(readBuffer),
             [self = shared_from_this(), expected](const asio::error_code& error, std::size_t n) {
@@ -279,20 +281,46 @@ struct TcpClient::Impl : std::enable_shared_from_this<Impl> {
         // arrives meanwhile comes in one read, and every client with that pause reads then, in
         // one wake of the thread.
         const std::chrono::milliseconds pause{readPauseMs.load()};
-        if (pause.count() <= 0 || n == readBuffer.size()) return readNext(expected);
+        if (pause.count() <= 0) return readNext(expected);
+        if (n == readBuffer.size()) {
+            asio::post(network.io(),
+                       [self = shared_from_this(), expected] { self->readPaused(expected); });
+            return;
+        }
+        waitForGridPoint(expected, pause);
+    }
+
+    void waitForGridPoint(std::uint64_t expected, std::chrono::milliseconds pause) {
         setReadLowWater(kPauseLowWater);
         readTimer.expires_at(nextGridPoint(std::chrono::steady_clock::now(), pause));
         readTimer.async_wait([self = shared_from_this(), expected](const asio::error_code& error) {
-            if (error) return;
-            self->setReadLowWater(1);
-            self->readNext(expected);
+            if (!error) self->readPaused(expected);
         });
     }
 
+    // At a point of the grid: takes what has come, without waiting for more; when nothing has,
+    // waits for the next point. The socket reports no arrivals meanwhile, so no read is left
+    // waiting on it, and its low-water mark stays raised from one point to the next.
+    void readPaused(std::uint64_t expected) {
+        if (!current(expected)) return;
+        const std::chrono::milliseconds pause{readPauseMs.load()};
+        if (pause.count() <= 0) return readNext(expected);
+        asio::error_code error;
+        if (!socket.non_blocking()) socket.non_blocking(true, error);
+        const std::size_t n = error ? 0 : socket.read_some(asio::buffer(readBuffer), error);
+        if (error == asio::error::would_block || error == asio::error::try_again)
+            return waitForGridPoint(expected, pause);
+        onRead(expected, error, n);
+    }
+
     // While a read pauses, the socket does not report what arrives (each arrival would wake the
-    // thread for nothing) until this much waits; a close or an error is still reported.
+    // thread for nothing) until this much waits; a close or an error is found by the read at the
+    // next grid point.
     static constexpr int kPauseLowWater = 32 * 1024;
+    int lowWater = 1;  // the socket's; a new socket's is 1
     void setReadLowWater(int bytes) {
+        if (bytes == lowWater) return;
+        lowWater = bytes;
         ::setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVLOWAT, &bytes, sizeof bytes);
     }
 
