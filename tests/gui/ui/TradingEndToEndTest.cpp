@@ -138,6 +138,11 @@ class TradingEndToEnd : public ::testing::Test {
             out.push_back(row[ui::kStateColumn]);
         return out;
     }
+    std::string statesText() {
+        std::string text = "states:";
+        for (const std::string& state : states()) text += " " + common::gbkToUtf8(state);
+        return text;
+    }
     std::size_t countOf(const std::string& state) {
         const auto all = states();
         return static_cast<std::size_t>(std::count(all.begin(), all.end(), gbk(state)));
@@ -529,8 +534,10 @@ TEST_F(RealAccountTrading, OrdersFillAndThePasswordChangesWithinItsLengths) {
     const QString board = prices();
     EXPECT_TRUE(pumpUntil([&] { return prices() != board; }, kLimitMs));
     EXPECT_TRUE(pumpUntil([&] { return positions().list().rowCount() == 1; }, kLimitMs));
+    // The day's first order is listed again, then a second one fills beside it.
+    ASSERT_TRUE(pumpUntil([&] { return countOf("已成交") == 1; }, kLimitMs)) << statesText();
     order(0, QStringLiteral("1"));
-    EXPECT_TRUE(pumpUntil([&] { return countOf("已成交") == 1; }, kLimitMs));
+    EXPECT_TRUE(pumpUntil([&] { return countOf("已成交") == 2; }, kLimitMs)) << statesText();
     EXPECT_TRUE(boxes.texts().empty());
 }
 
