@@ -298,9 +298,9 @@ struct TcpClient::Impl : std::enable_shared_from_this<Impl> {
         });
     }
 
-    // At a point of the grid: takes what has come, without waiting for more; when nothing has,
-    // waits for the next point. The socket reports no arrivals meanwhile, so no read is left
-    // waiting on it, and its low-water mark stays raised from one point to the next.
+    // At a point of the grid: takes what has come, without waiting for more, and the socket's
+    // low-water mark stays raised from one point to the next. When nothing has come, the read
+    // waits for the next arrival instead: a quiet link wakes nobody until it speaks.
     void readPaused(std::uint64_t expected) {
         if (!current(expected)) return;
         const std::chrono::milliseconds pause{readPauseMs.load()};
@@ -309,7 +309,7 @@ struct TcpClient::Impl : std::enable_shared_from_this<Impl> {
         if (!socket.non_blocking()) socket.non_blocking(true, error);
         const std::size_t n = error ? 0 : socket.read_some(asio::buffer(readBuffer), error);
         if (error == asio::error::would_block || error == asio::error::try_again)
-            return waitForGridPoint(expected, pause);
+            return readNext(expected);
         onRead(expected, error, n);
     }
 
