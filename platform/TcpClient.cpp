@@ -247,6 +247,9 @@ struct TcpClient::Impl : std::enable_shared_from_this<Impl> {
         }
         connectTimer.cancel();
         setKeepAlive();
+        // Paused reads take what has come without waiting; asynchronous reads are not affected.
+        asio::error_code ignored;
+        socket.non_blocking(true, ignored);
         // The connect report comes before a synchronous start returns, as callers rely on.
         report(expected, false, [&] { listener.onConnect(owner); });
         {
@@ -306,8 +309,7 @@ struct TcpClient::Impl : std::enable_shared_from_this<Impl> {
         const std::chrono::milliseconds pause{readPauseMs.load()};
         if (pause.count() <= 0) return readNext(expected);
         asio::error_code error;
-        if (!socket.non_blocking()) socket.non_blocking(true, error);
-        const std::size_t n = error ? 0 : socket.read_some(asio::buffer(readBuffer), error);
+        const std::size_t n = socket.read_some(asio::buffer(readBuffer), error);
         if (error == asio::error::would_block || error == asio::error::try_again)
             return readNext(expected);
         onRead(expected, error, n);
