@@ -5,6 +5,7 @@
 #include "platform/gui/QtText.h"
 
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -29,7 +30,9 @@ CListCtrlEx::CListCtrlEx(QWidget* parent)
     });
     scroll_->hide();
     hscroll_->hide();
-    clock_.start();
+    QElapsedTimer started;
+    started.start();
+    clock_ = [started] { return static_cast<std::uint32_t>(started.elapsed()); };
     flashTimer_.setInterval(kFadeQuietMs);
     connect(&flashTimer_, &QTimer::timeout, this, [this] { fadeFlashes(); });
 }
@@ -41,7 +44,7 @@ void CListCtrlEx::flashCell(int row, int column, common::ColorRef colour) {
     // fade steps share the time of the last step (or of the first flash after a pause): a
     // fast market starts thousands a cycle.
     if (!flashTimer_.isActive())
-        flashNow_ = static_cast<std::uint32_t>(clock_.elapsed());
+        flashNow_ = clock_();
     else
         rideFade();
     cell.flashStart = flashNow_ + 1;
@@ -65,7 +68,7 @@ int CListCtrlEx::flashStrength(const Cell& cell, std::uint32_t now) const {
 void CListCtrlEx::rideFade() {
     if (rideChecked_ || !flashTimer_.isActive()) return;
     rideChecked_ = true;
-    if (static_cast<std::uint32_t>(clock_.elapsed()) - flashNow_ < kFadeRideMs) return;
+    if (clock_() - flashNow_ < kFadeRideMs) return;
     fadeFlashes();
     flashTimer_.start();
 }
@@ -73,7 +76,7 @@ void CListCtrlEx::rideFade() {
 // Repaints the flashing cells of the rows in view (one span a row) and forgets the flashes that
 // ended.
 void CListCtrlEx::fadeFlashes() {
-    flashNow_ = static_cast<std::uint32_t>(clock_.elapsed());
+    flashNow_ = clock_();
     const int top = firstVisibleRow(), bottom = top + visibleRows();
     std::erase_if(flashingRows_, [this, top, bottom](int row) {
         bool flashing = false;
@@ -537,7 +540,7 @@ const GlyphTable& CListCtrlEx::glyphTableFor(const QFont& font) {
 void CListCtrlEx::paintEvent(QPaintEvent* event) {
     QPainter screen(this);
     rideChecked_ = false;
-    if (!flashingRows_.empty()) paintNow_ = static_cast<std::uint32_t>(clock_.elapsed());
+    if (!flashingRows_.empty()) paintNow_ = clock_();
     const QRegion& dirty = event->region();
     const QRect bounds = dirty.boundingRect();
     const int total = totalWidth();

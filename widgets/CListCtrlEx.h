@@ -5,7 +5,6 @@
 #include "widgets/ColouredBorder.h"
 #include "widgets/GlyphTable.h"
 
-#include <QElapsedTimer>
 #include <QFont>
 #include <QStaticText>
 #include <QTimer>
@@ -87,6 +86,9 @@ class CListCtrlEx : public QWidget {
     static constexpr int kFlashMs = 300;
     void flashCell(int row, int column, common::ColorRef colour);
     int flashingRows() const { return static_cast<int>(flashingRows_.size()); }
+    // The flashes' clock in milliseconds (a steady clock unless a test sets its own).
+    using Clock = std::function<std::uint32_t()>;
+    void setClock(Clock clock) { clock_ = std::move(clock); }
 
     int selectedRow() const { return selected_; }
     void selectRow(int row);
@@ -185,7 +187,7 @@ class CListCtrlEx : public QWidget {
     int selected_ = -1;
     ColouredBorder border_;
     int inset_ = 0;  // the border's width while the list has the border style
-    QElapsedTimer clock_;
+    Clock clock_;
     QTimer flashTimer_;
     std::uint32_t flashNow_ = 0;     // the time flashes start at: of the last fade step
     std::uint32_t paintNow_ = 0;     // of the paint that runs

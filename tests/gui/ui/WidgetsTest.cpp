@@ -20,9 +20,6 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include <chrono>
-#include <thread>
-
 namespace {
 
 QColor pixel(const QImage& image, int x, int y) {
@@ -138,6 +135,8 @@ class PaintRecorder : public QObject {
 // nothing: a list fed once a cycle paints once a cycle, not again for the fade in between.
 TEST(CListCtrlEx, AChangeInViewTakesTheDueFadeStepAlong) {
     CListCtrlEx list;
+    std::uint32_t now = 1000;
+    list.setClock([&now] { return now; });
     list.resize(300, 200);
     list.insertColumn(0, QStringLiteral("名称"), 100);
     list.insertColumn(1, QStringLiteral("价"), 100);
@@ -148,7 +147,7 @@ TEST(CListCtrlEx, AChangeInViewTakesTheDueFadeStepAlong) {
     list.flashCell(2, 1, common::rgb(150, 0, 0));
     QCoreApplication::processEvents();
     // Past the step's ride-along time, short of the quiet step's timer.
-    std::this_thread::sleep_for(std::chrono::milliseconds(90));
+    now += 90;
     PaintRecorder recorder(list);
     list.setItemText(0, 0, QStringLiteral("x"));
     QCoreApplication::processEvents();
