@@ -303,11 +303,13 @@ TEST(CLayerButton, BevelColoursAndNoFrameInModeThree) {
     EXPECT_EQ(pixel(image, 10, 1), QColor(0xE3, 0xE3, 0xE3));   // inner top-left
     EXPECT_EQ(pixel(image, 30, 5), QColor(0xF0, 0xF0, 0xF0));   // background
     button.setFocusPolicy(Qt::StrongFocus);
+    button.show();
+    button.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&button));
     button.setFocus();
+    ASSERT_TRUE(button.hasFocus());
     image = testing_support::grabWidget(button);
-    if (button.hasFocus()) {
-        EXPECT_EQ(pixel(image, 10, 0), QColor(0x00, 0x3C, 0x74));  // the bevel frame 0x743C00
-    }
+    EXPECT_EQ(pixel(image, 10, 0), QColor(0x00, 0x3C, 0x74));  // the bevel frame 0x743C00
     button.setFrameMode(3);
     image = testing_support::grabWidget(button);
     EXPECT_NE(pixel(image, 10, 0), QColor(0xA0, 0xA0, 0xA0));
