@@ -156,6 +156,7 @@ TEST(Quodesk, LogsInAndShowsTheLiveBoardOfTheFiveGroups) {
         threadsAfter.size() - qtPool - threadsBefore.size() + 1 + named(threadsBefore, "net-io");
     std::printf("FIGURE quodesk_threads_logged_in %zu\n", threads);
     std::printf("idle Qt image-pool threads beside them: %zu\n", qtPool);
+    EXPECT_LE(threads, 10u);  // the window, network, feed, fetch and render threads, a few spare
     // The system menu opens on a right click of the caption; its accelerator A opens the about
     // box, and Enter closes it.
     auto* caption = window.findChild<CCaptionBar*>();
