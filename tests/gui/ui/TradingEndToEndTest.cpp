@@ -312,7 +312,8 @@ TEST_F(TradingEndToEnd, DroppedLinksShowInTheStatusBarAndTheDeskListsComeBack) {
     setup.exchange->dropLinks(sim::TradeLink);
     ASSERT_TRUE(
         pumpUntil([&] { return pane(1) == QStringLiteral("交易服务器：正在重连"); }, kLimitMs));
-    EXPECT_EQ(window.tradePanel().notice(), QStringLiteral("交易服务器已断开, 正在重连中...！"));
+    // The desk covers the panel: its header is where the trader reads it.
+    EXPECT_EQ(desk().header().greeting, gbk("交易服务器已断开, 正在重连中...！"));
     EXPECT_TRUE(
         pumpUntil([&] { return pane(1) == QStringLiteral("交易服务器：连接成功"); }, kLimitMs));
 }
