@@ -112,7 +112,7 @@ TEST(Reliability, OrdersSurviveTradeLinkDrops) {
     };
 
     std::mt19937 random(20161213);
-    int lost = 0, duplicated = 0, sent = 0;
+    int missing = 0, duplicated = 0, sent = 0;
     double slowest = 0;
     for (int drop = 0; drop < kDrops; ++drop) {
         ASSERT_TRUE(pumpUntil(
@@ -126,27 +126,36 @@ TEST(Reliability, OrdersSurviveTradeLinkDrops) {
         ++sent;
         QTest::qWait(static_cast<int>(random() % 120));
         setup.exchange->dropLinks(sim::TradeLink);
+        // The drop is real: the exchange holds no TRADE link until the desk logs in again.
+        ASSERT_EQ(setup.exchange->loggedInLinks(sim::TradeLink), 0u) << "drop " << drop;
         // Back again: the desk asks for the orders and positions of its own.
-        ASSERT_TRUE(pumpUntil([&] { return !connected(); }, 3000) || connected());
-        ASSERT_TRUE(pumpUntil(connected, kLimitMs)) << "drop " << drop;
+        ASSERT_TRUE(pumpUntil(
+            [&] { return setup.exchange->loggedInLinks(sim::TradeLink) == 1 && connected(); },
+            kLimitMs))
+            << "drop " << drop;
         const auto back = Clock::now();
         const bool settled = pumpUntil([&] { return consistent() && samePositions(); }, 5000);
         EXPECT_TRUE(settled) << "drop " << drop;
         if (!settled) {
             const auto shown = deskOrders();
-            for (const std::string& id : exchangeOrders()) lost += shown.count(id) == 0 ? 1 : 0;
+            for (const std::string& id : exchangeOrders())
+                missing += shown.count(id) == 0 ? 1 : 0;
             for (const auto& [id, times] : shown) duplicated += times > 1 ? times - 1 : 0;
         }
         slowest = std::max(slowest, std::chrono::duration<double>(Clock::now() - back).count());
     }
-    const int resent =
-        std::max(0, static_cast<int>(exchangeOrders().size()) + undelivered() - sent);
+    // Every order typed is at the exchange or shown as never delivered: more is a resend, fewer
+    // a loss.
+    const int accounted = static_cast<int>(exchangeOrders().size()) + undelivered();
+    const int resent = std::max(0, accounted - sent);
+    const int lost = std::max(0, sent - accounted);
     std::printf(
         "FIGURE orders_lost %d\nFIGURE orders_duplicated %d\nFIGURE seconds_to_consistent %.2f\n"
         "FIGURE desk_orders_missing_after_reconnect %d\nFIGURE orders_resent %d\n",
-        lost, duplicated, slowest, lost, resent);
+        lost, duplicated, slowest, missing, resent);
     EXPECT_EQ(resent, 0);
     EXPECT_EQ(lost, 0);
+    EXPECT_EQ(missing, 0);
     EXPECT_EQ(duplicated, 0);
     EXPECT_TRUE(samePositions());
     window.shutDown();
