@@ -30,7 +30,11 @@ void installFontSubstitutions() {
         installedOf({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"), kCjkFamily});
     const QStringList latin = installedOf({QStringLiteral("DejaVu Sans"), kCjkFamily});
     QFont::insertSubstitutions(QStringLiteral("宋体"), cjk);
-    QFont::insertSubstitutions(QStringLiteral("新宋体"), cjk);
+    // Reports in 新宋体 pad their columns by byte count (a Chinese character two, a Latin one):
+    // they need a face whose Latin characters are half a Chinese one wide.
+    const QStringList fixedCjk = installedOf({QStringLiteral("WenQuanYi Zen Hei Mono"),
+                                              QStringLiteral("Noto Sans Mono CJK SC"), kCjkFamily});
+    QFont::insertSubstitutions(QStringLiteral("新宋体"), fixedCjk);
     QFont::insertSubstitutions(QStringLiteral("System"), cjk);
     QFont::insertSubstitutions(QStringLiteral("Arial"), arial + cjk);
     QFont::insertSubstitutions(QStringLiteral("Tahoma"), latin + cjk);

@@ -199,6 +199,42 @@ TEST_F(DeskTest, RowsButtonsAndNoticesReachTheirPages) {
     EXPECT_EQ(desk->header().greeting, gbk("张三，你好！"));
 }
 
+// The funds and history reports pad their columns by a character's byte count (a Chinese
+// character takes two): in the report's fixed-width face they line up.
+TEST_F(DeskTest, TheReportsColumnsLineUp) {
+    RichTextRecord report{kFormatAndAppend,
+                          gbk("资金余额:  X\nabcdefgh:  X\n12345678:  X"),
+                          gbk("新宋体"),
+                          0x000000,
+                          200,
+                          0};
+    desk->send(desk::kQueryFundsText, reinterpret_cast<platform::WParam>(&report), 0);
+    chooseNode(4);  // 查询
+    CRichEditCtrlEx& box = page<CFindDlg>(desk::kQueriesPage).page(CQueryPage::Funds).box();
+    ASSERT_TRUE(box.isVisible());
+    const QImage image = testing_support::grabWidget(box);
+    // The right edge of the ink of each line: the three X's end at one x.
+    std::vector<int> rightEdges;
+    int right = -1;
+    bool inLine = false;
+    for (int y = 0; y < image.height(); ++y) {
+        int rowRight = -1;
+        for (int x = 2; x < image.width() - 20; ++x)
+            if (image.pixelColor(x, y).lightness() < 128) rowRight = x;
+        if (rowRight >= 0) {
+            right = std::max(right, rowRight);
+            inLine = true;
+        } else if (inLine) {
+            rightEdges.push_back(right);
+            right = -1;
+            inLine = false;
+        }
+    }
+    ASSERT_EQ(rightEdges.size(), 3u);
+    EXPECT_EQ(rightEdges[0], rightEdges[1]);
+    EXPECT_EQ(rightEdges[1], rightEdges[2]);
+}
+
 TEST_F(DeskTest, PagesAnswerTheHostWithTheirRecords) {
     rows(desk::kOrdersRows,
          {{"t", "a", "CL1702", "M", gbk("卖"), "45", "1", "0", gbk("已下单"), "0", "0", "101"},
