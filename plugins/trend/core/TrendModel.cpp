@@ -206,7 +206,8 @@ GridLabel priceLabel(int k, int lines, double prevClose, double deviation, int p
     // Below the centre a line that stands for no price a market has is labelled "0.00".
     const bool outOfRange = k < 0 && (price < 0 || price > 999999);
     label.left = outOfRange ? "0.00" : common::roundPriceText(fixed(price), precision);
-    label.right = (k > 0 ? "+" : "-") + percent(k < 0 && price == 0 ? 0 : n * ratio * 100);
+    // A line at a price of 0 stands for no change to write a sign to.
+    label.right = k < 0 && price == 0 ? percent(0) : (k > 0 ? "+" : "-") + percent(n * ratio * 100);
     return label;
 }
 

@@ -162,6 +162,7 @@ TEST(TrendModel, PriceLabelsAroundThePreviousClose) {
     EXPECT_EQ(priceLabel(-2, 4, 100, 300, 2).left, "0.00");
     EXPECT_EQ(priceLabel(-2, 4, 100, 300, 2).right, "-300.00%");
     EXPECT_EQ(priceLabel(2, 4, 100, 300, 2).left, "400.00");
+    EXPECT_EQ(priceLabel(-2, 4, 100, 100, 2).right, "0.00%");  // the line at a price of 0
     EXPECT_EQ(priceLabel(2, 4, 200000, 1000000, 2).left, "1200000.00");
 }
 
