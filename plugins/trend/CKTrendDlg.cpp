@@ -360,18 +360,15 @@ void CKTrendDlg::paintTitle(QPainter& p) {
     } else {
         left(217, 262, QStringLiteral("--"), kLevel);
     }
-    const std::string& open = !title_.texts[4].empty() ? title_.texts[4] : header.open;
-    left(357, 412, priceText(open), colourAgainstClose(common::leadingNumber(open)));
-    // The day's high and low as the packet gave them, widened by the prices seen since.
-    const double high =
-        std::max(common::leadingNumber(header.high), minutes.empty() ? 0.0 : series_.highest());
-    const double low = header.low.empty() || minutes.empty()
-                           ? common::leadingNumber(header.low)
-                           : std::min(common::leadingNumber(header.low), series_.lowest());
-    left(447, 502, header.high.empty() && minutes.empty() ? QStringLiteral("--") : price(high),
-         colourAgainstClose(high));
-    left(537, 592, header.low.empty() && minutes.empty() ? QStringLiteral("--") : price(low),
-         colourAgainstClose(low));
+    // The open, and the day's high and low as the packet gave them; "--" is shown as it is.
+    const auto level = [&](int x0, int x1, const std::string& value) {
+        const bool none = value.empty() || value == "--";
+        left(x0, x1, none ? QStringLiteral("--") : priceText(value),
+             none ? kLevel : colourAgainstClose(common::leadingNumber(value)));
+    };
+    level(357, 412, !title_.texts[4].empty() ? title_.texts[4] : header.open);
+    level(447, 502, header.high);
+    level(537, 592, header.low);
     left(627, 692, priceText(header.prevClose), kLevel);
 }
 

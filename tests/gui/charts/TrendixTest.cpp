@@ -117,4 +117,25 @@ TEST_F(TrendixTest, TheTitlesPercentAndThePriceTagTakeTheColourOfTheMove) {
     EXPECT_EQ(tag, QColor(0, 150, 0));
 }
 
+// The title's high and low are the packet's: a live price beyond them moves the chart's range,
+// not the two title values.
+TEST_F(TrendixTest, TheTitlesHighAndLowAreThePackets) {
+    dll_KTrendSetOpeMarketTime(chart, "05:15", "05:00");
+    const int precision = 4;
+    dll_KTrendSetPrecision(chart, &precision);
+    dll_KTrendAddTradePacket(chart, emptyDay("1.0500"));
+    const auto highAndLow = [&] { return chart->grab().toImage().copy(447, 4, 145, 16); };
+    const QImage before = highAndLow();
+    TrendTradeNode live;
+    live.volume = "5";
+    for (const auto& [time, price] : {std::pair{"10:00:01", "1.0700"}, {"10:01:01", "1.0300"}}) {
+        live.time = time;
+        live.price = price;
+        dll_KTrendAddTradeRealData(chart, &live);
+    }
+    ASSERT_EQ(chart->series().minutes().size(), 2u);
+    EXPECT_EQ(chart->series().highest(), 1.07);
+    EXPECT_EQ(highAndLow(), before);
+}
+
 }  // namespace
