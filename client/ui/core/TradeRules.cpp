@@ -1,5 +1,7 @@
 #include "client/ui/core/TradeRules.h"
 
+#include "client/net/TextSplit.h"
+
 #include "common/Numbers.h"
 #include "common/PriceText.h"
 #include "common/TextCodec.h"
@@ -136,9 +138,12 @@ std::vector<std::string> cancelAllIds(const std::string& rows, const OrderBook& 
     std::size_t at = 0;
     for (std::size_t end = rows.find(';'); end != std::string::npos;
          at = end + 1, end = rows.find(';', at)) {
-        const std::string row = rows.substr(at, end - at);
-        const std::size_t comma = row.rfind(',');
-        const std::string id = comma == std::string::npos ? row : row.substr(comma + 1);
+        // A row of the desk's list has twelve fields, the order id twelfth; a shorter one is
+        // not a row of it, and nothing after it is trusted either.
+        constexpr std::size_t kRowFields = 12;
+        const auto fields = net::cleanSplit(std::string_view(rows).substr(at, end - at), ",");
+        if (fields.size() < kRowFields) break;
+        const std::string id(fields[kRowFields - 1]);
         if (!id.empty() && book.isWorking(id)) ids.push_back(id);
     }
     return ids;

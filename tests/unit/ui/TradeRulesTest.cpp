@@ -187,7 +187,7 @@ TEST(AccountResync, StepsRunInOrderAndStartOverWhenALinkComesBack) {
     EXPECT_EQ(resync.next(true), R::kNone);
 }
 
-TEST(CancelAll, TakesTheLastFieldOfEachCompleteRowThatStillWorks) {
+TEST(CancelAll, TakesTheTwelfthFieldOfEachRowThatStillWorksUpToAShortRow) {
     ui::OrderBook book;
     net::OrderListRecord working;
     working.texts = {"CL1702",   "n",        "CL", "201", "0", "45", "1",
@@ -195,9 +195,13 @@ TEST(CancelAll, TakesTheLastFieldOfEachCompleteRowThatStillWorks) {
     net::OrderListRecord filled = working;
     filled.texts[3] = "202";
     filled.texts[13] = "Filled";
-    book.applyOrderList({working, filled});
+    net::OrderListRecord other = working;
+    other.texts[3] = "203";
+    book.applyOrderList({working, filled, other});
+    // A thirteenth field is not the id; a short row ends the scan, whole rows after it included.
     const std::string rows =
-        "t,a,CL1702,L,b,45,1,0,s,0,0,201;t,a,CL1702,L,b,45,1,1,f,0,45,202;t,x,201";
+        "t,a,CL1702,L,b,45,1,0,s,0,0,201,x;t,a,CL1702,L,b,45,1,1,f,0,45,202;t,x,203;"
+        "t,a,CL1702,L,b,45,1,0,s,0,0,203;";
     EXPECT_EQ(ui::cancelAllIds(rows, book), std::vector<std::string>{"201"});
     EXPECT_TRUE(ui::cancelAllIds("", book).empty());
 }
