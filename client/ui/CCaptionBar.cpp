@@ -89,10 +89,7 @@ void CCaptionBar::paintEvent(QPaintEvent*) {
     frame.setColorAt(0, QColor(228, 232, 238));
     frame.setColorAt(1, QColor(200, 206, 216));
     p.fillRect(rect(), frame);
-    p.fillRect(iconRect(), QColor(215, 4, 4));
-    p.setPen(Qt::white);
-    p.setFont(platform::desktopFont(QStringLiteral("Arial"), -18, true));
-    p.drawText(iconRect(), Qt::AlignCenter, QStringLiteral("V"));
+    window_->windowIcon().paint(&p, iconRect());
     p.setPen(Qt::black);
     p.setFont(platform::desktopFont(QStringLiteral("宋体"), -14));
     p.drawText(rect(), Qt::AlignCenter, window_->windowTitle());

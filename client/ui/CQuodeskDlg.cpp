@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -81,6 +82,10 @@ CQuodeskDlg::CQuodeskDlg(platform::Folders folders)
           *this, [this] { return net::Stamp(clock_.stamp()); },
           sessionSettings(servers_.config()))) {
     setWindowTitle(QString::fromUtf8(kCaption));
+    QIcon icon;
+    for (const char* size : {"16x16", "32x32", "48x48"})
+        icon.addFile(QStringLiteral(":/icons/%1/apps/velmora.png").arg(QLatin1String(size)));
+    setWindowIcon(icon);
     setMinimumSize(600, 300);
     supportPhone_ = servers_.config().readString("Services", "SupportPhone", "");
 }

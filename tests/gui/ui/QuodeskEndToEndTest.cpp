@@ -161,6 +161,21 @@ TEST(Quodesk, LogsInAndShowsTheLiveBoardOfTheFiveGroups) {
     // box, and Enter closes it.
     auto* caption = window.findChild<CCaptionBar*>();
     ASSERT_NE(caption, nullptr);
+    // The window has its icons, big and small, and the caption draws it in its place.
+    ASSERT_GE(window.windowIcon().availableSizes().size(), 2);
+    const QImage bar = testing_support::grabWidget(*caption);
+    const QRect iconAt = CCaptionBar::iconRect();
+    const QImage icon = window.windowIcon().pixmap(iconAt.size()).toImage();
+    int opaque = 0, differing = 0;
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x)
+            if (icon.pixelColor(x, y).alpha() == 255) {
+                ++opaque;
+                differing += bar.pixelColor(iconAt.topLeft() + QPoint(x, y)).rgb() !=
+                             icon.pixelColor(x, y).rgb();
+            }
+    EXPECT_GT(opaque, 100);
+    EXPECT_EQ(differing, 0);
     // Each caption button says what it does.
     EXPECT_EQ(caption->toolTipAt(caption->buttonRect(ui::kCaptionClose).center()),
               QStringLiteral("关闭"));
