@@ -42,6 +42,7 @@ int CTabCtrlEx::tabAt(const QPoint& point) const {
 void CTabCtrlEx::insertTab(int index, const QString& caption, QWidget* page) {
     index = std::clamp(index, 0, count());
     page->setParent(this);
+    page->installEventFilter(this);
     page->setGeometry(pageArea());
     page->setVisible(count() == 0);
     tabs_.insert(tabs_.begin() + index, {caption, page});
@@ -75,16 +76,25 @@ void CTabCtrlEx::mousePressEvent(QMouseEvent* event) {
     if (index >= 0 && index != current_) setCurrentIndex(index);
 }
 
-void CTabCtrlEx::mouseMoveEvent(QMouseEvent* event) {
-    const int index = tabAt(event->position().toPoint());
+void CTabCtrlEx::setHovered(int index) {
     if (index == hovered_) return;
     hovered_ = index;
     update();
 }
 
+void CTabCtrlEx::mouseMoveEvent(QMouseEvent* event) {
+    setHovered(tabAt(event->position().toPoint()));
+}
+
 void CTabCtrlEx::leaveEvent(QEvent*) {
-    hovered_ = -1;
-    update();
+    setHovered(-1);
+}
+
+// Leaving the strip downwards enters the page: no leave event and no further moves come to the
+// control, so without this the tab last hovered would stay lit beside the selected one.
+bool CTabCtrlEx::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Enter) setHovered(-1);
+    return QWidget::eventFilter(watched, event);
 }
 
 void CTabCtrlEx::paintCaption(QPainter& p, int index, bool raised) {

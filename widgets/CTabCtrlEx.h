@@ -85,6 +85,8 @@ class CTabCtrlEx : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent*) override;
+    // The mouse entering a page has left the strip: the control itself is told nothing then.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     struct Tab {
@@ -92,6 +94,7 @@ class CTabCtrlEx : public QWidget {
         QWidget* page;
     };
     int tabAt(const QPoint& point) const;
+    void setHovered(int index);
     void paintFlatLook(QPainter& p);
     void paintRoundedLook(QPainter& p);
     void paintCaption(QPainter& p, int index, bool raised);

@@ -207,6 +207,32 @@ TEST(CTabCtrlEx, RoundedLooksFillTheirTabsByState) {
     }
 }
 
+// The mouse over a tab lights it; leaving the strip sideways or downwards into the page puts it
+// out again, so only the selected tab stays lit. Moves go through the window, as the screen's do.
+TEST(CTabCtrlEx, AHoveredTabGoesOutWhenTheMouseLeavesTheStrip) {
+    for (const bool downwards : {false, true}) {
+        SCOPED_TRACE(downwards ? "into the page" : "along the strip");
+        CTabCtrlEx tabs;
+        tabs.resize(300, 150);
+        tabs.setPaintLook(1);
+        tabs.setNormalFill(0xE6E6E6);
+        tabs.setSelectedFill(0x3CC7FF);
+        for (int i = 0; i < 2; ++i) tabs.insertTab(i, QStringLiteral(" "), new QWidget(&tabs));
+        tabs.setCurrentIndex(0);
+        tabs.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
+        const QRect second = tabs.tabRect(1);
+        const QPoint inside(second.left() + 2, second.center().y());
+        const QPoint away = downwards ? QPoint(second.center().x(), 80) : QPoint(290, 12);
+        QTest::mouseMove(tabs.windowHandle(), second.center());
+        EXPECT_EQ(pixel(testing_support::grabWidget(tabs), inside.x(), inside.y()),
+                  platform::toQColor(0x3CC7FF));
+        QTest::mouseMove(tabs.windowHandle(), away);
+        EXPECT_EQ(pixel(testing_support::grabWidget(tabs), inside.x(), inside.y()),
+                  platform::toQColor(0xE6E6E6));
+    }
+}
+
 TEST(CListCtrlEx, ChangedTextsAreDrawnAgainAndStayInTheirCells) {
     CListCtrlEx list;
     list.resize(300, 120);
