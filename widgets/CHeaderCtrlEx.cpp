@@ -4,6 +4,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 Qt::Alignment alignmentOf(int format) {
     Qt::Alignment alignment = (format & kTextCentre)  ? Qt::AlignHCenter
@@ -53,9 +54,16 @@ void CHeaderCtrlEx::mouseReleaseEvent(QMouseEvent* event) {
         onClicked(column);
 }
 
-// At the cell's left edge, in the caption's colour: pointing down for largest first.
-void CHeaderCtrlEx::drawSortMark(QPainter& p, const QRect& cell) const {
-    const int mid = cell.center().y(), x = cell.left() + 4;
+// Beside its own caption, in the caption's colour: pointing down for largest first. Left of a
+// right-aligned caption, else right of it: at the cell's left edge a right-aligned header shows
+// the mark under the neighbour's caption instead.
+void CHeaderCtrlEx::drawSortMark(QPainter& p, const QRect& cell, const QString& caption) const {
+    const int flags = static_cast<int>(alignmentOf(textFormat_)) | Qt::TextSingleLine;
+    const QRect text = p.boundingRect(cell, flags, caption);
+    const int x = (textFormat_ & kTextRight) && !(textFormat_ & kTextCentre)
+                      ? std::max(cell.left() + 1, text.left() - 9)
+                      : std::min(cell.right() - 7, text.right() + 4);
+    const int mid = cell.center().y();
     const QPolygon triangle =
         sortDescending_
             ? QPolygon({QPoint(x, mid - 2), QPoint(x + 6, mid - 2), QPoint(x + 3, mid + 2)})
@@ -83,7 +91,7 @@ void CHeaderCtrlEx::paintEvent(QPaintEvent*) {
             p.setPen(platform::toQColor(text_));
             p.drawText(cell, static_cast<int>(alignmentOf(textFormat_)) | Qt::TextSingleLine,
                        item.caption);
-            if (&item - items_->data() == sortColumn_) drawSortMark(p, cell);
+            if (&item - items_->data() == sortColumn_) drawSortMark(p, cell, item.caption);
             x += item.width;
         }
     }

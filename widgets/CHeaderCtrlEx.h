@@ -75,7 +75,7 @@ class CHeaderCtrlEx : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
-    void drawSortMark(QPainter& p, const QRect& cell) const;
+    void drawSortMark(QPainter& p, const QRect& cell, const QString& caption) const;
 
     const std::vector<Item>* items_ = nullptr;
     bool customHeight_ = true;

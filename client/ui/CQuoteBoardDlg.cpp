@@ -58,6 +58,12 @@ CQuoteBoardDlg::CQuoteBoardDlg(platform::MessageSink& mainWindow, QWidget* paren
     // The set widths are the least; long prices and names widen their column.
     list_->setWidenColumnsToText(true);
     list_->onSelectionChanged = [this](int shown) {
+        // A click on the empty area below the rows chooses nothing: the contract the charts and
+        // the order form follow stays chosen.
+        if (shown < 0 && selected_ >= 0) {
+            list_->selectRow(sort_.shownAt(selected_));
+            return;
+        }
         const int row = shown >= 0 ? sort_.rowAt(shown) : -1;
         selected_ = row;
         selectedName_ = shown >= 0 ? list_->itemText(shown, 0) : QString();

@@ -497,4 +497,61 @@ TEST(QuoteBoardPage, ColumnsWidenToTheirLongestTextAndScrollSideways) {
     EXPECT_EQ(list.horizontalOffset(), horizontal->maximum());
 }
 
+// A header click sorts by 成交量 and marks it: the mark sits left of that right-aligned caption,
+// nearer to it than to 卖量's, the caption on its left.
+TEST(QuoteBoardPage, TheSortMarkSitsBesideTheSortedCaption) {
+    testing_support::RecordingSink main;
+    CQuoteBoardDlg page(main);
+    page.resize(1400, 200);
+    page.show();
+    CListCtrlEx& list = page.list();
+    CHeaderCtrlEx& header = list.header();
+    constexpr int kVolume = 7;
+    int left = 0;
+    for (int c = 0; c < kVolume; ++c) left += list.columnWidth(c);
+    const int caption =
+        left + list.columnWidth(kVolume) -
+        QFontMetrics(header.headerFont()).horizontalAdvance(QStringLiteral("成交量"));
+    const QImage before = testing_support::grabWidget(header);
+    QTest::mouseClick(&header, Qt::LeftButton, {}, QPoint(left + 10, 10));
+    const QImage after = testing_support::grabWidget(header);
+    int first = after.width(), last = -1;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y)) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    ASSERT_GE(last, 0) << "no mark drawn";
+    EXPECT_GT(first, (left + caption) / 2);
+    EXPECT_LT(last, caption);
+}
+
+// A click or a double click on the empty area below the rows keeps the chosen contract: the row
+// stays selected and the main window hears of no change (which would clear the order form's).
+TEST(QuoteBoardPage, AClickBelowTheRowsKeepsTheSelection) {
+    testing_support::RecordingSink main;
+    CQuoteBoardDlg page(main);
+    page.resize(800, 300);
+    page.show();
+    page.setRowCount(3);
+    for (int r = 0; r < 3; ++r) {
+        ui::BoardRow row;
+        row.texts[0] = "C" + std::to_string(r);
+        page.send(CQuoteBoardDlg::kUpdateRow, static_cast<platform::WParam>(r),
+                  reinterpret_cast<platform::LParam>(&row));
+    }
+    CListCtrlEx& list = page.list();
+    QTest::mouseClick(&list, Qt::LeftButton, {}, QPoint(60, 22 + 22 + 11));  // the second row
+    ASSERT_EQ(page.selectedIndex(), 1);
+    const std::size_t told = main.messagesOf(CQuoteBoardDlg::kSelectionChanged).size();
+    const QPoint empty(60, 250);
+    QTest::mouseClick(&list, Qt::LeftButton, {}, empty);
+    QTest::mouseDClick(&list, Qt::LeftButton, {}, empty);
+    EXPECT_EQ(page.selectedIndex(), 1);
+    EXPECT_EQ(page.selectedName(), QStringLiteral("C1"));
+    EXPECT_EQ(list.selectedRow(), 1);
+    EXPECT_EQ(main.messagesOf(CQuoteBoardDlg::kSelectionChanged).size(), told);
+}
+
 }  // namespace
