@@ -86,9 +86,17 @@ void COrderDlg::showProblem(const QString& text, QWidget* beside) {
     if (beside != nullptr) beside->setFocus();
 }
 
-// The contract followed and its live ask and bid; the fields the trader types stay as they are.
+// The contract followed and its live ask and bid. A quote of the same contract leaves what the
+// trader types alone; another contract brings its own price (the ask for a buy, the bid for a
+// sell), so that a price typed for one contract is never sent for another.
 void COrderDlg::follow(const OrderEntryContract& contract) {
+    const bool changed = contract.code != contract_.code;
     contract_ = contract;
+    if (changed)
+        price_->setText(
+            contract.stale != 0
+                ? QString()
+                : platform::fromGbk(side_->currentIndex() == 0 ? contract.ask : contract.bid));
     name_->setText(contract.name.empty() ? QStringLiteral("---")
                                          : platform::fromGbk(contract.name));
     // Prices of a link that is down are shown dimmed and said to be so.

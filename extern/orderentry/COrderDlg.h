@@ -10,8 +10,8 @@ class QLineEdit;
 
 // The order form: side, price type (市价/限价/条件止损价), quantity, the contract followed, price,
 // and the contract's ask and bid. Its numbers are checked here; Enter or "下单" sends one action
-// (1275) and the button stays off until the host answers (1225). A contract update (1224) never
-// touches what the trader types.
+// (1275) and the button stays off until the host answers (1225). A quote of the contract followed
+// (1224) never touches what the trader types; another contract replaces the price.
 class COrderDlg : public platform::MsgWindow {
   public:
     COrderDlg(QWidget* parent, platform::MessageSink* desk, platform::MessageSink* host);

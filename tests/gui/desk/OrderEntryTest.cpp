@@ -40,8 +40,9 @@ class OrderEntry : public ::testing::Test {
         follow("45.12", "45.10");
     }
     void follow(const std::string& ask, const std::string& bid) {
-        OrderEntryContract contract{
-            gbk("原油1702"), "CL1702", gbk("原油"), "NYMEX", 3, "", ask, bid, 2};
+        choose({gbk("原油1702"), "CL1702", gbk("原油"), "NYMEX", 3, "", ask, bid, 2});
+    }
+    void choose(OrderEntryContract contract) {
         form->send(desk::kOrderEntry, reinterpret_cast<platform::WParam>(&contract), 0);
     }
     QWidget parent;
@@ -53,6 +54,7 @@ class OrderEntry : public ::testing::Test {
 TEST_F(OrderEntry, LiveUpdatesKeepWhatIsTypedAndOneEnterSendsOneAction) {
     form->priceType().setCurrentIndex(1);  // 限价
     QTest::keyClicks(&form->quantity(), QStringLiteral("3"));
+    QTest::keyClick(&form->price(), Qt::Key_A, Qt::ControlModifier);  // over the ask it came with
     QTest::keyClicks(&form->price(), QStringLiteral("45.1"));
     follow("45.13", "45.11");  // the quote moves while the trader types
     QTest::keyClicks(&form->price(), QStringLiteral("1"));
@@ -72,6 +74,27 @@ TEST_F(OrderEntry, LiveUpdatesKeepWhatIsTypedAndOneEnterSendsOneAction) {
     EXPECT_TRUE(form->submitButton().isEnabled());
     QTest::keyClick(&form->price(), Qt::Key_Return);
     EXPECT_EQ(host.forms.size(), 2u);
+}
+
+// Another contract brings its own price, the ask for a buy and the bid for a sell: a limit typed
+// for crude is never sent for gold. A quote of the contract followed leaves the typed price.
+TEST_F(OrderEntry, AnotherContractBringsItsOwnPrice) {
+    EXPECT_EQ(form->price().text(), QStringLiteral("45.12"));
+    form->priceType().setCurrentIndex(1);  // 限价
+    form->quantity().setText(QStringLiteral("1"));
+    QTest::keyClick(&form->price(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&form->price(), QStringLiteral("45.00"));
+    follow("45.13", "45.11");
+    EXPECT_EQ(form->price().text(), QStringLiteral("45.00"));
+    choose({gbk("黄金1702"), "GC1702", gbk("黄金"), "COMEX", 2, "", "1283.40", "1283.20", 2});
+    EXPECT_EQ(form->price().text(), QStringLiteral("1283.40"));
+    QTest::keyClick(&form->price(), Qt::Key_Return);
+    ASSERT_EQ(host.forms.size(), 1u);
+    EXPECT_EQ(host.forms[0].code, "GC1702");
+    EXPECT_EQ(host.forms[0].texts[4], "1283.40");
+    form->side().setCurrentIndex(1);  // 卖出
+    follow("45.13", "45.11");
+    EXPECT_EQ(form->price().text(), QStringLiteral("45.11"));
 }
 
 TEST_F(OrderEntry, BadNumbersAreExplainedAndSendNothing) {
