@@ -1085,6 +1085,8 @@ void CKChartDlg::mouseDoubleClickEvent(QMouseEvent* event) {
     if (point.y() < 20 || point.x() < 80) return;
     if (point.y() < T) {
         model_.setCursorOn(!model_.cursorOn());
+        // The keys go on from the bar the box shows, the one under the pointer.
+        if (model_.cursorOn() && model_.count() > 0) model_.setCursor(barAt(point.x()));
         update();
         return;
     }

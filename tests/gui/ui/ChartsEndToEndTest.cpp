@@ -183,6 +183,27 @@ TEST_F(ChartsEndToEnd, EnterPeriodsTrendFiveLevelsAndBack) {
     EXPECT_EQ(window.charts().views().view(), 0);
 }
 
+// A double-click on a bar switches the keyboard cursor on there, where the information box shows
+// it: Left goes on to the bar before.
+TEST_F(ChartsEndToEnd, LeftAfterADoubleClickOnABarGoesToTheBarBefore) {
+    const std::string crude = chooseRow(0, 0);
+    QTest::keyClick(&window.page(0)->list(), Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return candlesShow(crude, "0"); }, kLimitMs));
+    const candles::ChartModel& model = candles().model();
+    ASSERT_GT(model.end() - model.start(), candles::ChartModel::kMinimumBars);  // keys move
+    const QRect pane = candles().paneRect(CKChartDlg::PricePane);
+    const double slot =
+        22 * (model.count() <= candles::ChartModel::kMinimumBars ? 1.0 : model.scale(pane.width()));
+    const int offset = (model.end() - model.start()) / 2;  // a bar in the middle of the window
+    const int bar = model.start() + offset;
+    const QPoint onBar(pane.left() + static_cast<int>((offset + 0.5) * slot), pane.center().y());
+    QTest::mouseDClick(&candles(), Qt::LeftButton, {}, onBar);
+    ASSERT_TRUE(model.cursorOn());
+    QTest::keyClick(&candles(), Qt::Key_Left);
+    EXPECT_TRUE(model.cursorOn());
+    EXPECT_EQ(model.cursor(), bar - 1);
+}
+
 // The main contract's five-minute bars run into its live bar: the history's last close is the live
 // price and the live bar opens near it.
 TEST_F(ChartsEndToEnd, TheMainContractsHistoryRunsIntoItsLiveBar) {
