@@ -2,6 +2,7 @@
 
 #include "platform/gui/Fonts.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -48,4 +49,9 @@ void CTradeDlg::mouseReleaseEvent(QMouseEvent* event) {
     if (!dragging_) return;
     dragging_ = false;
     move(pos() + (event->globalPosition().toPoint() - dragFrom_));
+}
+
+void CTradeDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;  // taken
+    QWidget::keyPressEvent(event);
 }

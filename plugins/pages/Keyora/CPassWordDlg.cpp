@@ -10,6 +10,7 @@
 #include "widgets/CEditEx.h"
 #include "widgets/CLayerButton.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 
@@ -52,6 +53,12 @@ platform::LResult CPassWordDlg::onMessage(unsigned message, platform::WParam w, 
         update();
     }
     return 0;
+}
+
+void CPassWordDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return platform::MsgWindow::keyPressEvent(event);
+    change_->click();
 }
 
 void CPassWordDlg::paintEvent(QPaintEvent*) {

@@ -21,6 +21,8 @@ class CPassWordDlg : public platform::MsgWindow {
   protected:
     platform::LResult onMessage(unsigned message, platform::WParam w, platform::LParam l) override;
     void paintEvent(QPaintEvent*) override;
+    // Enter in the page is "修改".
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     platform::MessageSink* host_;

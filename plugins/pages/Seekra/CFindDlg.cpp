@@ -13,6 +13,7 @@
 #include "widgets/CRichEditCtrlEx.h"
 #include "widgets/CTabCtrlEx.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QTextCursor>
@@ -83,6 +84,12 @@ void CQueryPage::ask(const QString& command) {
     }
     if (host_ != nullptr)
         host_->send(desk::kQueryCommand, reinterpret_cast<platform::WParam>(&request_), 0);
+}
+
+void CQueryPage::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return QWidget::keyPressEvent(event);
+    query_->click();
 }
 
 void CQueryPage::applyText(const RichTextRecord& record) {

@@ -31,6 +31,8 @@ class CQueryPage : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    // Enter in the page (a date field) is "查询".
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void ask(const QString& command);

@@ -26,6 +26,7 @@
 #include "tests/support/RecordingSink.h"
 #include "tests/support/TypedLogin.h"
 #include "widgets/CEditEx.h"
+#include "widgets/CGuiDateTimeCtrl.h"
 #include "widgets/CLayerButton.h"
 #include "widgets/CListCtrlEx.h"
 #include "widgets/CRichEditCtrlEx.h"
@@ -463,14 +464,14 @@ TEST_F(TradingEndToEnd, HistoryDatesThatCannotBeQueriedAreRefusedOnThePage) {
         EXPECT_EQ(history().notice().colour, common::rgb(255, 0, 0));
         EXPECT_TRUE(window.tradeDesk().busy().idle());
     }
-    // Yesterday to today is queried.
-    const QueryRequest good{
-        gbk("查询"),
-        {},
-        QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyyMMdd")).toStdString(),
-        today};
-    window.send(desk::kQueryCommand, reinterpret_cast<platform::WParam>(&good), 0);
+    // Enter in a date field queries the page's own dates, yesterday to today; the board above
+    // stays.
+    dynamic_cast<CFindDlg*>(desk().page(desk::kQueriesPage))->tabs().setCurrentIndex(1);
+    QTest::keyClick(history().firstDate(), Qt::Key_Return);
     EXPECT_TRUE(history().notice().text.empty());
+    EXPECT_FALSE(window.tradeDesk().busy().idle());  // the history query runs
+    EXPECT_EQ(window.charts().views().view(), 0);
+    EXPECT_TRUE(window.tabs().isVisible());
     EXPECT_TRUE(pumpUntil([&] { return window.tradeDesk().busy().idle(); }, kLimitMs));
     EXPECT_TRUE(boxes.texts().empty());
 }
@@ -486,17 +487,23 @@ TEST_F(RealAccountTrading, OrdersFillAndThePasswordChangesWithinItsLengths) {
     ASSERT_TRUE(pumpUntil([&] { return window.tradeDesk().busy().idle(); }, kLimitMs));
 
     chooseNode(5);  // 修改密码
-    const auto change = [&](const QString& current, const QString& fresh) {
+    // "修改" clicked, or Enter pressed in the last field.
+    const auto change = [&](const QString& current, const QString& fresh, bool byEnter = false) {
         for (int i = 0; i < 3; ++i) password().field(i).clear();
         QTest::keyClicks(&password().field(0), current);
         QTest::keyClicks(&password().field(1), fresh);
         QTest::keyClicks(&password().field(2), fresh);
-        QTest::mouseClick(&password().changeButton(), Qt::LeftButton);
+        if (byEnter)
+            QTest::keyClick(&password().field(2), Qt::Key_Return);
+        else
+            QTest::mouseClick(&password().changeButton(), Qt::LeftButton);
     };
     change(QStringLiteral("demo123"), QString(21, QLatin1Char('a')));
     EXPECT_EQ(password().notice().text, gbk("新密码长度不能大于 20 位！"));
     EXPECT_EQ(password().notice().colour, common::rgb(216, 0, 15));
-    change(QStringLiteral("demo123"), QStringLiteral("abc456"));
+    change(QStringLiteral("demo123"), QStringLiteral("abc456"), true);
+    EXPECT_EQ(window.charts().views().view(), 0);  // the board above stays
+    EXPECT_TRUE(window.tabs().isVisible());
     ASSERT_TRUE(
         pumpUntil([&] { return password().notice().text == gbk("密码修改成功！"); }, kLimitMs))
         << common::gbkToUtf8(password().notice().text);
