@@ -388,7 +388,7 @@ void CQuodeskDlg::buildFrame() {
             0, QStringLiteral("自选列表已损坏：从空列表开始，原内容另存在用户设置中"));
     searchBox_ = new CKeyboardSearch(search_, this);
     searchBox_->onChosen = [this](const std::string& code) {
-        send(ui::kFollowCodeMessage, reinterpret_cast<platform::WParam>(&code), 0);
+        if (charts_) charts_->chooseContract(code);
     };
     tradeDesk_ = std::make_unique<TradeDesk>(TradeDesk::Frame{
         *this, trade_, groups_, *clientSession_, session_, clock_, servers_.config(),
@@ -482,12 +482,14 @@ std::string CQuodeskDlg::installedVersion() const {
 }
 
 // The splitter is the 5-pixel band below the tab control, while the trade panel is shown. Keys
-// of every child outside the trade panel pass here first (the window's message pre-filter).
+// of every child pass here first (the window's message pre-filter): those of the trade panel,
+// docked or floating, go to the panel's own pre-filter; the view keys act only outside it.
 bool CQuodeskDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget != nullptr && trade_ && (trade_ == widget || trade_->isAncestorOf(widget)))
+            return panelKey(*widget, *static_cast<QKeyEvent*>(event));
         if (widget == nullptr || widget->window() != this ||
-            (trade_ && trade_->isAncestorOf(widget)) ||
             (searchBox_ && (searchBox_ == widget || searchBox_->isAncestorOf(widget))))
             return false;
         const auto* press = static_cast<QKeyEvent*>(event);
@@ -535,6 +537,14 @@ bool CQuodeskDlg::eventFilter(QObject* watched, QEvent* event) {
         default:
             return false;
     }
+}
+
+// The trade panel's pre-filter: the desk sees each key once, as its widget is about to have it
+// (a key a widget leaves passes here again for each parent); Esc ends in the panel.
+bool CQuodeskDlg::panelKey(const QWidget& widget, const QKeyEvent& press) {
+    if (tradeDesk_ && &widget == QApplication::focusWidget())
+        tradeDesk_->relayKey(&widget, press.key());
+    return press.key() == Qt::Key_Escape;
 }
 
 void CQuodeskDlg::toggleTradePanel() {

@@ -103,6 +103,7 @@ class CQuodeskDlg : public platform::MsgWindow {
     void setWatched(const std::string& code, bool watched);
     void prepareOrder(bool sell);
     bool openSearch(const QKeyEvent& press);
+    bool panelKey(const QWidget& widget, const QKeyEvent& press);
     void restoreWindow();
     void rememberWindow() const;
 

@@ -328,9 +328,20 @@ void ChartPanes::refillDepth(const std::string& code) {
     });
 }
 
-// 11116: select the contract on the board (on the page shown when it holds it, else on its
-// group's) and show it in the follower's view.
+// 11116: the follower's contract, in the view and period it follows.
 void ChartPanes::followContract(const std::string& code) {
+    showContract(code, follower_ ? follower_->view() : views_.view(),
+                 follower_ ? follower_->period() : views_.period());
+}
+
+// Not the follower's view: that is the one of the last position chosen, which may be the board.
+void ChartPanes::chooseContract(const std::string& code) {
+    showContract(code, views_.view(), views_.period());
+}
+
+// Selects the contract on the board (on the page shown when it holds it, else on its group's)
+// and shows it in `view` with `period`.
+void ChartPanes::showContract(const std::string& code, int view, int period) {
     std::size_t group = 0, row = 0;
     if (!frame_.groups.locate(code, group, row) || frame_.page(static_cast<int>(group)) == nullptr)
         return;
@@ -342,8 +353,8 @@ void ChartPanes::followContract(const std::string& code) {
         frame_.page(static_cast<int>(group))->chooseRow(static_cast<int>(row));
     }
     ui::ViewRequest request;
-    request.view = follower_ ? follower_->view() : views_.view();
-    request.period = follower_ ? follower_->period() : views_.period();
+    request.view = view;
+    request.period = period;
     views_.switchTo(request, currentDay());
 }
 

@@ -61,6 +61,9 @@ class ChartPanes : private ui::ChartViewHost {
     void showChart(int view);
     // The candle period the charts open in, and the one to remember.
     void restorePeriod(int period) { views_.restorePeriod(period); }
+    // A contract the trader chose (the keyboard search): selected on the board and shown in the
+    // view and period on the screen.
+    void chooseContract(const std::string& code);
     // The candles' indicator: 0 MACD, 1 KDJ, 2 RSI in the lower pane, 3 BOLL over the prices.
     void setIndicator(int indicator);
     int indicator() const { return indicator_; }
@@ -82,6 +85,8 @@ class ChartPanes : private ui::ChartViewHost {
     CKLineDlg& candlePane() { return *candles_; }
     KTrendChartDlg& trendPane() { return *trend_; }
     const ui::ChartViews& views() const { return views_; }
+    // The follower of the desk's position rows, once a row was chosen.
+    const ui::ChartFollower* follower() const { return follower_.get(); }
     int depthMode() const { return depthMode_; }
     // The contract whose depth link runs ("" when none does).
     const std::string& depthLinkCode() const { return frame_.session.depthCode(); }
@@ -95,6 +100,7 @@ class ChartPanes : private ui::ChartViewHost {
     void setDepthLevelMode(bool fiveLevels, bool keepMode);
     void refillDepth(const std::string& code);
     void followContract(const std::string& code);
+    void showContract(const std::string& code, int view, int period);
     void onPositionChosen(const std::string& rowText);
     const ui::BoardContract* selectedBoardContract(std::size_t* group = nullptr) const;
     const ui::BoardContract* contractOf(const std::string& code,

@@ -31,6 +31,30 @@ std::string livePrice(const ui::BoardContract& contract) {
     return contract.stale ? std::string() : contract.quote.last;
 }
 
+// The desk reads keys by the desktop's codes: F1 is 112, Enter 13, Esc 27, the arrows 37 to 40;
+// 0 for a key it has no use for.
+platform::WParam desktopKey(int qtKey) {
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        return static_cast<platform::WParam>(112 + (qtKey - Qt::Key_F1));
+    switch (qtKey) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return 13;
+        case Qt::Key_Escape:
+            return 27;
+        case Qt::Key_Left:
+            return 37;
+        case Qt::Key_Up:
+            return 38;
+        case Qt::Key_Right:
+            return 39;
+        case Qt::Key_Down:
+            return 40;
+        default:
+            return 0;
+    }
+}
+
 }  // namespace
 
 TradeDesk::TradeDesk(Frame frame)
@@ -61,6 +85,16 @@ CBusinessPlatformDlg* TradeDesk::desk() const {
 
 void TradeDesk::showFirstPage() {
     if (CBusinessPlatformDlg* d = desk()) d->tree().setCurrentItem(d->tree().topLevelItem(0));
+}
+
+void TradeDesk::relayKey(const void* widget, int qtKey) {
+    const platform::WParam code = desktopKey(qtKey);
+    if (!desk_ || code == 0) return;
+    platform::MessageRecord record;
+    record.window = widget;
+    record.message = platform::kKeyDownMessage;
+    record.wParam = code;
+    Dll_BusPlaPreTranslateMessage(desk_.data(), &record);
 }
 
 std::vector<ChartOrderMark> TradeDesk::ownMarks(const std::string& code) const {

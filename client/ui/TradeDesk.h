@@ -69,6 +69,9 @@ class TradeDesk {
     void setGeometry(const QRect& area);
     // The desk's first page (交易), as when the panel is shown again.
     void showFirstPage();
+    // A key pressed in the trade panel, handed to the desk before the focused widget has it
+    // (F1 to F5 choose the desk's first five pages while its function tree has the focus).
+    void relayKey(const void* widget, int qtKey);
     // The trader's own orders, fills and position of a contract as its charts show them, and the
     // call made whenever any of them changes: with the contract's code when only its position's
     // profit moved, empty when any contract's may have changed.

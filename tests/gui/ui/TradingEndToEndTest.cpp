@@ -2,6 +2,7 @@
 // states in today's orders, the position with its floating profit, a cancel, a cancel-all over
 // working and filled orders, and the checks that keep bad orders from the wire.
 #include "client/ui/CKLineDlg.h"
+#include "client/ui/CKeyboardSearch.h"
 #include "client/ui/CQuodeskDlg.h"
 #include "client/ui/CQuoteBoardDlg.h"
 #include "client/ui/CStatusBar.h"
@@ -474,6 +475,68 @@ TEST_F(TradingEndToEnd, HistoryDatesThatCannotBeQueriedAreRefusedOnThePage) {
     EXPECT_TRUE(window.tabs().isVisible());
     EXPECT_TRUE(pumpUntil([&] { return window.tradeDesk().busy().idle(); }, kLimitMs));
     EXPECT_TRUE(boxes.texts().empty());
+}
+
+// F1 to F5 pressed while the desk's function tree has the focus choose its first five pages.
+TEST_F(TradingEndToEnd, FunctionKeysOnTheDeskTreeChooseItsPages) {
+    window.activateWindow();
+    (void)QTest::qWaitForWindowActive(&window);
+    CTreeCtrlEx& tree = desk().tree();
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},
+                      tree.visualItemRect(tree.topLevelItem(0)).center());
+    ASSERT_EQ(QApplication::focusWidget(), &tree);
+    const struct {
+        Qt::Key key;
+        int node;
+        desk::Page page;
+    } cases[] = {
+        {Qt::Key_F2, desk::kOrdersNode, desk::kOrdersPage},
+        {Qt::Key_F3, desk::kTradesNode, desk::kTradesPage},
+        {Qt::Key_F4, desk::kPositionsNode, desk::kPositionsPage},
+        {Qt::Key_F5, desk::kQueriesNode, desk::kQueriesPage},
+        {Qt::Key_F1, desk::kTradeNode, desk::kEntryPage},
+    };
+    for (const auto& c : cases) {
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        EXPECT_EQ(desk().currentNode(), c.node) << c.key;
+        EXPECT_TRUE(desk().page(c.page)->isVisible()) << c.key;
+    }
+}
+
+// The keyboard search typed on a chart opens the chosen contract there, in the chart's view and
+// period, even after a position row had the charts follow its contract on the board.
+TEST_F(TradingEndToEnd, AKeyboardSearchOnAChartOpensTheChosenContractThere) {
+    order(0, QStringLiteral("1"));
+    ASSERT_TRUE(pumpUntil([&] { return positions().list().rowCount() == 1; }, kLimitMs));
+    QTest::mouseClick(&positions().list(), Qt::LeftButton, {}, QPoint(60, 24 + 12));
+    const ui::ChartFollower* follower = window.charts().follower();
+    ASSERT_NE(follower, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return follower->idle(); }, kLimitMs));
+    ASSERT_EQ(follower->view(), 0);  // it followed the position on the board
+
+    QTest::keyClick(&window.page(0)->list(), Qt::Key_Return);
+    auto& candles = *dynamic_cast<CKChartDlg*>(window.charts().candlePane().chart());
+    ASSERT_TRUE(pumpUntil(
+        [&] { return !window.charts().views().fetching() && candles.model().code() == code; },
+        kLimitMs));
+    const std::string period = candles.model().period();
+    window.activateWindow();
+    (void)QTest::qWaitForWindowActive(&window);
+    QTest::mouseClick(&candles, Qt::LeftButton, {}, QPoint(100, 10));  // on the title
+    ASSERT_EQ(QApplication::focusWidget(), &candles);
+    const std::string gold = window.board().groups()[1].contracts[0].contract.code;
+    for (const char c : gold) QTest::keyClick(QApplication::focusWidget(), c);
+    ASSERT_TRUE(window.keyboardSearch().isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(window.charts().views().view(), 1);
+    EXPECT_FALSE(window.tabs().isVisible());
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            return !window.charts().views().fetching() && candles.model().code() == gold &&
+                   candles.model().period() == period;
+        },
+        kLimitMs));
+    EXPECT_EQ(window.page(1)->selectedCode(), gold);
 }
 
 class RealAccountTrading : public TradingEndToEnd {
