@@ -216,6 +216,10 @@ void TradeDesk::submit(const OrderForm& form) {
         toDesk(desk::kOrderEntryDone, &notSent);
         if (!text.empty()) refuse(text);
     };
+    // The notice tells of the last order: the one before's must not show behind the boxes of
+    // this one's checks.
+    const PageNotice none{{}, common::rgb(0, 0, 255)};
+    toDesk(desk::kOrderEntryDone, &none);
     // The link first, then a query or cancel that runs, then the order's own checks.
     if (const auto refusal = ui::tradeLinkRefusal(frame_.session.account().tradeState))
         return stop(*refusal);
@@ -235,6 +239,7 @@ void TradeDesk::submit(const OrderForm& form) {
     if (!passesGuard(ticket, form.code, frame_.groups.groups()[group].header.productCode, name))
         return stop({});
     pageMode_ = kTodaysOrdersMode;
+    book_.setWorkingOnly(false);
     setOrderButtons(false, false, true);
     frame_.session.account().orderInfoSlot = kOrderReply;
     book_.addPending(ticket.kept);
@@ -248,6 +253,7 @@ void TradeDesk::submit(const OrderForm& form) {
         book_.dropPending(clientId);
         return stop("交易服务器已断开！不能进行下单操作！");
     }
+    lastOrder_ = clientId;
     const PageNotice notice{gbk("委托已发送"), common::rgb(0, 0, 255)};
     toDesk(desk::kOrderEntryDone, &notice);
 }
@@ -297,6 +303,15 @@ void TradeDesk::onOrderInfo(unsigned slot, const net::OrderInfoRecord& info) {
         const std::string reason = info.st == "Inactive" ? gbk("委托已作废：") + info.mg : info.mg;
         const PageNotice notice{reason, common::rgb(216, 0, 15)};
         toDesk(desk::kOrderEntryDone, &notice);
+    } else if (!lastOrder_.empty() && info.cid == lastOrder_) {
+        // The last order's answer replaces 委托已发送: the notice says what became of it.
+        const std::string label = ui::OrderBook::stateLabelOfInfo(info.st);
+        if (!label.empty()) {
+            const PageNotice notice{gbk("委托") + label, info.st == "Inactive"
+                                                             ? common::rgb(216, 0, 15)
+                                                             : common::rgb(0, 0, 255)};
+            toDesk(desk::kOrderEntryDone, &notice);
+        }
     }
     if (slot == kCancelReply) {
         // The single cancel is answered: the slot goes back to order replies and is free.
@@ -309,7 +324,27 @@ void TradeDesk::onOrderInfo(unsigned slot, const net::OrderInfoRecord& info) {
 }
 
 void TradeDesk::orderRows(const std::vector<ui::RowChange>& changes) {
+    const bool removes = std::any_of(
+        changes.begin(), changes.end(),
+        [](const ui::RowChange& change) { return change.kind == ui::RowChange::Remove; });
+    if (removes && changes.size() > 1) {
+        // Each change numbers the rows as they stood when it was made, the book holds them as
+        // they stand now: with a row removed among several changes the list is written anew.
+        const PageRowUpdate clear{kDeleteAll, 0, 0, {}};
+        toDesk(desk::kOrdersRows, &clear);
+        std::vector<ui::RowChange> all;
+        for (std::size_t r = 0; r < book_.rows().size(); ++r)
+            all.push_back({ui::RowChange::Append, static_cast<int>(r)});
+        orderRows(all);
+        if (all.empty()) ownOrdersChanged();
+        return;
+    }
     for (const ui::RowChange& change : changes) {
+        if (change.kind == ui::RowChange::Remove) {
+            const PageRowUpdate remove{kDeleteRow, change.row, 0, {}};
+            toDesk(desk::kOrdersRows, &remove);
+            continue;
+        }
         const ui::OrderRow& row = book_.rows()[static_cast<std::size_t>(change.row)];
         if (change.kind == ui::RowChange::Append) {
             const PageRowUpdate insert{kInsertRow, change.row, 0, {}};
@@ -492,6 +527,9 @@ void TradeDesk::queryOrders(int busyKind, unsigned slot) {
     pageMode_ = busyKind == ui::BusySlot::kAllOrders ? kTodaysOrdersMode : kCancellableMode;
     setOrderButtons(false, false, busyKind == ui::BusySlot::kAllOrders);
     clearOrderRows();
+    // 可撤 shows the working orders only, whatever comes later: pushes, or a list after a
+    // reconnect.
+    book_.setWorkingOnly(pageMode_ == kCancellableMode);
     orderQuery_.start(busyKind == ui::BusySlot::kAllOrders
                           ? ui::OrderListQuery::Scope::All
                           : ui::OrderListQuery::Scope::Cancellable);

@@ -160,6 +160,7 @@ class TradeDesk {
         bool allLit = true;
     } buttons_;
     std::string selectedOrder_;  // order id of the row chosen on the desk
+    std::string lastOrder_;      // client id of the last order sent: the form's notice tells of it
     ui::CancelAllRun cancels_;
     std::map<std::string, net::PositionRecord> positions_;  // by code, in code order
     std::vector<std::string> positionCodes_;                // the desk's rows, in order

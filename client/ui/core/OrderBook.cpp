@@ -39,6 +39,16 @@ std::string OrderBook::stateLabelOfLetter(std::string_view state) {
     }
 }
 
+std::string OrderBook::stateLabelOfInfo(std::string_view state) {
+    if (state == "Received") return common::gbk("已接收");
+    if (state == "Filled") return common::gbk("已成交");
+    if (state == "Submitted" || state == "PreSubmitted" || state == "PendingSubmit")
+        return common::gbk("已提交");
+    if (state == "Inactive") return common::gbk("已作废");
+    if (state == "Cancelled") return common::gbk("已取消");
+    return {};
+}
+
 std::string OrderBook::sideLabel(std::string_view side) {
     if (side == "0" || side == "B") return common::gbk("买");
     if (side == "1" || side == "S") return common::gbk("卖");
@@ -91,19 +101,35 @@ void OrderBook::clear() {
     unknown_.clear();
 }
 
-RowChange OrderBook::put(OrderRow row) {
+bool OrderBook::shown(const OrderRow& row) const {
+    const std::string& state = row[kStateColumn];
+    return !workingOnly_ || state == common::gbk("已提交") || state == common::gbk("已接收") ||
+           state == common::gbk("状态未知");
+}
+
+std::optional<RowChange> OrderBook::put(OrderRow row) {
     const std::string id = row[kOrderIdColumn];
     return put(std::move(row), id);
 }
 
-RowChange OrderBook::put(OrderRow row, const std::string& key) {
-    if (const auto at = byId_.find(key); at != byId_.end()) {
+std::optional<RowChange> OrderBook::put(OrderRow row, const std::string& key) {
+    const auto at = byId_.find(key);
+    if (!shown(row)) {
+        if (at == byId_.end()) return std::nullopt;
+        const std::size_t removed = at->second;
+        rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(removed));
+        byId_.erase(at);
+        for (auto& [id, index] : byId_)
+            if (index > removed) --index;
+        return RowChange{RowChange::Remove, static_cast<int>(removed)};
+    }
+    if (at != byId_.end()) {
         rows_[at->second] = std::move(row);
-        return {RowChange::Rewrite, static_cast<int>(at->second)};
+        return RowChange{RowChange::Rewrite, static_cast<int>(at->second)};
     }
     byId_[key] = rows_.size();
     rows_.push_back(std::move(row));
-    return {RowChange::Append, static_cast<int>(rows_.size() - 1)};
+    return RowChange{RowChange::Append, static_cast<int>(rows_.size() - 1)};
 }
 
 OrderRow OrderBook::pendingRow(const PendingOrder& p, const std::string& orderId) const {
@@ -131,7 +157,7 @@ std::vector<RowChange> OrderBook::markUnknown(bool dropped) {
         OrderRow row = pendingRow(order, "---");
         row[kStateColumn] = common::gbk("状态未知");
         unknown_[clientId] = key;
-        changes.push_back(put(std::move(row), key));
+        if (const auto change = put(std::move(row), key)) changes.push_back(*change);
     }
     return changes;
 }
@@ -172,7 +198,7 @@ std::vector<RowChange> OrderBook::settleUnknown() {
     for (const auto& [clientId, key] : unknown_) {
         OrderRow row = rows_[byId_.at(key)];
         row[kStateColumn] = common::gbk("未送达");
-        changes.push_back(put(std::move(row), key));
+        if (const auto change = put(std::move(row), key)) changes.push_back(*change);
         pending_.erase(clientId);
     }
     unknown_.clear();
@@ -186,19 +212,8 @@ std::vector<RowChange> OrderBook::applyOrderInfo(const net::OrderInfoRecord& inf
         if (st == "Inactive") pending_.erase(info.cid);
         return {};
     }
-    std::string label;
-    if (st == "Received")
-        label = common::gbk("已接收");
-    else if (st == "Filled")
-        label = common::gbk("已成交");
-    else if (st == "Submitted" || st == "PreSubmitted" || st == "PendingSubmit")
-        label = common::gbk("已提交");
-    else if (st == "Inactive")
-        label = common::gbk("已作废");
-    else if (st == "Cancelled")
-        label = common::gbk("已取消");
-    else
-        return {};
+    const std::string label = stateLabelOfInfo(st);
+    if (label.empty()) return {};
     const bool identified = unknown_.count(info.cid) != 0 && find(info.oid) == nullptr;
     if (identified) identify(info.cid, info.oid);
     OrderRow row;
@@ -218,7 +233,8 @@ std::vector<RowChange> OrderBook::applyOrderInfo(const net::OrderInfoRecord& inf
         if (st == "Filled" && !info.ps.empty()) row[10] = price(info.ps, row[2]);
     }
     if (st == "Filled" || st == "Inactive" || st == "Cancelled") pending_.erase(info.cid);
-    return {put(std::move(row))};
+    const auto change = put(std::move(row));
+    return change ? std::vector<RowChange>{*change} : std::vector<RowChange>{};
 }
 
 std::vector<RowChange> OrderBook::applyOrderList(const std::vector<net::OrderListRecord>& orders) {
@@ -240,7 +256,7 @@ std::vector<RowChange> OrderBook::applyOrderList(const std::vector<net::OrderLis
                         order.orderId()};
         const OrderRow* known = find(order.orderId());
         if (known != nullptr && *known == row) continue;
-        changes.push_back(put(std::move(row)));
+        if (const auto change = put(std::move(row))) changes.push_back(*change);
     }
     return changes;
 }

@@ -32,9 +32,9 @@ using OrderRow = std::array<std::string, 12>;
 inline constexpr std::size_t kOrderIdColumn = 11;
 inline constexpr std::size_t kStateColumn = 8;
 
-// What a change asks of the desk's order list.
+// What a change asks of the desk's order list: the rows after a removed one move up by one.
 struct RowChange {
-    enum Kind { Append, Rewrite } kind;
+    enum Kind { Append, Rewrite, Remove } kind;
     int row;
 };
 
@@ -48,6 +48,12 @@ class OrderBook {
 
     // Without a precision source every price has two decimals.
     explicit OrderBook(PrecisionOf precision = {}) : precision_(std::move(precision)) {}
+
+    // 可撤 lists the working orders only: while on, an order that ends (a push or a list saying
+    // so) leaves the rows and an ended order never enters them. An order of unknown state stays
+    // in sight, so that it is not sent again.
+    void setWorkingOnly(bool on) { workingOnly_ = on; }
+    bool workingOnly() const { return workingOnly_; }
 
     void addPending(PendingOrder order);
     bool isPending(const std::string& clientId) const { return pending_.count(clientId) != 0; }
@@ -82,12 +88,16 @@ class OrderBook {
     std::string averagePrice(const net::OrderListRecord& order) const;
 
     static std::string stateLabelOfLetter(std::string_view state);  // GBK
-    static std::string sideLabel(std::string_view side);            // GBK 买/卖
+    // The label of a pushed state ("Filled": 已成交), empty for a state not shown.
+    static std::string stateLabelOfInfo(std::string_view state);  // GBK
+    static std::string sideLabel(std::string_view side);          // GBK 买/卖
     static std::string typeLabel(std::string_view type);  // GBK 市价/限价/条件止损价
 
   private:
-    RowChange put(OrderRow row);
-    RowChange put(OrderRow row, const std::string& key);
+    // Nothing when the row is neither shown nor was: an ended order while working only.
+    std::optional<RowChange> put(OrderRow row);
+    std::optional<RowChange> put(OrderRow row, const std::string& key);
+    bool shown(const OrderRow& row) const;
     // The unknown order of `clientId` is the exchange's order `orderId`: its row is keyed so.
     void identify(const std::string& clientId, const std::string& orderId);
     OrderRow pendingRow(const PendingOrder& p, const std::string& orderId) const;
@@ -99,6 +109,7 @@ class OrderBook {
     std::map<std::string, PendingOrder> pending_;
     std::map<std::string, std::string> unknown_;  // client id: the row's key
     PrecisionOf precision_;
+    bool workingOnly_ = false;
 };
 
 }  // namespace ui

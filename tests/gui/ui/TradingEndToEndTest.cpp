@@ -213,9 +213,12 @@ TEST_F(TradingEndToEnd, LimitOrdersRestAreCancelledAndCancelAllTakesOnlyWorkingO
     ASSERT_TRUE(orders().cancelButton().isEnabled());
     EXPECT_NE(orders().cancelButton().textColour(), kDimText);
     QTest::mouseClick(&orders().cancelButton(), Qt::LeftButton);
-    ASSERT_TRUE(pumpUntil([&] { return countOf("已取消") == 1; }, kLimitMs))
-        << (boxes.texts().empty() ? std::string("no box") : boxes.texts()[0]) << " rows "
-        << window.tradeDesk().orders().rows().size();
+    // Cancelled, it leaves the cancellable list: 可撤 holds working orders only.
+    ASSERT_TRUE(pumpUntil([&] { return orders().list().rowCount() == 0; }, kLimitMs))
+        << (boxes.texts().empty() ? std::string("no box") : boxes.texts()[0]) << " "
+        << statesText();
+    EXPECT_TRUE(window.tradeDesk().orders().rows().empty());
+    EXPECT_TRUE(orders().cancellableTab().highlighted);
     EXPECT_TRUE(pumpUntil([&] { return window.tradeDesk().busy().idle(); }, kLimitMs));
 
     // Two resting orders and a filled one: cancel-all in the cancellable list cancels exactly
@@ -393,6 +396,27 @@ TEST_F(TradingEndToEnd, RefusedOrdersSendNothing) {
     QTest::keyClick(&window, Qt::Key_F12);
     EXPECT_TRUE(window.tradePanel().isVisible());
     EXPECT_EQ(desk().currentNode(), desk::kTradeNode);
+}
+
+// The form's notice tells of the last order: 委托已发送 gives way to the exchange's answer, and an
+// order the guard refuses never shows the one before's notice behind its box.
+TEST_F(TradingEndToEnd, TheNoticeTellsOfTheLastOrder) {
+    order(0, QStringLiteral("1"));
+    ASSERT_TRUE(pumpUntil([&] { return countOf("已成交") == 1; }, kLimitMs));
+    EXPECT_TRUE(
+        pumpUntil([&] { return form().notice() == QStringLiteral("委托已成交"); }, kLimitMs))
+        << form().notice().toStdString();
+    QString behindTheBox = QStringLiteral("no box");
+    {
+        platform::ScopedMessageBoxPresenter noticeAtTheBox(
+            [&](const std::string&, const std::string&, platform::BoxButtons) {
+                behindTheBox = form().notice();
+                return platform::kIdOk;
+            });
+        order(0, QStringLiteral("10000000"));  // over the guard's limit: refused, not sent
+    }
+    EXPECT_TRUE(behindTheBox.isEmpty()) << behindTheBox.toStdString();
+    EXPECT_EQ(form().notice(), QStringLiteral("委托未发送"));
 }
 
 TEST_F(TradingEndToEnd, BusyQueriesSayWhatRunsAndTimeOutOnTheSixthTick) {

@@ -161,6 +161,42 @@ TEST(OrderBook, ALateAnswerIdentifiesTheUnknownRow) {
     EXPECT_TRUE(book.markUnknown(true).empty());
 }
 
+// 可撤 lists working orders only: a list (also the day's full one after a reconnect) brings the
+// working ones alone, an order that ends leaves the rows and the rows after it move up, and an
+// order of unknown state stays in sight. Back on 全部, an ended order keeps its row.
+TEST(OrderBook, WorkingOnlyHoldsTheWorkingOrdersAlone) {
+    ui::OrderBook book;
+    book.setWorkingOnly(true);
+    net::OrderListRecord first;
+    first.texts = {"CL1702",   "n",        "CL", "201", "0", "45", "1",
+                   "20160705", "09:30:00", "0",  "0",   "L", "0",  "Submitted"};
+    net::OrderListRecord filled = first, cancelled = first, second = first;
+    filled.texts[3] = "202";
+    filled.texts[13] = "Filled";
+    cancelled.texts[3] = "203";
+    cancelled.texts[13] = "Cancelled";
+    second.texts[3] = "204";
+    EXPECT_EQ(book.applyOrderList({first, filled, cancelled, second}).size(), 2u);
+    ASSERT_EQ(book.rows().size(), 2u);
+    EXPECT_EQ(book.rows()[1][ui::kOrderIdColumn], "204");
+    auto changes = book.applyOrderInfo({"c1", "0", "201", "Cancelled", "", ""});
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].kind, ui::RowChange::Remove);
+    EXPECT_EQ(changes[0].row, 0);
+    ASSERT_EQ(book.rows().size(), 1u);
+    EXPECT_EQ(book.find("204"), &book.rows()[0]);
+    EXPECT_EQ(book.find("201"), nullptr);
+    EXPECT_TRUE(book.applyOrderInfo({"c1", "0", "201", "Cancelled", "", ""}).empty());
+    book.addPending({"2016-07-05 09:30:00", "CL1702", "n", "0", "0", "0.00", "2", "c2"});
+    EXPECT_EQ(book.markUnknown(true).size(), 1u);
+    EXPECT_EQ(book.rows().size(), 2u);
+    book.setWorkingOnly(false);
+    changes = book.applyOrderInfo({"c3", "1", "204", "Filled", "", "45"});
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].kind, ui::RowChange::Rewrite);
+    EXPECT_EQ(book.find("204")->at(ui::kStateColumn), gbk("已成交"));
+}
+
 // The re-query's steps: orders, positions, funds, one at a time, only while queries can run;
 // a link back during a run starts it over, and a step without an answer makes it due again.
 TEST(AccountResync, StepsRunInOrderAndStartOverWhenALinkComesBack) {
