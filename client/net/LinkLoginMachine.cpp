@@ -40,13 +40,28 @@ void LinkLoginMachine::connectToEntry() {
     arm(Phase::Connecting, timing_.step * timing_.connectChecks);
 }
 
-// No login reply from the entry: a fresh entry is asked of the login server at once.
-void LinkLoginMachine::fallBack() {
+// No login reply from the entry (or a refusal): a fresh entry is asked of the login server after
+// `delay`.
+void LinkLoginMachine::fallBack(std::chrono::milliseconds delay) {
     host_.closeTransport();
     host_.setQueueing(false);
     freshLogin_ = false;
     fallbackPause_ = timing_.fallbackFirst;
-    arm(Phase::FallbackPausing, timing_.step);
+    arm(Phase::FallbackPausing, delay);
+}
+
+// A restarted exchange refuses the old session once and the login server then names a fresh
+// entry: the first refusal falls back at once. An entry that keeps refusing answers at once
+// too, and the login server readily names it again: without a pause the link would knock on
+// both ten times a second for as long as the refusals last. So each further refusal in a row
+// waits, from the reply wait doubling up to `refusedMost`.
+void LinkLoginMachine::refused() {
+    const auto delay = timing_.step + refusedPause_;
+    refusedPause_ =
+        refusedPause_.count() == 0
+            ? timing_.replyWait
+            : std::min(refusedPause_ * 2, std::max(timing_.refusedMost, timing_.replyWait));
+    fallBack(delay);
 }
 
 // The login server did not help this time: it is asked again after the pause, which doubles,
@@ -83,7 +98,7 @@ void LinkLoginMachine::connectFailed() {
         case Phase::Connecting:
             return retryLater();
         case Phase::AwaitingReply:
-            return fallBack();
+            return fallBack(timing_.step);
         case Phase::LoggedIn:
             return retryLater();
         case Phase::FallbackConnecting:
@@ -96,9 +111,10 @@ void LinkLoginMachine::connectFailed() {
 
 void LinkLoginMachine::replied(Reply reply) {
     if (phase_ == Phase::AwaitingReply) {
-        if (reply == Reply::Refused) return fallBack();
+        if (reply == Reply::Refused) return refused();
         disarm();
         phase_ = Phase::LoggedIn;
+        refusedPause_ = std::chrono::milliseconds(0);
         return;
     }
     if (phase_ != Phase::FallbackAwaitingReply) return;
@@ -107,11 +123,10 @@ void LinkLoginMachine::replied(Reply reply) {
         return nextFallback();
     }
     if (!host_.adoptReply(asked_)) return nextFallback();
-    // A fresh entry: tried at once.
+    // A fresh entry: tried after the retry pause, as any new attempt on the entry is.
     host_.closeTransport();
     host_.setQueueing(true);
-    disarm();
-    connectToEntry();
+    arm(Phase::Pausing, timing_.retry);
 }
 
 // A pause that ends starts the next attempt; any other wait that runs out (no connection, no

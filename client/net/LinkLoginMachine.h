@@ -14,6 +14,9 @@ struct LinkTiming {
     // Attempts through the login server are spaced, doubling from the first pause to the most.
     std::chrono::milliseconds fallbackFirst{1000};
     std::chrono::milliseconds fallbackMost{30000};
+    // After a first refusal of the link login the login server is asked at once; each further
+    // refusal in a row waits first, from `replyWait` doubling up to this.
+    std::chrono::milliseconds refusedMost{60000};
     // Market and depth links read at most this often, all on one grid of the steady clock: their
     // workers take what came every 100 ms anyway (their cycle just after the reads), and the
     // network thread wakes once for all the links.
@@ -43,10 +46,11 @@ class LinkLoginHost {
 
 // A typed link's connect, login, reply wait, retry and fallback as events, without threads or
 // waits of its own. The link connects to its entry and logs in; a failed attempt is retried
-// every `retry`; when no login reply comes within `replyWait` (or the entry refuses) the link
-// asks the login server for a fresh entry (a re-login, or after a refusal of that a fresh
-// account login), spaced from `fallbackFirst` doubling to `fallbackMost`, then tries the entry
-// again at once. A logged-in link that loses its connection starts over after `retry`.
+// every `retry`; when no login reply comes within `replyWait` (or the entry refuses, after a
+// pause that grows with each refusal in a row) the link asks the login server for a fresh entry
+// (a re-login, or after a refusal of that a fresh account login), spaced from `fallbackFirst`
+// doubling to `fallbackMost`, then tries the entry again after `retry`. A logged-in link that
+// loses its connection starts over after `retry`.
 class LinkLoginMachine {
   public:
     enum class Phase {
@@ -82,7 +86,8 @@ class LinkLoginMachine {
     void disarm() { ++serial_; }
     void retryLater();
     void connectToEntry();
-    void fallBack();
+    void fallBack(std::chrono::milliseconds delay);
+    void refused();
     void nextFallback();
     void connectToLoginServer();
 
@@ -94,6 +99,7 @@ class LinkLoginMachine {
     bool freshLogin_ = false;  // the next fallback asks as an account login
     LinkLoginHost::Login asked_ = LinkLoginHost::Login::Link;
     std::chrono::milliseconds fallbackPause_{0};
+    std::chrono::milliseconds refusedPause_{0};  // after the next refusal; none after a login
 };
 
 }  // namespace net

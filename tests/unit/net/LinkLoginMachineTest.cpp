@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,7 @@ enum class Event {
 
 struct Step {
     Event event;
-    const char* actions;
+    std::string actions;
     Phase phase;
 };
 
@@ -70,7 +71,7 @@ struct Scenario {
     std::vector<Step> steps;
 };
 
-constexpr net::LinkTiming kTiming{3000ms, 50ms, 10, 5000ms, 1000ms, 4000ms};
+constexpr net::LinkTiming kTiming{3000ms, 50ms, 10, 5000ms, 1000ms, 4000ms, 12000ms};
 
 // A login that goes through: the pause of the first attempt is nothing.
 const std::vector<Step> kToReply = {
@@ -82,6 +83,25 @@ const std::vector<Step> kToReply = {
 std::vector<Step> after(std::vector<Step> head, const std::vector<Step>& tail) {
     head.insert(head.end(), tail.begin(), tail.end());
     return head;
+}
+
+std::vector<Step> joined(std::initializer_list<std::vector<Step>> parts) {
+    std::vector<Step> all;
+    for (const auto& part : parts) all = after(std::move(all), part);
+    return all;
+}
+
+// The entry refuses the link login: the login server is asked only after `pause`, names the
+// entry again, and the entry is tried after the retry pause.
+std::vector<Step> refusedThenRelogin(const std::string& pause) {
+    return {
+        {Event::Refused, "close; queue off; timer " + pause, Phase::FallbackPausing},
+        {Event::Expire, "connect login; timer 500", Phase::FallbackConnecting},
+        {Event::Connected, "send relogin; timer 5000", Phase::FallbackAwaitingReply},
+        {Event::Accepted, "adopt relogin; close; queue on; timer 3000", Phase::Pausing},
+        {Event::Expire, "connect entry; timer 500", Phase::Connecting},
+        {Event::Connected, "send link; timer 5000", Phase::AwaitingReply},
+    };
 }
 
 const Scenario kScenarios[] = {
@@ -102,7 +122,8 @@ const Scenario kScenarios[] = {
          {Event::Expire, "connect entry; timer 500", Phase::Connecting},
          {Event::Failed, "close; timer 3000", Phase::Pausing},
      }},
-    {"no reply: re-login refused, then a fresh account login gives the entry, tried at once",
+    {"no reply: re-login refused, then a fresh account login gives the entry, tried after the "
+     "retry pause",
      after(kToReply,
            {
                {Event::Expire, "close; queue off; timer 50", Phase::FallbackPausing},
@@ -111,12 +132,26 @@ const Scenario kScenarios[] = {
                {Event::Refused, "close; timer 50", Phase::FallbackPausing},
                {Event::Expire, "connect login; timer 500", Phase::FallbackConnecting},
                {Event::Connected, "send account; timer 5000", Phase::FallbackAwaitingReply},
-               {Event::Accepted, "adopt account; close; queue on; connect entry; timer 500",
-                Phase::Connecting},
+               {Event::Accepted, "adopt account; close; queue on; timer 3000", Phase::Pausing},
+               {Event::Expire, "connect entry; timer 500", Phase::Connecting},
                {Event::Connected, "send link; timer 5000", Phase::AwaitingReply},
                {Event::Accepted, "", Phase::LoggedIn},
            })},
-    {"a refusal by the entry falls back at once; login server pauses double up to the most",
+    {"further refusals in a row by the entry wait longer each, up to the most, until a login "
+     "succeeds",
+     joined({kToReply,
+             refusedThenRelogin("50"),
+             refusedThenRelogin("5050"),
+             refusedThenRelogin("10050"),
+             refusedThenRelogin("12050"),
+             refusedThenRelogin("12050"),
+             {{Event::Accepted, "", Phase::LoggedIn},
+              {Event::Failed, "close; timer 3000", Phase::Pausing},
+              {Event::Expire, "connect entry; timer 500", Phase::Connecting},
+              {Event::Connected, "send link; timer 5000", Phase::AwaitingReply}},
+             refusedThenRelogin("50"),
+             refusedThenRelogin("5050")})},
+    {"a first refusal by the entry falls back at once; login server pauses double up to the most",
      after(kToReply,
            {
                {Event::Refused, "close; queue off; timer 50", Phase::FallbackPausing},
