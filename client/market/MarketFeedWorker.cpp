@@ -53,9 +53,8 @@ void MarketFeedWorker::runCycle(std::vector<platform::Message>& gathered) {
     const net::InboundBatch& messages = messages_;
     const auto now = clock_();
     if (!messages.empty()) lastHeard_ = now;
-    const bool silent = staleAfter_.count() > 0 && now - lastHeard_ >= staleAfter_ &&
-                        (!trading_ || header_.productCode.empty() || trading_(header_.productCode));
-    if ((!link_.isConnected() || silent) && linkDown_ == 0) reportLinkDown();
+    if (!link_.isConnected() && linkDown_ == 0) reportLinkDown();
+    reportQuiet(now);
 
     for (const std::size_t i : withTicks_) entries_[i].block.clearTicks();
     withTicks_.clear();
@@ -71,6 +70,19 @@ void MarketFeedWorker::runCycle(std::vector<platform::Message>& gathered) {
             applyQuoteUpdate(message.stamp, body);
     }
     publish(gathered);
+}
+
+// Only a link that is up can be silent: a lost one is down, which says more. A link that was
+// down stays so until it speaks, so its silence before that is not counted.
+void MarketFeedWorker::reportQuiet(std::chrono::steady_clock::time_point now) {
+    const bool silent = linkDown_ == 0 && staleAfter_.count() > 0 &&
+                        now - lastHeard_ >= staleAfter_ &&
+                        (!trading_ || header_.productCode.empty() || trading_(header_.productCode));
+    const platform::LParam seconds =
+        silent ? std::chrono::duration_cast<std::chrono::seconds>(now - lastHeard_).count() : 0;
+    if (seconds == quietShown_) return;
+    quietShown_ = seconds;
+    window_.send(kLinkQuietMessage, reinterpret_cast<platform::WParam>(&link_), seconds);
 }
 
 // A connected link that speaks is live again: every contract is sent once more as live.

@@ -20,10 +20,11 @@ namespace market {
 // Owns the contract and quote tables of one market link. Every 100 ms it checks the link, takes
 // the whole inbound queue, applies contract lists and quote updates, and sends the window one
 // 11110 per contract updated in the cycle (with all the cycle's ticks), or one per contract
-// when the link went down. A connected link that has brought nothing for `staleAfter` while its
-// product trades counts as down too (a quiet contract on a live link does not, nor does a quiet
-// link while the market is closed); when the link speaks again every contract is sent once more
-// as live. It is the only writer of its tables.
+// when the link went down; when the link speaks again every contract is sent once more as live.
+// A connected link that has brought nothing for `staleAfter` while its product trades is not
+// down: its prices are the last the server sent. The window is told how long it has been silent
+// (11118, once a second) and when it speaks again; a quiet contract on a live link, or a quiet
+// link while the market is closed, is not silent. It is the only writer of its tables.
 class MarketFeedWorker {
   public:
     static constexpr std::chrono::milliseconds kCycle{100};
@@ -85,6 +86,7 @@ class MarketFeedWorker {
     };
 
     void reportLinkDown();
+    void reportQuiet(std::chrono::steady_clock::time_point now);
     void markLive();
     void applyContractList(std::string_view body);
     bool takeFromSessionBudget();
@@ -107,6 +109,7 @@ class MarketFeedWorker {
     TradingHours trading_;
     std::chrono::steady_clock::time_point lastHeard_;
     std::int32_t linkDown_ = 0;
+    platform::LParam quietShown_ = 0;  // the silence last told to the window, in seconds
 
     net::ContractTable contracts_;
     net::ContractListHeader header_;

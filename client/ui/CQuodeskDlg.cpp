@@ -697,16 +697,17 @@ void CQuodeskDlg::onQuoteBlock(const market::QuoteBlock& block) {
     p->send(CQuoteBoardDlg::kUpdateRow, row, reinterpret_cast<platform::LParam>(&boardRow));
 }
 
-// Status pane 0 says so while any market link is down or silent.
+// Status pane 0 says so while any market link is down, or how long one has been silent.
 void CQuodeskDlg::noteStaleLink(const void* link, bool stale) {
-    const bool before = !staleLinks_.empty();
-    if (stale)
-        staleLinks_.insert(link);
-    else
-        staleLinks_.erase(link);
-    if (before == !staleLinks_.empty() || status_ == nullptr) return;
-    status_->setStandingNotice(
-        0, staleLinks_.empty() ? QString() : QStringLiteral("行情中断：灰色报价不是实时价格"));
+    if (linkNotice_.setDown(link, stale)) showLinkNotice();
+}
+
+void CQuodeskDlg::noteQuietLink(const void* link, long seconds) {
+    if (linkNotice_.setQuiet(link, seconds)) showLinkNotice();
+}
+
+void CQuodeskDlg::showLinkNotice() {
+    if (status_) status_->setStandingNotice(0, utf8(linkNotice_.text()));
 }
 
 void CQuodeskDlg::onLinkEvent(int link, int state) {
@@ -736,6 +737,9 @@ platform::LResult CQuodeskDlg::onMessage(unsigned message, platform::WParam w, p
             return 0;
         case market::kQuoteBlockMessage:
             onQuoteBlock(*reinterpret_cast<const market::QuoteBlock*>(w));
+            return 0;
+        case market::kLinkQuietMessage:
+            noteQuietLink(reinterpret_cast<const void*>(w), static_cast<long>(l));
             return 0;
         case net::kLinkEventMessage:
             onLinkEvent(static_cast<int>(w), static_cast<int>(l));

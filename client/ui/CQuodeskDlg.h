@@ -11,6 +11,7 @@
 #include "client/ui/core/BoardGroups.h"
 #include "client/ui/core/ClientSession.h"
 #include "client/ui/core/ContractSearch.h"
+#include "client/ui/core/MarketLinkNotice.h"
 #include "platform/DayLog.h"
 #include "platform/Folders.h"
 #include "platform/ManualResetEvent.h"
@@ -89,6 +90,8 @@ class CQuodeskDlg : public platform::MsgWindow {
     void onQuoteBlock(const market::QuoteBlock& block);
     void onLinkEvent(int link, int state);
     void noteStaleLink(const void* link, bool stale);
+    void noteQuietLink(const void* link, long seconds);
+    void showLinkNotice();
     void refreshPage(std::size_t group);
     int precisionOfGroup(std::size_t group) const;
     // The server clock's refresh, and the least time after one that a quote hand-over takes the
@@ -134,8 +137,9 @@ class CQuodeskDlg : public platform::MsgWindow {
 
     ui::BoardGroups groups_;
     std::vector<CQuoteBoardDlg*> pages_;  // by group index; owned by the tab control
-    std::set<const void*> staleLinks_;    // market links whose prices are not live
-    bool boardUsed_ = false;              // the trader has picked a contract on the board
+    ui::MarketLinkNotice linkNotice_;     // market links down or silent
+    bool boardUsed_ = false;              // the trader has picked a contract or a tab
+    QString placedTab_;                   // the tab the last contract list left shown
     bool flashChanges_ = true;
     std::filesystem::path userSettings_;  // the trader's own file: watch list, window
     std::string rememberedTab_;           // GBK; shown once it arrives, unless the trader picks

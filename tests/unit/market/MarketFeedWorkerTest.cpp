@@ -21,7 +21,9 @@ struct Window {
     std::vector<std::vector<market::QuoteRecord>> ticks;  // of each block, made during the send
     std::vector<net::ContractListHeader> headers;
     std::vector<std::vector<std::string>> tables;
+    std::vector<platform::LParam> quiet;  // the silences told, in seconds
     testing_support::RecordingSink sink{[this](const RecordedMessage& m) -> platform::LResult {
+        if (m.message == market::kLinkQuietMessage) quiet.push_back(m.lParam);
         if (m.message == market::kQuoteBlockMessage) {
             blocks.push_back(*reinterpret_cast<const QuoteBlock*>(m.wParam));
             ticks.push_back(blocks.back().ticks());
@@ -191,7 +193,9 @@ TEST_F(MarketFeed, ALostLinkIsReportedOncePerLoss) {
     EXPECT_EQ(window.blocks.size(), 6u);  // the second loss is reported again
 }
 
-TEST(MarketFeedStale, ASilentLinkGoesStaleAndAQuietContractDoesNot) {
+// A link that is up but silent keeps its prices live and says how long it has been silent; a
+// quiet contract on a speaking link is not silent.
+TEST(MarketFeedStale, ASilentLinkIsQuietNotDown) {
     FakeLink link;
     Window window;
     auto now = std::chrono::steady_clock::time_point{};
@@ -202,34 +206,51 @@ TEST(MarketFeedStale, ASilentLinkGoesStaleAndAQuietContractDoesNot) {
     worker.runCycle();
     window.blocks.clear();
     window.ticks.clear();
-    // CL1701 never trades, but the link keeps speaking: nothing is stale.
+    // CL1701 never trades, but the link keeps speaking: nothing is silent.
     for (int s = 0; s < 40; ++s) {
         now += std::chrono::seconds(1);
         link.push("[CL1612][lP=1" + std::to_string(s % 10) + "]@");
         worker.runCycle();
     }
     for (const auto& block : window.blocks) EXPECT_EQ(block.linkDown, 0);
+    EXPECT_TRUE(window.quiet.empty());
     window.blocks.clear();
     window.ticks.clear();
-    // Then the link falls silent while still connected.
+    // Then the link falls silent while still connected: told once a second, nothing greyed.
     now += std::chrono::seconds(29);
     worker.runCycle();
-    EXPECT_TRUE(window.blocks.empty());
+    EXPECT_TRUE(window.quiet.empty());
     now += std::chrono::seconds(1);
     worker.runCycle();
+    now += std::chrono::milliseconds(500);
     worker.runCycle();
-    ASSERT_EQ(window.blocks.size(), 2u);  // each contract once, marked down
-    for (const auto& block : window.blocks) EXPECT_EQ(block.linkDown, 1);
-    window.blocks.clear();
-    window.ticks.clear();
+    now += std::chrono::milliseconds(500);
+    worker.runCycle();
+    EXPECT_EQ(window.quiet, (std::vector<platform::LParam>{30, 31}));
+    EXPECT_TRUE(window.blocks.empty());
     link.push("[CL1612][lP=20]@");
     worker.runCycle();
-    ASSERT_EQ(window.blocks.size(), 2u);
-    for (const auto& block : window.blocks) EXPECT_EQ(block.linkDown, 0);
+    EXPECT_EQ(window.quiet.back(), 0);
+    ASSERT_EQ(window.blocks.size(), 1u);
+    EXPECT_EQ(window.blocks[0].linkDown, 0);
+    // A silent link that is then lost is down, and no longer called silent.
+    now += std::chrono::seconds(45);
+    worker.runCycle();
+    EXPECT_EQ(window.quiet.back(), 45);
+    link.setConnected(false);
+    worker.runCycle();
+    EXPECT_EQ(window.quiet.back(), 0);
+    ASSERT_EQ(window.blocks.size(), 3u);
+    EXPECT_EQ(window.blocks[1].linkDown, 1);
+    // Back up and still silent before its first message: down until it speaks, not silent.
+    link.setConnected(true);
+    now += std::chrono::seconds(5);
+    worker.runCycle();
+    EXPECT_EQ(window.quiet.back(), 0);
 }
 
-// A quiet link is not called down while its product does not trade; while it trades, it is.
-TEST(MarketFeedStale, ASilentLinkOutsideTradingHoursStaysLive) {
+// A quiet link is not called silent while its product does not trade; while it trades, it is.
+TEST(MarketFeedStale, ASilentLinkOutsideTradingHoursIsNotQuiet) {
     FakeLink link;
     Window window;
     auto now = std::chrono::steady_clock::time_point{};
@@ -247,12 +268,12 @@ TEST(MarketFeedStale, ASilentLinkOutsideTradingHoursStaysLive) {
     window.blocks.clear();
     now += std::chrono::minutes(10);
     worker.runCycle();
-    EXPECT_TRUE(window.blocks.empty());
+    EXPECT_TRUE(window.quiet.empty());
     EXPECT_EQ(asked, "CL");
     trading = true;
     worker.runCycle();
-    ASSERT_EQ(window.blocks.size(), 2u);
-    for (const auto& block : window.blocks) EXPECT_EQ(block.linkDown, 1);
+    EXPECT_EQ(window.quiet, (std::vector<platform::LParam>{600}));
+    EXPECT_TRUE(window.blocks.empty());
 }
 
 TEST_F(MarketFeed, TheThreadPublishesUntilStopped) {
