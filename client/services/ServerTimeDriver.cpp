@@ -5,10 +5,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace services {
 
-ServerTimeDriver::ServerTimeDriver(std::string helperPath, platform::MessageSink& window)
-    : helperPath_(std::move(helperPath)), replies_(window) {}
+ServerTimeDriver::ServerTimeDriver(std::string helperPath, platform::MessageSink& window,
+                                   Pauses pauses)
+    : helperPath_(std::move(helperPath)), pauses_(pauses), replies_(window) {}
 
 ServerTimeDriver::~ServerTimeDriver() {
     wait();
@@ -32,16 +35,32 @@ void ServerTimeDriver::run() {
     const auto id = static_cast<std::uint64_t>(::getpid());
     replyEndpoint_ = platform::LocalEndpoint::open(platform::replyEndpointName(id), replies_);
     if (!replyEndpoint_) return;
+    // A helper of an earlier round may still answer late: then none is started again.
+    for (auto pause = pauses_.first; !replies_.answered.isSet() && !askOnce(id);
+         pause = std::min(pause * 2, pauses_.most))
+        if (stop_.wait(pause)) return;
+}
+
+bool ServerTimeDriver::askOnce(std::uint64_t id) {
     // The full path, quoted: never a search of the PATH, never a shell.
     std::optional<platform::Process> helper =
         platform::Process::start("\"" + helperPath_ + "\"", platform::WindowMode::Hidden);
-    if (!helper) return;
-    const auto limit = std::chrono::steady_clock::now() + kFindLimit;
+    if (!helper) return false;
+    const auto found = std::chrono::steady_clock::now() + kFindLimit;
     while (!platform::localEndpointExists(kHelperName)) {
-        if (std::chrono::steady_clock::now() > limit || stop_.wait(std::chrono::milliseconds(20)))
-            return;
+        if (stop_.wait(std::chrono::milliseconds(20))) return true;
+        if (std::chrono::steady_clock::now() > found) return false;
     }
-    asked_ = platform::postLocalMessage(kHelperName, {kServerClockMessage, id, 0});
+    if (!platform::postLocalMessage(kHelperName, {kServerClockMessage, id, 0})) return false;
+    asked_ = true;
+    // The helper answers and ends, or ends without an answer when its call fails.
+    const auto limit = std::chrono::steady_clock::now() + kAnswerLimit;
+    while (!replies_.answered.isSet() && !helper->waitFor(std::chrono::milliseconds(0))) {
+        if (stop_.wait(std::chrono::milliseconds(50))) return true;
+        if (std::chrono::steady_clock::now() > limit) return false;
+    }
+    // An answer posted just before the helper ended may still be on its way.
+    return replies_.answered.wait(std::chrono::milliseconds(500)) || stop_.isSet();
 }
 
 }  // namespace services

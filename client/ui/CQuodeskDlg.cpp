@@ -425,7 +425,7 @@ void CQuodeskDlg::startClockDisplay() {
 void CQuodeskDlg::showServerClock() {
     clockTimer_.start();
     clockShown_.start();
-    const std::string text = "服务器时间:  " + clock_.serverDateTime();
+    const std::string text = ui::serverClockText(serverTimeKnown_, clock_.serverDateTime());
     if (text == shownClock_ || status_ == nullptr) return;
     shownClock_ = text;
     status_->setPaneText(3, utf8(text));
@@ -751,6 +751,7 @@ platform::LResult CQuodeskDlg::onMessage(unsigned message, platform::WParam w, p
             return 0;
         case ui::kServerClockMessage:
             clock_.setOffset(static_cast<std::int32_t>(l));
+            serverTimeKnown_ = true;  // the clock's next refresh says so
             return 0;
         case CQuoteBoardDlg::kSelectionChanged: {
             CQuoteBoardDlg* p = page(tabs_->currentIndex());

@@ -131,6 +131,7 @@ class CQuodeskDlg : public platform::MsgWindow {
     QTimer clockTimer_;         // refreshes the server clock when no quotes come
     QElapsedTimer clockShown_;  // since the server clock was last refreshed
     std::string shownClock_;
+    bool serverTimeKnown_ = false;  // the server-time helper has answered
     bool tradeShown_ = true;
     QWidget* dragLine_ = nullptr;  // the splitter's line while it is dragged
     bool dragging_ = false;

@@ -65,6 +65,10 @@ LinkEventView linkEventView(int link, int state, bool queryConnected, bool trade
     return {};
 }
 
+std::string serverClockText(bool synchronised, const std::string& dateTime) {
+    return (synchronised ? "服务器时间:  " : "服务器时间未同步:  ") + dateTime;
+}
+
 int tradePanelHeight(int clientHeight) {
     return clientHeight < 480 ? clientHeight - 100 : 380;
 }

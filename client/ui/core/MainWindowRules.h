@@ -23,6 +23,10 @@ struct LinkEventView {
 LinkEventView linkEventView(int link, int state, bool queryConnected, bool tradeConnected,
                             const std::string& phone);
 
+// Status pane 3's clock (UTF-8). Until the server-time helper has answered, the time shown is the
+// local clock's, and the pane says the server's time is not known yet.
+std::string serverClockText(bool synchronised, const std::string& dateTime);
+
 // The trade panel's share of the client height: 380, or height − 100 below 480.
 int tradePanelHeight(int clientHeight);
 // A dragged split position: the mouse's y, at least 100.

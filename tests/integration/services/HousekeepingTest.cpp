@@ -83,6 +83,21 @@ TEST_F(Housekeeping, AStalledTimeServiceLeavesTheOffsetAloneAndAMissingHelperIsN
     EXPECT_TRUE(window.messagesOf(services::kServerClockMessage).empty());
 }
 
+// A service call that fails leaves the clock unsynchronised only until the helper, started
+// again after a pause, gets its answer.
+TEST_F(Housekeeping, AFailedTimeServiceIsAskedAgainUntilItAnswers) {
+    Installation installation(options);
+    ASSERT_TRUE(exchange->soapFaults().command("fail", 1));
+    testing_support::RecordingSink window;
+    services::ServerTimeDriver driver(installation.bin + "Horalis", window, {100ms, 400ms});
+    driver.start();
+    ASSERT_TRUE(window.waitFor(services::kServerClockMessage, 1, 20s));
+    EXPECT_NEAR(static_cast<double>(window.messagesOf(services::kServerClockMessage)[0].lParam), 90,
+                2);
+    driver.wait();
+    EXPECT_EQ(window.messagesOf(services::kServerClockMessage).size(), 1u);
+}
+
 // Records what the login window is told.
 class RecordingWindow : public services::UpdateWindow {
   public:

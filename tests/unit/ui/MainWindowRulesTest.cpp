@@ -31,6 +31,13 @@ TEST(Layout, TheTradePanelKeepsAUsableHeight) {
             << c.wanted << " " << c.client;
 }
 
+// Until the helper answers, the clock shown is the local one and the pane says so.
+TEST(StatusClock, SaysWhetherTheTimeIsTheServers) {
+    EXPECT_EQ(ui::serverClockText(true, "2016-12-01 09:30:05"), "服务器时间:  2016-12-01 09:30:05");
+    EXPECT_EQ(ui::serverClockText(false, "2016-12-01 09:30:05"),
+              "服务器时间未同步:  2016-12-01 09:30:05");
+}
+
 TEST(LinkEvents, TextsByLinkAndState) {
     auto view = ui::linkEventView(3, 1, false, false, "400");
     EXPECT_EQ(view.pane, 1);
