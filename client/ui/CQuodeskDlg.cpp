@@ -665,13 +665,16 @@ void CQuodeskDlg::onContractList(const net::ContractListHeader& header,
     watch_->addTab();
     search_.rebuild(groups_);
     // The first tab (原油), or the one remembered once it is there, until the trader has picked a
-    // contract; then the tab picked stays.
+    // contract or gone to another tab than the one placed here; then the tab chosen stays. Every
+    // market link login sends its list again, so a link that drops must not move the trader.
+    if (!selectedTab.isEmpty() && selectedTab != placedTab_) boardUsed_ = true;
     int select = 0;
     const QString wanted = boardUsed_ ? selectedTab : platform::fromGbk(rememberedTab_);
     for (int t = 0; t < tabs_->count() && !wanted.isEmpty(); ++t)
         if (tabs_->caption(t) == wanted) select = t;
     if (!boardUsed_ && select > 0) boardUsed_ = true;
     if (tabs_->currentIndex() != select || selectedTab.isEmpty()) tabs_->setCurrentIndex(select);
+    placedTab_ = tabs_->currentIndex() >= 0 ? tabs_->caption(tabs_->currentIndex()) : QString();
     CQuoteBoardDlg* p = page(static_cast<int>(changed));
     const QString selectedName = p ? p->selectedName() : QString();
     refreshPage(changed);

@@ -4,6 +4,7 @@
 #include "client/ui/CKeyboardSearch.h"
 #include "client/ui/CQuodeskDlg.h"
 #include "client/ui/CQuoteBoardDlg.h"
+#include "client/ui/CStatusBar.h"
 #include "client/ui/CTradeDlg.h"
 #include "client/ui/ChartPanes.h"
 #include "client/ui/WatchTab.h"
@@ -201,6 +202,28 @@ TEST_F(BoardEndToEnd, WatchListFromTheKeysAndTheRowMenu) {
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->side().currentText(), QStringLiteral("卖出"));
     EXPECT_EQ(QApplication::focusWidget(), &form->quantity());
+}
+
+// Every market link login sends the contract lists again: a drop of the links leaves the board
+// on the tab the trader went to, though no contract was picked there.
+TEST_F(BoardEndToEnd, ContractListsSentAgainKeepTheTabTheTraderChose) {
+    showTab(0);
+    const std::size_t linked = setup.exchange->loggedInLinks(sim::MarketLink);
+    ASSERT_GT(linked, 0u);
+    QTest::mouseClick(&window.tabs(), Qt::LeftButton, {}, window.tabs().tabRect(1).center());
+    ASSERT_EQ(window.tabs().currentIndex(), 1);
+    setup.exchange->dropLinks(sim::MarketLink);
+    ASSERT_TRUE(pumpUntil([&] { return setup.exchange->loggedInLinks(sim::MarketLink) < linked; },
+                          kLimitMs));
+    // Back: every link logged in again (its list goes with its login reply) and live.
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            return setup.exchange->loggedInLinks(sim::MarketLink) == linked &&
+                   window.statusBar().paneText(0).isEmpty();
+        },
+        30000));
+    pumpUntil([] { return false; }, 1000);  // the last lists reach the window
+    EXPECT_EQ(window.tabs().currentIndex(), 1);
 }
 
 TEST_F(BoardEndToEnd, ChangedPricesFlashAndFade) {
