@@ -146,7 +146,10 @@ void CKChartDlg::takeLoaded() {
     }
     if (!loaded) return;
     loading_ = false;
+    // The indicator is the trader's choice, not the series': a new series shows the one chosen.
+    const candles::Indicator indicator = model_.indicator();
     model_ = std::move(loaded->model);
+    model_.setIndicator(indicator);
     mode_ = 0;
     for (PaneLook& look : looks_) look.linesSelected = false;
     selecting_ = panning_ = false;

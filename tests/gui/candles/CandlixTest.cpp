@@ -379,6 +379,19 @@ TEST(Candlix, APacketWhileLoadingIsDroppedAndUpdatesMeanwhileFollowIt) {
     EXPECT_EQ(c.chart->model().kline().back().close, "12");
 }
 
+// The indicator chosen stays through every load: another period, another contract, a reload.
+TEST(Candlix, TheChosenIndicatorStaysThroughEveryLoad) {
+    Chart c;
+    for (const candles::Indicator chosen :
+         {candles::Indicator::Kdj, candles::Indicator::Rsi, candles::Indicator::Boll}) {
+        dll_KChartSetIndicator(c.chart, static_cast<int>(chosen));
+        c.load(packetOf({{10, 11}, {11, 12}, {12, 13}}, "15"));
+        EXPECT_EQ(c.chart->model().indicator(), chosen);
+        c.load(packetOf({{20, 21}, {21, 22}}, "0"));
+        EXPECT_EQ(c.chart->model().indicator(), chosen);
+    }
+}
+
 // Ten thousand ticks of one five-minute bar, while renders run back to back and a load runs at
 // the start: the bar's volume is their sum and its high and low their extremes.
 TEST(Candlix, NoTickIsLostWhileTheChartLoadsAndRenders) {

@@ -351,6 +351,13 @@ TEST_F(ChartsEndToEnd, TheChartMenuSwitchesPeriodsAndGoesBack) {
     QTest::keyClick(window.charts().candlePane().chart(), Qt::Key_F7);
     EXPECT_EQ(candles().model().indicator(), candles::Indicator::Rsi);
     EXPECT_EQ(window.charts().indicator(), 2);
+    // Another period loads with RSI still shown, and F7 steps on from it to BOLL.
+    QTest::mouseClick(toolbarButton(9), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return candlesShow(crude, "15"); }, kLimitMs));
+    EXPECT_EQ(candles().model().indicator(), candles::Indicator::Rsi);
+    QTest::keyClick(window.charts().candlePane().chart(), Qt::Key_F7);
+    EXPECT_EQ(candles().model().indicator(), candles::Indicator::Boll);
+    EXPECT_EQ(window.charts().indicator(), 3);
     menu = openMenu();
     ASSERT_NE(menu, nullptr);
     QTest::mouseClick(menu, Qt::LeftButton, {},
