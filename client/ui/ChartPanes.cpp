@@ -20,6 +20,8 @@ namespace {
 
 // Every bar history call ends within this many seconds ("Config.ini" [Services] BarHistoryTimeout).
 constexpr int kDefaultBarHistoryTimeout = 10;
+// Ticks of the charted contract held while its history loads; a fetch gives up within seconds.
+constexpr std::size_t kMaxWaitingTicks = 20000;
 
 }  // namespace
 
@@ -116,10 +118,12 @@ bool ChartPanes::onMessage(unsigned message, platform::WParam w, platform::LPara
             loadedCandles_ = candles_->loadedCode();
             views_.periodReported(static_cast<int>(w));
             if (views_.view() == ui::kCandleView) candles_->setTitleSent(true);
+            foldWaitingTicks();
             return true;
         }
         case ui::kHistoryDoneMessage:
             views_.fetchDone(std::move(*reinterpret_cast<services::FetchResult*>(l)), currentDay());
+            foldWaitingTicks();  // the trend takes its history at once
             return true;
         case ui::kFollowCodeMessage:
             followContract(*reinterpret_cast<const std::string*>(w));
@@ -246,16 +250,34 @@ void ChartPanes::onLiveTick(const market::QuoteRecord& tick) {
             pane.updateInfo(info);
         });
     }
-    // Live data reaches a chart only once it has loaded this contract's history, so a tick is
-    // never folded into another contract's bars.
-    if (views_.fetching() || views_.historyFailed()) return;
-    if (views_.view() == ui::kCandleView && candles_->loadedCode() == tick.code) {
+    feedChart(tick);
+}
+
+// Whether the shown chart holds this contract's history, so that its ticks fold into it.
+bool ChartPanes::historyShown(const std::string& code) const {
+    if (views_.fetching()) return false;
+    if (views_.view() == ui::kCandleView) return candles_->loadedCode() == code;
+    return views_.view() == ui::kTrendView && trend_->loadedCode() == code;
+}
+
+// Live data reaches a chart only once it has loaded this contract's history, so a tick is never
+// folded into another contract's bars. The charted contract's ticks that come meanwhile are held
+// and folded after the load: a trade made while the history is on its way is in neither.
+void ChartPanes::feedChart(const market::QuoteRecord& tick) {
+    if (views_.historyFailed()) return;
+    if (!historyShown(tick.code)) {
+        if (tick.code != views_.chartedCode()) return;
+        if (waitingTicks_.size() == kMaxWaitingTicks) waitingTicks_.pop_front();
+        waitingTicks_.push_back(tick);
+        return;
+    }
+    if (views_.view() == ui::kCandleView) {
         std::string& open = dayOpens_[tick.code];
         if (open.empty()) open = tick.last;
         if (StockTradeNode* node = ui::candleNodeOf(tick, views_.period(), currentDay(), open))
             candles_->addData(node);
         showTitleOf(tick.code, views_.period());
-    } else if (views_.view() == ui::kTrendView && trend_->loadedCode() == tick.code) {
+    } else {
         const std::optional<TrendTradeNode> node = ui::trendNodeOf(tick);
         if (!node) return;
         switch (ui::trendTickAction(node->time, currentDay(), views_.lastWindow())) {
@@ -276,6 +298,17 @@ void ChartPanes::onLiveTick(const market::QuoteRecord& tick) {
                 break;
             }
         }
+    }
+}
+
+void ChartPanes::foldWaitingTicks() {
+    if (views_.historyFailed()) waitingTicks_.clear();
+    if (waitingTicks_.empty() || !historyShown(views_.chartedCode())) return;
+    std::deque<market::QuoteRecord> ticks;
+    ticks.swap(waitingTicks_);
+    for (const market::QuoteRecord& tick : ticks) {
+        if (views_.fetching()) break;  // a tick reloaded the trend: the new history holds the rest
+        feedChart(tick);
     }
 }
 
@@ -396,6 +429,8 @@ std::optional<services::FetchContract> ChartPanes::selectedContract() {
 }
 
 void ChartPanes::showView(int view) {
+    // Every switch shows a chart afresh: ticks held for the last one are in the next history.
+    waitingTicks_.clear();
     frame_.tabs->setVisible(view == ui::kBoardView);
     candles_->setVisible(view == ui::kCandleView);
     trend_->setVisible(view == ui::kTrendView);

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -95,6 +96,9 @@ class ChartPanes : private ui::ChartViewHost {
     std::string currentDay();
     bool onToolbar(unsigned message);
     void onLiveTick(const market::QuoteRecord& tick);
+    bool historyShown(const std::string& code) const;
+    void feedChart(const market::QuoteRecord& tick);
+    void foldWaitingTicks();
     void showTitleOf(const std::string& code, int period);
     void onDepthBook(std::uint64_t tag, const market::DepthBook& book);
     void setDepthLevelMode(bool fiveLevels, bool keepMode);
@@ -145,4 +149,5 @@ class ChartPanes : private ui::ChartViewHost {
     std::uint64_t depthTag_ = 0;  // of the depth link started last
     std::map<std::string, std::string> dayOpens_;  // today's open by contract code
     std::string trendReload_;                      // the window and day the trend last reloaded for
+    std::deque<market::QuoteRecord> waitingTicks_;  // of the charted contract, until it is loaded
 };

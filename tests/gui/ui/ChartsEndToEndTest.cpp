@@ -32,6 +32,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <ctime>
 #include <tuple>
 
@@ -238,6 +239,51 @@ TEST_F(ChartsEndToEnd, TheMainContractsHistoryRunsIntoItsLiveBar) {
         break;
     }
     testing_support::keepPicture(window.charts().candlePane(), "chart-candles.png");
+}
+
+// Trades made while the contract's history is on its way (the service answers late) are folded
+// into the last bar once the history is shown: the bar keeps step with the board's 总手 across the
+// reload, give or take the trades between the ask and the service's answer.
+TEST_F(ChartsEndToEnd, TradesWhileTheHistoryLoadsFoldIntoTheLastBar) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const int minute = local.tm_hour * 60 + local.tm_min;
+    if (minute < 6 * 60 + 1 || minute > 23 * 60 + 58)
+        GTEST_SKIP() << "the demo market keeps no minutes between midnight and 06:00";
+    const std::string main = chooseRow(0, 2);
+    QTest::keyClick(&window.page(0)->list(), Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return candlesShow(main, "0"); }, kLimitMs));
+    QTest::mouseClick(toolbarButton(11), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return candlesShow(main, "60"); }, kLimitMs));
+    // The last bar's lots less the board's: what the chart lacks of the day, the same until a
+    // trade is lost or counted twice.
+    const auto sample = [&] {
+        const auto& bar = candles().model().kline().back();
+        const long long board =
+            std::atoll(window.board().groups()[0].contracts[2].quote.volume.c_str());
+        return std::tuple{bar.label, std::atoll(bar.volume.c_str()) - board, board};
+    };
+    ASSERT_TRUE(setup.exchange->soapFaults().command("stall", 1500));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const auto [label0, lacking0, board0] = sample();
+        QTest::mouseClick(toolbarButton(11), Qt::LeftButton);  // the same period, fetched afresh
+        ASSERT_TRUE(window.charts().views().fetching());
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                return !window.charts().views().fetching() &&
+                       window.charts().candlePane().loadedCode() == main && candles().idle();
+            },
+            kLimitMs));
+        const auto [label1, lacking1, board1] = sample();
+        if (label1 != label0) continue;  // a new bar began meanwhile: again
+        ASSERT_GT(board1, board0);       // the market traded while the history was on its way
+        EXPECT_LT(std::llabs(lacking1 - lacking0) * 4, board1 - board0)
+            << "lots traded " << board1 - board0 << ", lost (-) or doubled (+) "
+            << lacking1 - lacking0;
+        break;
+    }
+    ASSERT_TRUE(setup.exchange->soapFaults().command("ok", 0));
 }
 
 // While the market link is down, everything it feeds is dimmed: the depth panel, the order form's
