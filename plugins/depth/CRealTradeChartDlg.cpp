@@ -180,8 +180,10 @@ void CRealTradeChartDlg::paintLevels(QPainter& p, const depth::DepthLayout& layo
                    name);
         p.setFont(platform::desktopFont(QStringLiteral("Arial"), -sizes.price));
         p.setPen(priceColour(price));
-        p.drawText(QRect(45, y0, w / 2 - 45, y1 - y0), Qt::AlignRight | Qt::AlignVCenter,
-                   priceShown(price));
+        // Four digits and two decimals are wider than the box at 24 pixels: such a price is
+        // drawn smaller rather than losing its first digit at the box's left edge.
+        platform::drawTextFitted(p, QRect(45, y0, w / 2 - 45, y1 - y0),
+                                 Qt::AlignRight | Qt::AlignVCenter, priceShown(price));
         p.setFont(platform::desktopFont(QStringLiteral("Arial"), -sizes.volume));
         p.setPen(kYellow);
         p.drawText(QRect(w / 2 + 20, y0, w / 2 - 25, y1 - y0), Qt::AlignLeft | Qt::AlignVCenter,

@@ -66,6 +66,39 @@ TEST(Depthix, ContractChangeStartsAMinuteAndClearingEndsTheSelection) {
     EXPECT_EQ(panel->code(), "GC1612");
 }
 
+// A best price of four digits and two decimals is drawn whole in its box (x 45 to W/2) in both
+// level modes: no ink in the box's left column, where a first digit cut at the edge would stand.
+TEST(Depthix, AFourDigitBestPriceKeepsItsFirstDigit) {
+    struct Band {
+        int mode, top, bottom;  // a best price's rows
+    };
+    for (const Band band :
+         {Band{0, 35, 60}, Band{0, 65, 90}, Band{1, 133, 160}, Band{1, 168, 194}}) {
+        QWidget host;
+        auto* panel = dynamic_cast<CRealTradeChartDlg*>(dll_ShowRealDepthDlg(&host, "sssss"));
+        ASSERT_NE(panel, nullptr);
+        panel->resize(250, 700);
+        dll_RealDepthSetSellBuyInfoMode(panel, band.mode);
+        const int precision = 2;
+        dll_RealDepthSetPrecision(panel, &precision);
+        dll_RealDepthUpdateStockInfo(panel, infoOf("GC1612", "1234.60"));
+        DepthLevels levels;
+        for (auto* side :
+             {&levels.sellPrices, &levels.sellVolumes, &levels.buyPrices, &levels.buyVolumes})
+            side->fill("---");
+        levels.sellPrices[4] = "1234.60";
+        levels.buyPrices[0] = "1234.50";
+        dll_RealDepthUpdateSellBuyParam(panel, levels);
+        const QImage image = panel->grab().toImage();
+        int left = -1;  // the first column of ink right of the caption
+        for (int x = 40; x < 125 && left < 0; ++x)
+            for (int y = band.top; y < band.bottom; ++y)
+                if (image.pixelColor(x, y) != QColor(Qt::black)) left = x;
+        EXPECT_GT(left, 45) << "mode " << band.mode << ", rows from " << band.top;
+        EXPECT_LT(left, 60) << "mode " << band.mode << ", rows from " << band.top;
+    }
+}
+
 TEST(Depthix, ASmallPanelHasNoTickRowsAndStillPaints) {
     QWidget host;
     auto* panel = dynamic_cast<CRealTradeChartDlg*>(dll_ShowRealDepthDlg(&host, "sssss"));
