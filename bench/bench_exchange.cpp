@@ -64,7 +64,7 @@ std::filesystem::path benchDatabase() {
 void BM_ExchangeQuoteStream(benchmark::State& state) {
     const auto db = benchDatabase();
     sim::ExchangeOptions options;
-    options.portBase = 31000;
+    options.portBase = sim::ExchangeOptions::kAutoPortBase;
     options.database = db.string();
     options.quoteRate = static_cast<double>(state.range(0));
     std::uint64_t groups = 0, bytes = 0;
@@ -72,7 +72,7 @@ void BM_ExchangeQuoteStream(benchmark::State& state) {
     {
         sim::Exchange exchange(options);
         asio::io_context io;
-        tcp::socket market = openLink(io, options, "1");
+        tcp::socket market = openLink(io, exchange.options(), "1");
 
         net::Deframer deframer;
         std::vector<char> buffer(1 << 20);
@@ -99,7 +99,7 @@ void BM_ExchangeQuoteStream(benchmark::State& state) {
 void BM_ExchangeOrders(benchmark::State& state) {
     const auto db = benchDatabase();
     sim::ExchangeOptions options;
-    options.portBase = 31100;
+    options.portBase = sim::ExchangeOptions::kAutoPortBase;
     options.database = db.string();
     options.quoteRate = 100;
     std::uint64_t acknowledged = 0;
@@ -107,7 +107,7 @@ void BM_ExchangeOrders(benchmark::State& state) {
     {
         sim::Exchange exchange(options);
         asio::io_context io;
-        tcp::socket trade = openLink(io, options, "3");
+        tcp::socket trade = openLink(io, exchange.options(), "3");
         net::Deframer deframer;
         std::vector<char> buffer(1 << 16);
         std::uint64_t sent = 0;

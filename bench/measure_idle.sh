@@ -24,10 +24,13 @@ done
 sed -i 's/_needtest=1/_needtest=0/' "$base/bin/Config.ini"
 cp "$base/bin/ServerList_analog.ini" "$base/test/ArrangeServerList_analog.ini"
 sed -i 's/\[Network\]/[ArrangeNetwork]/' "$base/test/ArrangeServerList_analog.ini"
-port_base=$((20000 + RANDOM % 20000))
-"$base/bin/demo_exchange" --db "$base/db/exchange.sqlite" --quote-rate "$rate" --port-base "$port_base" \
-  >"$base/exchange.log" 2>&1 &
+rm -f "$base/port-base"
+"$base/bin/demo_exchange" --db "$base/db/exchange.sqlite" --quote-rate "$rate" --port-base auto \
+  --port-file "$base/port-base" >"$base/exchange.log" 2>&1 &
 exchange=$!
+# The exchange takes a free port base itself and names it once every port listens.
+for _ in $(seq 100); do [ -s "$base/port-base" ] && break; sleep 0.1; done
+port_base=$(cat "$base/port-base")
 # The server lists point at the exchange's ports.
 python3 - "$base" "$port_base" <<'PY'
 import re, sys

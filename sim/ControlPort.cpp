@@ -54,10 +54,20 @@ struct ControlPort::Impl {
     tcp::acceptor acceptor;
     std::thread thread;
 
-    explicit Impl(Exchange& e)
-        : exchange(e),
-          acceptor(io, tcp::endpoint(asio::ip::make_address(e.options().host),
-                                     e.options().controlPort())) {
+    // Takes over the socket the exchange listens on for it, so that the port was taken with all
+    // the others; listens itself when there is none.
+    explicit Impl(Exchange& e) : exchange(e), acceptor(io) {
+        const tcp::endpoint endpoint(asio::ip::make_address(e.options().host),
+                                     e.options().controlPort());
+        const int socket = e.takeControlSocket();
+        if (socket >= 0) {
+            acceptor.assign(endpoint.protocol(), socket);
+        } else {
+            acceptor.open(endpoint.protocol());
+            acceptor.set_option(tcp::acceptor::reuse_address(true));
+            acceptor.bind(endpoint);
+            acceptor.listen();
+        }
         accept();
         thread = std::thread([this] { io.run(); });
     }

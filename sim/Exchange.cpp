@@ -139,6 +139,7 @@ struct Exchange::Impl {
         std::uint16_t port;
     };
     std::vector<std::unique_ptr<Listener>> listeners;
+    tcp::acceptor control{io};  // listens until the ControlPort takes it over
     std::unique_ptr<HttpService> http;
     ServiceFaults soapFaults;
     ServiceFaults httpFaults;
@@ -169,14 +170,11 @@ struct Exchange::Impl {
         desk.onStoreFailure([](const std::string& error) {
             log("the store refused a change, rolled back: " + error);
         });
-        listen(options.loginSimulatedPort(), LoginLink, false);
-        listen(options.loginRealPort(), LoginLink, true);
-        listen(options.marketPort(), MarketLink, false);
-        listen(options.depthPort(), DepthLink, false);
-        listen(options.tradePort(), TradeLink, false);
-        listen(options.queryPort(), QueryLink, false);
-        http = std::make_unique<HttpService>(io, options, httpFaults);
-        soap = std::make_unique<SoapServers>(options, market, soapFaults);
+        if (options.portBase == ExchangeOptions::kAutoPortBase)
+            listenOnAFreeBase();
+        else
+            listenOnEveryPort();
+        for (auto& listener : listeners) accept(*listener);
         scheduleMarket();
         scheduleSessionSweep();
         thread = std::thread([this] { io.run(); });
@@ -188,6 +186,8 @@ struct Exchange::Impl {
                 listener->acceptor.close();
                 listener->pause.cancel();
             }
+            asio::error_code ignored;
+            control.close(ignored);
             for (const auto& c : connections) closeQuietly(*c);
             http.reset();
             io.stop();
@@ -215,6 +215,49 @@ struct Exchange::Impl {
         return text;
     }
 
+    // Throws when a port cannot be listened on; what listens already stays.
+    void listenOnEveryPort() {
+        listen(options.loginSimulatedPort(), LoginLink, false);
+        listen(options.loginRealPort(), LoginLink, true);
+        listen(options.marketPort(), MarketLink, false);
+        listen(options.depthPort(), DepthLink, false);
+        listen(options.tradePort(), TradeLink, false);
+        listen(options.queryPort(), QueryLink, false);
+        const tcp::endpoint endpoint(asio::ip::make_address(options.host), options.controlPort());
+        control.open(endpoint.protocol());
+        control.set_option(tcp::acceptor::reuse_address(true));
+        control.bind(endpoint);
+        control.listen();
+        http = std::make_unique<HttpService>(io, options, httpFaults);
+        soap = std::make_unique<SoapServers>(options, market, soapFaults);
+    }
+
+    // Bases drawn at random below the ports handed out for outgoing connections; a base is
+    // taken once every one of its ports listens, so no other program can take one between a
+    // check and the start (another exchange that draws the same base finds them taken).
+    void listenOnAFreeBase() {
+        constexpr int kStep = 100, kAttempts = 64;
+        constexpr int kBases =
+            (ExchangeOptions::kFirstEphemeralPort - 1 - ExchangeOptions::kHighestPort) / kStep;
+        std::mt19937 draw{std::random_device{}()};
+        for (int attempt = 1;; ++attempt) {
+            options.portBase = kStep * (1 + static_cast<int>(draw() % kBases));
+            try {
+                listenOnEveryPort();
+                return;
+            } catch (const std::exception& error) {
+                soap.reset();
+                http.reset();
+                asio::error_code ignored;
+                control.close(ignored);
+                listeners.clear();
+                if (attempt == kAttempts)
+                    throw std::runtime_error("no free port base found: " +
+                                             std::string(error.what()));
+            }
+        }
+    }
+
     void listen(std::uint16_t port, int kind, bool real) {
         auto listener = std::make_unique<Listener>(io, kind, real, port);
         const tcp::endpoint endpoint(asio::ip::make_address(options.host), port);
@@ -222,7 +265,6 @@ struct Exchange::Impl {
         listener->acceptor.set_option(tcp::acceptor::reuse_address(true));
         listener->acceptor.bind(endpoint);
         listener->acceptor.listen();
-        accept(*listener);
         listeners.push_back(std::move(listener));
     }
 
@@ -638,6 +680,13 @@ Exchange::~Exchange() = default;
 
 const ExchangeOptions& Exchange::options() const {
     return impl_->options;
+}
+
+int Exchange::takeControlSocket() {
+    return impl_->onIoThread<int>([&] {
+        if (!impl_->control.is_open()) return -1;
+        return static_cast<int>(impl_->control.release());
+    });
 }
 
 void Exchange::dropLinks(LinkKind kind) {

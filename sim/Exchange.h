@@ -22,7 +22,10 @@ class Exchange {
     Exchange(const Exchange&) = delete;
     Exchange& operator=(const Exchange&) = delete;
 
+    // The options it runs with; an automatic port base is the one it took.
     const ExchangeOptions& options() const;
+    // The listening control port's socket, for the ControlPort to take over once (-1 after).
+    int takeControlSocket();
 
     // Closes every connection of a link kind (the clients see the server close).
     void dropLinks(LinkKind kind);

@@ -8,6 +8,13 @@ namespace sim {
 
 // Where the exchange listens and how it behaves. Every port is its default plus `portBase`.
 struct ExchangeOptions {
+    // A port base the exchange picks itself: one whose every port it could listen on, all below
+    // the range Linux hands out for outgoing connections (32768 up), so that no client's
+    // connection takes one of them. The exchange's options() then hold the base it took.
+    static constexpr int kAutoPortBase = -1;
+    static constexpr int kLowestPort = 5001, kHighestPort = 10700;  // before the base is added
+    static constexpr int kFirstEphemeralPort = 32768;
+
     std::string host = "127.0.0.1";
     int portBase = 0;
     std::string database = "exchange.sqlite";

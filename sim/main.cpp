@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -15,11 +17,14 @@ volatile std::sig_atomic_t stopRequested = 0;
 
 void usage(const sim::ExchangeOptions& o) {
     std::printf(
-        "usage: demo_exchange [--port-base N] [--db PATH] [--seed N] [--quote-rate N] "
-        "[--every-day]\n"
-        "                     [--clock-shift S] [--no-trade-server]\n"
-        "  --port-base N   added to every port below (default 0)\n"
-        "  --db PATH       SQLite file of accounts, orders, fills, positions (default %s)\n"
+        "usage: demo_exchange [--port-base N|auto] [--port-file PATH] [--db PATH] [--seed N]\n"
+        "                     [--quote-rate N] [--every-day] [--clock-shift S] "
+        "[--no-trade-server]\n"
+        "  --port-base N   added to every port below (default 0); auto: a base whose ports are\n"
+        "                  all free, below 32768, told as the line \"port-base N\" on stdout\n"
+        "  --port-file PATH  writes the port base there once every port listens\n"
+        "  --db PATH       SQLite file of accounts, orders, fills, positions and the market's\n"
+        "                  ended minutes and day figures (default %s)\n"
         "  --seed N        seed of the simulated market (default %llu)\n"
         "  --quote-rate N  quote updates per second, all contracts together (default %.0f)\n"
         "  --every-day     every day is a market day, with bar history up to the present\n"
@@ -38,10 +43,24 @@ void usage(const sim::ExchangeOptions& o) {
         o.simulatedPassword.c_str());
 }
 
+// Written whole under another name and renamed, so that a reader never sees half of it.
+bool writePortFile(const std::string& path, int portBase) {
+    const std::string partial = path + ".partial";
+    {
+        std::ofstream out(partial, std::ios::trunc);
+        out << portBase << "\n";
+        if (!out.flush()) return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(partial, path, error);
+    return !error;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     sim::ExchangeOptions options;
+    std::string portFile;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -49,7 +68,11 @@ int main(int argc, char** argv) {
             usage(options);
             return 0;
         } else if (flag == "--port-base" && hasValue) {
-            options.portBase = std::atoi(argv[++i]);
+            const std::string value = argv[++i];
+            options.portBase =
+                value == "auto" ? sim::ExchangeOptions::kAutoPortBase : std::atoi(value.c_str());
+        } else if (flag == "--port-file" && hasValue) {
+            portFile = argv[++i];
         } else if (flag == "--clock-shift" && hasValue) {
             options.clockShiftSeconds = std::atoi(argv[++i]);
         } else if (flag == "--no-trade-server") {
@@ -68,15 +91,18 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (options.portBase < 0 || options.portBase > 50000 || options.quoteRate < 0) {
+    const bool autoBase = options.portBase == sim::ExchangeOptions::kAutoPortBase;
+    if ((!autoBase && (options.portBase < 0 || options.portBase > 50000)) ||
+        options.quoteRate < 0) {
         std::fprintf(stderr,
-                     "demo_exchange: --port-base must be 0..50000 and --quote-rate not negative\n");
+                     "demo_exchange: --port-base must be 0..50000 or auto and --quote-rate not "
+                     "negative\n");
         return 2;
     }
     // Listening ports inside Linux's range for outgoing connections may be taken by some
     // client's connection at the next start.
     const unsigned lowest = options.loginSimulatedPort(), highest = options.timePort();
-    if (highest >= 32768 && lowest <= 60999)
+    if (!autoBase && highest >= 32768 && lowest <= 60999)
         std::fprintf(stderr,
                      "demo_exchange: warning: ports %u..%u reach into the range the system hands "
                      "out for outgoing connections (32768..60999); a restart may find one in use\n",
@@ -87,8 +113,17 @@ int main(int argc, char** argv) {
     try {
         sim::Exchange exchange(options);
         sim::ControlPort control(exchange);
+        const int portBase = exchange.options().portBase;
         std::fprintf(stderr, "demo_exchange: serving on %s with port base %d\n",
-                     options.host.c_str(), options.portBase);
+                     options.host.c_str(), portBase);
+        // Whoever started it learns the base it took only once every port listens.
+        std::printf("port-base %d\n", portBase);
+        std::fflush(stdout);
+        if (!portFile.empty() && !writePortFile(portFile, portBase)) {
+            std::fprintf(stderr, "demo_exchange: cannot write the port base to %s\n",
+                         portFile.c_str());
+            return 1;
+        }
         while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "demo_exchange: %s\n", error.what());

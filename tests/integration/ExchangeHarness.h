@@ -7,23 +7,17 @@
 #include <filesystem>
 
 #include <memory>
-#include <random>
-#include <stdexcept>
 
 namespace testing_support {
 
-// Starts a demo exchange on a port base that no other test process holds: the bases are drawn at
-// random and a base whose ports are taken is skipped.
+// Starts a demo exchange on a port base it picks itself, one whose every port it listens on, all
+// below the ports the system hands out for outgoing connections; `options` then hold that base,
+// so that an exchange started again with them takes the same ports.
 inline std::unique_ptr<sim::Exchange> startExchange(sim::ExchangeOptions& options) {
-    static std::mt19937 random{std::random_device{}()};
-    for (int attempt = 0;; ++attempt) {
-        options.portBase = 12000 + static_cast<int>(random() % 420) * 100;
-        try {
-            return std::make_unique<sim::Exchange>(options);
-        } catch (const std::exception&) {  // a port of this base is taken
-            if (attempt == 30) throw;
-        }
-    }
+    options.portBase = sim::ExchangeOptions::kAutoPortBase;
+    auto exchange = std::make_unique<sim::Exchange>(options);
+    options.portBase = exchange->options().portBase;
+    return exchange;
 }
 
 // An installation of the client in `folder` whose server list of the simulated market (or of the

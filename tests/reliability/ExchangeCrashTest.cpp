@@ -104,13 +104,11 @@ TEST(Reliability, KilledInAnOrderBurstTheStoreStaysWhole) {
     testing_support::TempFolder folder;
     const std::string db = (folder / "exchange.sqlite").string();
     std::mt19937 random(20161213);
-    const int base = testing_support::freePortBase();
-    ASSERT_NE(base, 0);
     const sim::MarketModel market(1);  // contracts and multipliers; prices do not matter here
     int torn = 0;
     for (int kill = 0; kill < kKills; ++kill) {
-        ExchangeProcess exchange(db, base);
-        ASSERT_TRUE(exchange.process);
+        ExchangeProcess exchange(db);
+        ASSERT_NE(exchange.base, 0) << "start " << kill;
         TestLink trade;
         ASSERT_TRUE(logIn(exchange, trade, "TRADE")) << "start " << kill;
         // A burst of market orders on a thread of its own; the kill comes in the middle of it.
@@ -136,7 +134,8 @@ TEST(Reliability, KilledInAnOrderBurstTheStoreStaysWhole) {
             torn += !fault.empty();
         }
         // After the restart the exchange answers with every order it filled.
-        ExchangeProcess again(db, base);
+        ExchangeProcess again(db);
+        ASSERT_NE(again.base, 0) << "restart " << kill;
         TestLink query;
         ASSERT_TRUE(logIn(again, query, "QUERY"));
         std::size_t stored = 0;

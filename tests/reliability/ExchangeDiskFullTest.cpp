@@ -67,8 +67,6 @@ TEST(Reliability, AFullDiskRefusesOrdersAndLosesNoneTaken) {
     std::filesystem::create_directory(disk);
     if (!mountSmallDisk(disk)) GTEST_SKIP() << "a private tmpfs needs root";
     const std::string db = (disk / "exchange.sqlite").string();
-    const int base = testing_support::freePortBase();
-    ASSERT_NE(base, 0);
 
     std::set<std::string> taken;
     int crashes = 0, refused = 0, cid = 5000;
@@ -83,7 +81,8 @@ TEST(Reliability, AFullDiskRefusesOrdersAndLosesNoneTaken) {
         if (!exchange.alive()) ++crashes;
     };
     {
-        ExchangeProcess exchange(db, base);
+        ExchangeProcess exchange(db);
+        ASSERT_NE(exchange.base, 0);
         TestLink trade;
         ASSERT_TRUE(logIn(exchange, trade, "TRADE"));
         burst(exchange, trade, 50);
@@ -99,7 +98,8 @@ TEST(Reliability, AFullDiskRefusesOrdersAndLosesNoneTaken) {
     }
     {
         // Restarted on the still-full disk: it serves and refuses.
-        ExchangeProcess exchange(db, base);
+        ExchangeProcess exchange(db);
+        ASSERT_NE(exchange.base, 0);
         TestLink trade;
         ASSERT_TRUE(logIn(exchange, trade, "TRADE"));
         const int before = refused;

@@ -7,11 +7,12 @@
 #include "common/Md5.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestLink.h"
 
 #include <csignal>
+#include <fstream>
 #include <optional>
-#include <random>
 #include <string>
 #include <thread>
 
@@ -19,15 +20,26 @@ namespace testing_support {
 
 inline const std::string kUser = "demo", kPassword = "demo123";
 
+// The exchange picks its port base itself and names it in a file once every port listens; `base`
+// stays 0 when it never did.
 struct ExchangeProcess {
-    int base;
+    TempFolder folder;  // of the file naming the port base, apart from a database's full disk
+    int base = 0;
     std::optional<platform::Process> process;
 
-    ExchangeProcess(const std::string& db, int portBase) : base(portBase) {
-        process = platform::Process::start("\"" + platform::runningProgramFolder() +
-                                               "demo_exchange\" --quote-rate 200 --db \"" + db +
-                                               "\" --port-base " + std::to_string(base),
-                                           platform::WindowMode::Hidden);
+    explicit ExchangeProcess(const std::string& db) {
+        const std::string portFile = (folder / "port-base").string();
+        process = platform::Process::start(
+            "\"" + platform::runningProgramFolder() + "demo_exchange\" --quote-rate 200 --db \"" +
+                db + "\" --port-base auto --port-file \"" + portFile + "\"",
+            platform::WindowMode::Hidden);
+        for (int i = 0; i < 400 && process && base == 0 && alive(); ++i) {
+            std::ifstream named(portFile);
+            if (!(named >> base)) {
+                base = 0;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
     }
     std::uint16_t port(int standard) const { return static_cast<std::uint16_t>(standard + base); }
     bool alive() { return process && !process->waitFor(std::chrono::milliseconds(0)); }
@@ -54,17 +66,6 @@ inline bool logIn(const ExchangeProcess& exchange, TestLink& link, const std::st
         return link.waitFor("loginresult").find("status:1") != std::string::npos;
     }
     return false;
-}
-
-// A port base the exchange takes (up to 50000) that no other test's exchange holds now; 0 when
-// none was found.
-inline int freePortBase() {
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        const int candidate = 12000 + static_cast<int>(std::random_device{}() % 380) * 100;
-        TestLink probe;
-        if (!probe.connect(static_cast<std::uint16_t>(candidate + 5002))) return candidate;
-    }
-    return 0;
 }
 
 }  // namespace testing_support
