@@ -124,6 +124,7 @@ struct Exchange::Impl {
     ExchangeOptions options;
     asio::io_context io;
     Store store;
+    Store marketStore;  // the market's own connection: its minutes are kept from any thread
     MarketModel market;
     TradingDesk desk;
     std::mt19937_64 random;
@@ -161,7 +162,9 @@ struct Exchange::Impl {
     explicit Impl(ExchangeOptions o)
         : options(std::move(o)),
           store(options.database),
-          market(options.seed, options.everyDayTrades, options.quoteRate),
+          marketStore(options.database),
+          market(options.seed, options.everyDayTrades, options.quoteRate, options.marketClock,
+                 &marketStore),
           desk(store, market,
                {[] { return localNow("%Y%m%d"); }, [] { return localNow("%H:%M:%S"); }},
                options.orderPageSize),

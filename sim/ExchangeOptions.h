@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
+#include <functional>
 #include <string>
 
 namespace sim {
@@ -30,6 +32,8 @@ struct ExchangeOptions {
     bool tradeServer = true;
     // Orders in one answer of the order-list queries (tests page short lists with a few).
     std::size_t orderPageSize = 20;
+    // The market's clock, the machine's when empty; tests move it.
+    std::function<std::time_t()> marketClock;
     // How long a session may wait for its first link before it is let go.
     std::chrono::milliseconds unlinkedSessionLife = std::chrono::seconds(60);
 

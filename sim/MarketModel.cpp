@@ -1,5 +1,7 @@
 #include "sim/MarketModel.h"
 
+#include "sim/Store.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -41,11 +43,44 @@ std::mt19937_64 dayRandom(std::uint64_t seed, const std::string& product, int da
                            (purpose * 0x9E3779B97F4A7C15ull));
 }
 
+// The day's shape of trading, 1 on average over the session: busiest as it opens, quiet through
+// the middle and busier again towards the close.
+double sessionShape(int minute) {
+    constexpr int kMinutes = MarketModel::kSessionMinutes;
+    const auto raw = [](double t) {
+        return 0.6 + 2.5 * std::exp(-t / 20) + std::exp(-(kMinutes - 1 - t) / 40);
+    };
+    static const double mean = [&] {
+        double sum = 0;
+        for (int t = 0; t < kMinutes; ++t) sum += raw(t);
+        return sum / kMinutes;
+    }();
+    const int t = minute - MarketModel::kSessionStart;
+    return (t >= 0 && t < kMinutes ? raw(t) : 0.6) / mean;
+}
+
+// A minute trades more the wider its prices range. The span in ticks is measured against its
+// usual size: at a minute's end (its high a tick above the quote's), or while the minute trades
+// (the range so far, averaged over the minute).
+constexpr double kUsualRange = 4.85, kUsualRunningRange = 3.3;
+double rangeFactor(double ticks, double usual) {
+    return 0.4 + 0.6 * ticks / usual;
+}
+
+void reportKeepFailure(const StoreError& error) {
+    std::fprintf(stderr, "demo_exchange: the market's minutes wait for the store: %s\n",
+                 error.what());
+}
+
 }  // namespace
 
 MarketModel::MarketModel(std::uint64_t seed, bool everyDayTrades, double updatesPerSecond,
-                         Clock clock)
-    : random_(seed), seed_(seed), everyDayTrades_(everyDayTrades), clock_(std::move(clock)) {
+                         Clock clock, Store* store)
+    : store_(store),
+      random_(seed),
+      seed_(seed),
+      everyDayTrades_(everyDayTrades),
+      clock_(std::move(clock)) {
     if (!clock_) clock_ = [] { return std::time(nullptr); };
     groups_ = {
         {"CL", "原油", "NYMEX", 2, 0.01, 45.50, 1000, "USD"},
@@ -75,9 +110,15 @@ MarketModel::MarketModel(std::uint64_t seed, bool everyDayTrades, double updates
         std::max(1.0, updatesPerSecond * 60 / static_cast<double>(contracts_.size()));
     moveChance_ = std::min(0.5, kMovesPerMinute / updatesPerMinute_);
     for (ContractState& c : contracts_) {
-        if (c.main) startToday(c);
+        if (c.main)
+            startToday(c);
+        else
+            restoreFigures(c);
         refreshDepth(c);
     }
+    std::lock_guard lock(historyMutex_);
+    lastStep_ = now();
+    keepEnded(lastStep_);  // the minutes just simulated may be served at once
 }
 
 MarketModel::Moment MarketModel::now() const {
@@ -93,39 +134,126 @@ bool MarketModel::trades(int date) const {
     return everyDayTrades_ || (wd != std::chrono::Saturday && wd != std::chrono::Sunday);
 }
 
-// Today's minutes before the exchange started, from the previous close: the main contract goes
-// on live from where they end, with their range and volume.
+// Today's minutes before the exchange started: those in the store, then simulated from where
+// they end (from the previous close when there are none). The main contract goes on live from
+// where they end, with the day's figures.
 void MarketModel::startToday(ContractState& c) {
     const ProductGroup& g = groups_[c.group];
     const Moment at = now();
     Today day;
     day.date = at.date;
     day.open = day.high = day.low = day.last = c.prevClose;
+    const std::optional<DayFiguresRow> figures =
+        store_ ? store_->dayFigures(c.code, at.date) : std::nullopt;
     if (trades(at.date)) {
-        std::mt19937_64 random = dayRandom(seed_, g.product, at.date, 1);
-        double mid = c.prevClose;
+        if (store_)
+            for (const MinuteBarRow& r : store_->minuteBars(g.product, at.date))
+                day.minutes.push_back({r.minute, r.open, r.high, r.low, r.close, r.volume});
+        day.kept = day.minutes.size();
+        double mid = !day.minutes.empty() ? day.minutes.back().close
+                     : figures            ? figures->last
+                                          : c.prevClose;
+        const int from = day.minutes.empty() ? kSessionStart : day.minutes.back().minute + 1;
+        std::mt19937_64 random =
+            dayRandom(seed_, g.product, at.date,
+                      day.minutes.empty() ? 1 : 5 + static_cast<std::uint64_t>(from));
         const int end = std::min(at.minute, kSessionStart + kSessionMinutes);
-        for (int minute = kSessionStart; minute < end; ++minute)
+        for (int minute = from; minute < end; ++minute)
             day.minutes.push_back(simulateMinute(random, mid, g.tick, minute));
-        if (!day.minutes.empty()) {
-            day.open = day.minutes.front().open;
-            for (const MinuteBar& bar : day.minutes) {
-                day.high = std::max(day.high, bar.high);
-                day.low = std::min(day.low, bar.low);
-                day.volume += bar.volume;
-            }
-            day.last = day.minutes.back().close;
-            c.mid = mid;
-        }
+        c.mid = mid;
+    }
+    std::size_t counted = 0;  // minutes the figures already hold
+    if (figures) {
+        day.open = figures->open;
+        day.high = figures->high;
+        day.low = figures->low;
+        day.last = figures->last;
+        day.volume = figures->volume;
+        counted = day.kept;
+    } else if (!day.minutes.empty()) {
+        day.open = day.minutes.front().open;
+    }
+    for (std::size_t i = counted; i < day.minutes.size(); ++i) {
+        const MinuteBar& bar = day.minutes[i];
+        day.high = std::max(day.high, bar.high);
+        day.low = std::min(day.low, bar.low);
+        day.volume += bar.volume;
+        day.last = bar.close;
     }
     c.last = day.last;
     c.open = day.open;
     c.high = day.high;
     c.low = day.low;
-    c.volume = std::max(c.volume, day.volume);
+    c.volume = figures ? day.volume : std::max(c.volume, day.volume);
     day.volume = c.volume;
     std::lock_guard lock(historyMutex_);
     today_[g.product] = std::move(day);
+}
+
+// Another month's figures of the day as they were kept; its price follows the main contract.
+void MarketModel::restoreFigures(ContractState& c) {
+    if (store_ == nullptr) return;
+    const std::optional<DayFiguresRow> figures = store_->dayFigures(c.code, now().date);
+    if (!figures) return;
+    c.open = figures->open;
+    c.high = figures->high;
+    c.low = figures->low;
+    c.last = c.mid = figures->last;
+    c.volume = figures->volume;
+}
+
+// Keeps every minute that ended before `at` and every contract's figures as they stand, which is
+// at the end of the last step's minute: a step calls it before its own lots count. A store that
+// refuses leaves them for the next minute.
+void MarketModel::keepEnded(const Moment& at) {
+    if (store_ == nullptr) return;
+    try {
+        Store::Transaction transaction(*store_);
+        std::vector<std::pair<Today*, std::size_t>> kept;
+        for (auto& [product, day] : today_) kept.emplace_back(&day, putEnded(product, day, at));
+        for (const ContractState& c : contracts_)
+            store_->putDayFigures(
+                {c.code, lastStep_.date, c.open, c.high, c.low, c.last, c.volume});
+        transaction.commit();
+        for (const auto& [day, count] : kept) day->kept = count;
+    } catch (const StoreError& error) {
+        reportKeepFailure(error);
+    }
+}
+
+// Before an ended minute no step has kept yet is served: it and the main contract's figures,
+// which then stand at that minute's end.
+void MarketModel::keepServed(const std::string& product, Today& day, const Moment& at) {
+    if (store_ == nullptr) return;
+    const ContractState* main = nullptr;
+    for (const ContractState& c : contracts_)
+        if (c.main && groups_[c.group].product == product) main = &c;
+    const bool ended = day.kept < day.minutes.size() &&
+                       (day.date != at.date || day.minutes[day.kept].minute < at.minute);
+    if (main == nullptr || !ended) return;
+    try {
+        Store::Transaction transaction(*store_);
+        const std::size_t kept = putEnded(product, day, at);
+        store_->putDayFigures(
+            {main->code, day.date, day.open, day.high, day.low, day.last, day.volume});
+        transaction.commit();
+        day.kept = kept;
+    } catch (const StoreError& error) {
+        reportKeepFailure(error);
+    }
+}
+
+// Writes the minutes of `day` that ended before `at` and are not kept yet; returns how many of
+// its minutes are kept once the writes commit.
+std::size_t MarketModel::putEnded(const std::string& product, const Today& day, const Moment& at) {
+    std::size_t kept = day.kept;
+    for (; kept < day.minutes.size(); ++kept) {
+        const MinuteBar& bar = day.minutes[kept];
+        if (day.date == at.date && bar.minute >= at.minute) break;
+        store_->putMinuteBar(
+            {product, day.date, bar.minute, bar.open, bar.high, bar.low, bar.close, bar.volume});
+    }
+    return kept;
 }
 
 // A minute of updates in aggregate: the quote's moves, trades at the bid or the ask, and the
@@ -143,15 +271,18 @@ MinuteBar MarketModel::simulateMinute(std::mt19937_64& random, double& mid, doub
     const auto traded = [&](double at) {
         return roundTo(at + ((random() & 1) != 0 ? tick : 0), tick);
     };
-    std::normal_distribution<double> spread(0, std::sqrt(updatesPerMinute_ * 33.25));
     MinuteBar bar;
     bar.minute = minute;
     bar.open = traded(start);
     bar.close = traded(mid);
     bar.high = roundTo(high + tick, tick);
     bar.low = low;
-    bar.volume = std::max<std::int64_t>(static_cast<std::int64_t>(updatesPerMinute_),
-                                        std::llround(updatesPerMinute_ * 10.5 + spread(random)));
+    constexpr double kSpread = 0.25;
+    std::lognormal_distribution<double> noise(-kSpread * kSpread / 2, kSpread);  // 1 on average
+    const double ticks = std::round((bar.high - bar.low) / tick);
+    bar.volume =
+        std::max<std::int64_t>(1, std::llround(updatesPerMinute_ * 10.5 * sessionShape(minute) *
+                                               rangeFactor(ticks, kUsualRange) * noise(random)));
     return bar;
 }
 
@@ -208,6 +339,12 @@ void MarketModel::refreshDepth(ContractState& c) {
 }
 
 std::size_t MarketModel::step() {
+    std::lock_guard lock(historyMutex_);
+    const Moment at = now();
+    if (at.date != lastStep_.date || at.minute != lastStep_.minute) {
+        keepEnded(at);
+        lastStep_ = at;
+    }
     const std::size_t index = random_() % contracts_.size();
     ContractState& c = contracts_[index];
     const double tick = groups_[c.group].tick;
@@ -223,21 +360,39 @@ std::size_t MarketModel::step() {
         c.mid = std::max(tick, roundTo(c.mid + move * tick, tick));
     }
     c.last = roundTo(c.mid + ((random_() & 1) != 0 ? tick : 0), tick);
-    const int lots = 1 + static_cast<int>(random_() % 20);
+    const int lots = drawLots(c, at);
     c.volume += lots;
     c.high = std::max(c.high, c.last);
     c.low = std::min(c.low, c.last);
     refreshDepth(c);
-    if (c.main) recordLive(c, lots);
+    if (c.main) recordLive(c, lots, at);
     return index;
 }
 
+// Lots of one update: 1 to 20, scaled by the time of day and by how far the product's price has
+// ranged in this minute so far.
+int MarketModel::drawLots(const ContractState& c, const Moment& at) {
+    const int lots = 1 + static_cast<int>(random_() % 20);
+    const ProductGroup& g = groups_[c.group];
+    double ticks = 0;
+    const auto day = today_.find(g.product);
+    if (day != today_.end() && day->second.date == at.date && !day->second.minutes.empty() &&
+        day->second.minutes.back().minute == at.minute) {
+        const MinuteBar& bar = day->second.minutes.back();
+        ticks = std::round((bar.high - bar.low) / g.tick);
+    }
+    return std::max(1, static_cast<int>(std::lround(lots * sessionShape(at.minute) *
+                                                    rangeFactor(ticks, kUsualRunningRange))));
+}
+
 // The main contract's live minute, kept for the bar history.
-void MarketModel::recordLive(const ContractState& c, int lots) {
-    const Moment at = now();
-    std::lock_guard lock(historyMutex_);
+void MarketModel::recordLive(const ContractState& c, int lots, const Moment& at) {
     Today& day = today_[groups_[c.group].product];
-    if (day.date != at.date) day = Today{at.date, c.last, c.last, c.last, c.last, 0, {}};
+    if (day.date != at.date) {
+        day = Today{};
+        day.date = at.date;
+        day.open = day.high = day.low = day.last = c.last;
+    }
     day.high = std::max(day.high, c.last);
     day.low = std::min(day.low, c.last);
     day.last = c.last;
@@ -308,7 +463,7 @@ std::string MarketModel::depthBody(const ContractState& c) const {
 }
 
 std::string MarketModel::barHistory(const std::string& product, int period, int startDate,
-                                    int endDate) const {
+                                    int endDate) {
     const ContractState* contract = nullptr;
     for (const ContractState& c : contracts_)
         if (c.main && groups_[c.group].product == product) contract = &c;
@@ -318,7 +473,10 @@ std::string MarketModel::barHistory(const std::string& product, int period, int 
     {
         std::lock_guard lock(historyMutex_);
         const auto found = today_.find(product);
-        if (found != today_.end()) today = found->second;
+        if (found != today_.end()) {
+            keepServed(product, found->second, now());
+            today = found->second;
+        }
     }
     const sys_days todayDay = dayOf(today.date);
     if (last - first > days{400} || todayDay - first > days{20 * 366}) return {};

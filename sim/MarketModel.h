@@ -11,6 +11,8 @@
 
 namespace sim {
 
+class Store;
+
 // One product group the exchange lists: its board name, product code and contracts.
 struct ProductGroup {
     std::string product;    // "CL"
@@ -67,6 +69,14 @@ struct MinuteBar {
 // bar of any history closes at the live price, today's daily bar holds today's open, high, low
 // and volume, and a live bar looks like a history bar. Earlier days are a seeded chain of daily
 // moves that ends at the previous close, their minutes simulated and bent to meet it.
+//
+// With a store, today's past is made once: every minute is kept as it ends (or as it is first
+// served, when no update came since it ended) with every contract's figures of the day, and a
+// model started again on the same store goes on from them, simulating only the minutes it was
+// down. So a restart, a kill included, never changes a minute already served.
+//
+// A minute's volume has the shape of a trading day: most at the open, least through the middle,
+// more towards the close, and more the wider the minute's prices range.
 class MarketModel {
   public:
     using Clock = std::function<std::time_t()>;
@@ -75,8 +85,9 @@ class MarketModel {
     static constexpr int kSessionMinutes = 18 * 60;
 
     // `updatesPerSecond` is the rate the exchange steps at, all contracts together.
+    // `store`, when given, outlives the model and is used by it alone.
     explicit MarketModel(std::uint64_t seed, bool everyDayTrades = false,
-                         double updatesPerSecond = 200, Clock clock = {});
+                         double updatesPerSecond = 200, Clock clock = {}, Store* store = nullptr);
 
     const std::vector<ProductGroup>& groups() const { return groups_; }
     const std::vector<ContractState>& contracts() const { return contracts_; }
@@ -96,8 +107,8 @@ class MarketModel {
 
     // Bars of a period in minutes (0 daily) for the contract's product between two dates
     // (yyyymmdd), consistent with the contract's prices, as the bar history service answers.
-    std::string barHistory(const std::string& product, int period, int startDate,
-                           int endDate) const;
+    // Safe from any thread. Keeps the ended minutes it serves that the store lacks.
+    std::string barHistory(const std::string& product, int period, int startDate, int endDate);
 
   private:
     struct Today {
@@ -105,6 +116,7 @@ class MarketModel {
         double open = 0, high = 0, low = 0, last = 0;
         std::int64_t volume = 0;
         std::vector<MinuteBar> minutes;  // from the session's start, one per minute traded
+        std::size_t kept = 0;            // the first `kept` minutes are in the store
     };
     struct Moment {
         int date = 0;    // yyyymmdd
@@ -114,7 +126,13 @@ class MarketModel {
     void refreshDepth(ContractState& c);
     Moment now() const;
     void startToday(ContractState& c);
-    void recordLive(const ContractState& c, int lots);
+    void restoreFigures(ContractState& c);
+    // The rest hold historyMutex_.
+    int drawLots(const ContractState& c, const Moment& at);
+    void recordLive(const ContractState& c, int lots, const Moment& at);
+    void keepEnded(const Moment& at);
+    void keepServed(const std::string& product, Today& day, const Moment& at);
+    std::size_t putEnded(const std::string& product, const Today& day, const Moment& at);
     MinuteBar simulateMinute(std::mt19937_64& random, double& mid, double tick, int minute) const;
     std::vector<MinuteBar> simulateDay(const ProductGroup& g, int date, double open,
                                        double close) const;
@@ -125,6 +143,8 @@ class MarketModel {
     double moveChance_ = 0.01;       // of one update
     mutable std::mutex historyMutex_;
     std::map<std::string, Today> today_;  // by product: the main contract's day so far
+    Moment lastStep_;                     // when the last step was taken
+    Store* store_;
 
     std::vector<ProductGroup> groups_;
     std::vector<ContractState> contracts_;

@@ -19,7 +19,7 @@ namespace {
 
 // What a service method needs; reached through the context's user pointer.
 struct ServiceContext {
-    const MarketModel* market;
+    MarketModel* market;
     ServiceFaults* faults;
     int clockShiftSeconds = 0;
 };
@@ -174,7 +174,7 @@ struct SoapServers::Impl {
     ServiceLoop<BarService> bars;
     ServiceLoop<TimeService> time;
 
-    Impl(const ExchangeOptions& o, const MarketModel& market, ServiceFaults& faults)
+    Impl(const ExchangeOptions& o, MarketModel& market, ServiceFaults& faults)
         : context{&market, &faults, o.clockShiftSeconds},
           bars(o.host, o.barHistoryPort(),
                "http://" + o.host + ":" + std::to_string(o.barHistoryPort()) + "/server.wsdl",
@@ -183,8 +183,7 @@ struct SoapServers::Impl {
                "http://" + o.host + ":" + std::to_string(o.timePort()) + "/time.wsdl", &context) {}
 };
 
-SoapServers::SoapServers(const ExchangeOptions& options, const MarketModel& market,
-                         ServiceFaults& faults)
+SoapServers::SoapServers(const ExchangeOptions& options, MarketModel& market, ServiceFaults& faults)
     : impl_(std::make_unique<Impl>(options, market, faults)) {}
 SoapServers::~SoapServers() = default;
 

@@ -12,7 +12,7 @@ namespace sim {
 // "/time.wsdl"), each on a thread of its own, from the same schema the client's proxies use.
 class SoapServers {
   public:
-    SoapServers(const ExchangeOptions& options, const MarketModel& market, ServiceFaults& faults);
+    SoapServers(const ExchangeOptions& options, MarketModel& market, ServiceFaults& faults);
     ~SoapServers();
     SoapServers(const SoapServers&) = delete;
     SoapServers& operator=(const SoapServers&) = delete;

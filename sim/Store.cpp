@@ -66,6 +66,12 @@ CREATE TABLE IF NOT EXISTS positions(user TEXT NOT NULL, code TEXT NOT NULL, qua
                                      PRIMARY KEY(user, code));
 CREATE TABLE IF NOT EXISTS fills(id INTEGER PRIMARY KEY AUTOINCREMENT, user TEXT, oid TEXT, code TEXT,
                                  side TEXT, quantity INTEGER, price REAL, date TEXT, time TEXT);
+CREATE TABLE IF NOT EXISTS minute_bars(product TEXT NOT NULL, date INTEGER NOT NULL, minute INTEGER NOT NULL,
+                                       open REAL, high REAL, low REAL, close REAL, volume INTEGER,
+                                       PRIMARY KEY(product, date, minute)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS day_figures(code TEXT NOT NULL, date INTEGER NOT NULL, open REAL, high REAL,
+                                       low REAL, last REAL, volume INTEGER, PRIMARY KEY(code, date))
+                                       WITHOUT ROWID;
 )";
 
 OrderRow orderFrom(const auto& s) {
@@ -240,6 +246,55 @@ std::vector<FillRow> Store::fills(const std::string& user) {
         rows.push_back({s.text(0), s.text(1), s.text(2), s.text(3), static_cast<int>(s.integer(4)),
                         s.real(5), s.text(6), s.text(7)});
     return rows;
+}
+
+std::vector<MinuteBarRow> Store::minuteBars(const std::string& product, int date) {
+    Statement s(db_,
+                "SELECT minute, open, high, low, close, volume FROM minute_bars WHERE product = ? "
+                "AND date = ? ORDER BY minute");
+    s.bind(product).bind(date);
+    std::vector<MinuteBarRow> rows;
+    while (s.step())
+        rows.push_back({product, date, static_cast<int>(s.integer(0)), s.real(1), s.real(2),
+                        s.real(3), s.real(4), s.integer(5)});
+    return rows;
+}
+
+void Store::putMinuteBar(const MinuteBarRow& b) {
+    Statement s(db_,
+                "INSERT OR REPLACE INTO minute_bars(product, date, minute, open, high, low, close, "
+                "volume) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+    s.bind(b.product)
+        .bind(b.date)
+        .bind(b.minute)
+        .bind(b.open)
+        .bind(b.high)
+        .bind(b.low)
+        .bind(b.close)
+        .bind(b.volume)
+        .step();
+}
+
+std::optional<DayFiguresRow> Store::dayFigures(const std::string& code, int date) {
+    Statement s(
+        db_, "SELECT open, high, low, last, volume FROM day_figures WHERE code = ? AND date = ?");
+    s.bind(code).bind(date);
+    if (!s.step()) return std::nullopt;
+    return DayFiguresRow{code, date, s.real(0), s.real(1), s.real(2), s.real(3), s.integer(4)};
+}
+
+void Store::putDayFigures(const DayFiguresRow& f) {
+    Statement s(db_,
+                "INSERT OR REPLACE INTO day_figures(code, date, open, high, low, last, volume) "
+                "VALUES(?, ?, ?, ?, ?, ?, ?)");
+    s.bind(f.code)
+        .bind(f.date)
+        .bind(f.open)
+        .bind(f.high)
+        .bind(f.low)
+        .bind(f.last)
+        .bind(f.volume)
+        .step();
 }
 
 void Store::holdSize(bool hold) {

@@ -55,6 +55,23 @@ struct FillRow {
     std::string time;
 };
 
+// One ended minute of a product's main contract, as the bar history served or will serve it.
+struct MinuteBarRow {
+    std::string product;
+    int date = 0;    // yyyymmdd
+    int minute = 0;  // of the day
+    double open = 0, high = 0, low = 0, close = 0;
+    std::int64_t volume = 0;
+};
+
+// A contract's figures of the day so far, as the quotes report them.
+struct DayFiguresRow {
+    std::string code;
+    int date = 0;  // yyyymmdd
+    double open = 0, high = 0, low = 0, last = 0;
+    std::int64_t volume = 0;
+};
+
 // A statement the database refused: a full or read-only disk, a locked or damaged file. The
 // change it was part of is rolled back whole; the exchange goes on serving.
 class StoreError : public std::runtime_error {
@@ -62,7 +79,8 @@ class StoreError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Accounts, orders, fills and positions in one SQLite file, so that a restart loses nothing.
+// Accounts, orders, fills and positions, and the market's ended minutes and day figures, in one
+// SQLite file, so that a restart loses nothing.
 // Every statement binds its values; nothing from a client is ever spliced into SQL text.
 class Store {
   public:
@@ -102,6 +120,12 @@ class Store {
 
     void addFill(const FillRow& fill);
     std::vector<FillRow> fills(const std::string& user);
+
+    // A product's stored minutes of a day, in the order of the day.
+    std::vector<MinuteBarRow> minuteBars(const std::string& product, int date);
+    void putMinuteBar(const MinuteBarRow& bar);
+    std::optional<DayFiguresRow> dayFigures(const std::string& code, int date);
+    void putDayFigures(const DayFiguresRow& figures);
 
     // While set, the file may not grow past its present size: changes that need room fail as on
     // a full disk.

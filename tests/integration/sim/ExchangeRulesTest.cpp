@@ -2,11 +2,13 @@
 #include "sim/ControlPort.h"
 #include "sim/HttpService.h"
 #include "sim/MarketModel.h"
+#include "sim/Store.h"
 #include "sim/TradingCalendar.h"
 #include "tests/integration/ExchangeHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <sstream>
 
@@ -175,6 +177,91 @@ TEST(MarketModel, HistoryMeetsTheLivePriceAndLiveBarsLookLikeHistory) {
     EXPECT_LT(std::max(historyVolume, liveVolume) / std::min(historyVolume, liveVolume), 2.0);
     EXPECT_LT(std::max(historyRange, liveRange) / std::min(historyRange, liveRange), 2.0)
         << historyRange << " " << liveRange;
+}
+
+// With a store, a restart (a kill included: nothing is kept on the way out) serves every minute as
+// it was served and goes on from the day's figures; only the minutes it was down are made anew.
+TEST(MarketModel, ARestartKeepsTheServedMinutesAndTheDaysFigures) {
+    sim::Store store(":memory:");
+    TestClock time;
+    std::string served;
+    std::int64_t volume = 0;
+    double high = 0;
+    {
+        sim::MarketModel before(7, false, 200, time.clock(), &store);
+        for (int minute = 0; minute < 3; ++minute) {
+            for (int i = 0; i < 12000; ++i) before.step();
+            time.at += 60;
+        }
+        // 10:03 has begun without an update: 10:02 is kept as it is first served.
+        served = before.barHistory("CL", 1, 20261210, 20261210);
+        volume = before.find("CL1612")->volume;
+        high = before.find("CL1612")->high;
+    }
+    time.at += 120;  // down through 10:03 and 10:04
+    sim::MarketModel after(7, false, 200, time.clock(), &store);
+    const std::string again = after.barHistory("CL", 1, 20261210, 20261210);
+    ASSERT_GT(again.size(), served.size());
+    EXPECT_EQ(again.substr(0, served.size()), served);
+    const auto down = barsOf(again.substr(served.size()));
+    ASSERT_EQ(down.size(), 2u);
+    EXPECT_EQ(down[0].when, "20261210 10:03:00");
+    std::int64_t downVolume = 0;
+    double downHigh = high;
+    for (const Bar& bar : down) {
+        downVolume += bar.volume;
+        downHigh = std::max(downHigh, bar.high);
+    }
+    const sim::ContractState& crude = *after.find("CL1612");
+    EXPECT_EQ(crude.volume, volume + downVolume);
+    EXPECT_NEAR(crude.high, downHigh, 1e-9);
+    EXPECT_NEAR(crude.last, down.back().close, 1e-9);
+}
+
+// A day's minutes trade most as the session opens and on wide moves, least through the middle.
+TEST(MarketModel, MinuteVolumesHaveTheShapeOfATradingDay) {
+    TestClock time;
+    sim::MarketModel market(7, false, 200, time.clock());
+    const double tick = market.groups()[0].tick;
+    const auto day = barsOf(market.barHistory("CL", 1, 20261209, 20261209));
+    ASSERT_EQ(day.size(), 18u * 60);
+    const auto byVolume = [](const Bar& a, const Bar& b) { return a.volume < b.volume; };
+    const auto [least, most] = std::minmax_element(day.begin(), day.end(), byVolume);
+    ASSERT_GT(least->volume, 0);
+    EXPECT_GT(static_cast<double>(most->volume) / static_cast<double>(least->volume), 3.0);
+    const auto mean = [&](std::size_t from, std::size_t to, auto take) {
+        double sum = 0, n = 0;
+        for (std::size_t i = from; i < to; ++i)
+            if (take(day[i])) {
+                sum += static_cast<double>(day[i].volume);
+                ++n;
+            }
+        return n > 0 ? sum / n : 0.0;
+    };
+    const auto every = [](const Bar&) { return true; };
+    EXPECT_GT(mean(0, 15, every), 2 * mean(480, 600, every));  // 06:00 against 14:00 to 16:00
+    // Through the middle of the day, wide minutes against narrow ones.
+    const auto ticks = [&](const Bar& b) { return std::lround((b.high - b.low) / tick); };
+    const double wide = mean(300, 900, [&](const Bar& b) { return ticks(b) >= 6; });
+    const double narrow = mean(300, 900, [&](const Bar& b) { return ticks(b) <= 3; });
+    EXPECT_GT(wide, 1.2 * narrow);
+}
+
+// Exchanges that pick their own ports take a base each whose every port lies below the range the
+// system hands out for outgoing connections (32768 up), and hold all of them: an exchange told to
+// start on a base taken so fails.
+TEST(Exchange, PicksAFreePortBaseBelowTheOutgoingRange) {
+    sim::ExchangeOptions first, second;
+    first.database = second.database = ":memory:";
+    const auto one = testing_support::startExchange(first);
+    const auto two = testing_support::startExchange(second);
+    for (const sim::ExchangeOptions* options : {&first, &second}) {
+        EXPECT_GT(options->portBase, 0);
+        EXPECT_GT(options->loginSimulatedPort(), 1024);
+        EXPECT_LT(options->timePort(), sim::ExchangeOptions::kFirstEphemeralPort);
+    }
+    EXPECT_NE(first.portBase, second.portBase);
+    EXPECT_THROW(sim::Exchange{first}, std::exception);
 }
 
 TEST(ControlPort, RefusesUnknownCommands) {

@@ -9,9 +9,39 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <ctime>
+#include <numeric>
 #include <regex>
+#include <sstream>
+#include <thread>
 
 namespace {
+
+// One answer of the bar history service for a day, called through the generated proxy as the
+// client does: UTF-8 strings, endpoint with the WSDL path, empty SOAPAction.
+template <typename Request, typename Response>
+std::string fetchBars(std::uint16_t port, int date,
+                      int (BarHistory::KChartDataProxy::*method)(const char*, const char*, Request*,
+                                                                 Response*)) {
+    const std::string endpoint = "http://127.0.0.1:" + std::to_string(port) + "/server.wsdl";
+    BarHistory::KChartDataProxy proxy;
+    services::SoapNamespaces namespaces(endpoint);
+    soap_set_namespaces(proxy.soap, namespaces.table());
+    soap_set_mode(proxy.soap, SOAP_C_UTFSTRING);
+    Request request;
+    request.sdate = date;
+    request.edate = date;
+    std::string type = "CL@原油@NYMEX";
+    request.type = &type;
+    Response response;
+    const int rc = (proxy.*method)(endpoint.c_str(), "", &request, &response);
+    if (rc != SOAP_OK) proxy.soap_print_fault(stderr);
+    EXPECT_EQ(rc, SOAP_OK);
+    std::string result = response.result ? *response.result : std::string();
+    proxy.destroy();
+    return result;
+}
 
 // Calls every period of the bar history service and the time service through the generated
 // proxies, as the client does: UTF-8 strings, endpoint with the WSDL path, empty SOAPAction.
@@ -28,22 +58,7 @@ class SoapServices : public ::testing::Test {
     template <typename Request, typename Response>
     std::string call(int (BarHistory::KChartDataProxy::*method)(const char*, const char*, Request*,
                                                                 Response*)) {
-        BarHistory::KChartDataProxy proxy;
-        services::SoapNamespaces namespaces(barsEndpoint());
-        soap_set_namespaces(proxy.soap, namespaces.table());
-        soap_set_mode(proxy.soap, SOAP_C_UTFSTRING);
-        Request request;
-        request.sdate = 20160705;
-        request.edate = 20160705;
-        std::string type = "CL@原油@NYMEX";
-        request.type = &type;
-        Response response;
-        const int rc = (proxy.*method)(barsEndpoint().c_str(), "", &request, &response);
-        if (rc != SOAP_OK) proxy.soap_print_fault(stderr);
-        EXPECT_EQ(rc, SOAP_OK);
-        std::string result = response.result ? *response.result : std::string();
-        proxy.destroy();
-        return result;
+        return fetchBars(options.barHistoryPort(), 20160705, method);
     }
 
     testing_support::TempFolder folder;
@@ -132,6 +147,72 @@ TEST_F(SoapServices, TimeServiceAnswersTheLocalDateAndTime) {
         std::regex_match(*response.result, std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})")))
         << *response.result;
     proxy.destroy();
+}
+
+// The volume and high of a daily answer's one bar, and the lines of a minute answer.
+struct DailyBar {
+    long long volume = -1;
+    double high = 0;
+};
+DailyBar dailyBarOf(const std::string& answer) {
+    std::istringstream fields(answer);
+    std::string date;
+    double open = 0, close = 0, low = 0;
+    DailyBar bar;
+    fields >> date >> open >> close >> bar.high >> low >> bar.volume;
+    return bar;
+}
+
+// The exchange restarted on its database serves every minute that ended before as it served it,
+// and the day's figures go on from where they were, not from a day simulated again. The market's
+// clock is the test's: 10:00 trades live, then 10:01 begins and 10:00 is served as ended.
+TEST(SoapServicesRestart, TheServedPastAndTheDaysFiguresOutliveARestart) {
+    using BarHistory::KChartDataProxy;
+    constexpr int kDate = 20261210;  // a Thursday
+    testing_support::TempFolder folder;
+    std::tm local{};
+    local.tm_year = 2026 - 1900;
+    local.tm_mon = 11;
+    local.tm_mday = 10;
+    local.tm_hour = 10;
+    local.tm_sec = 20;
+    local.tm_isdst = -1;
+    const auto clock = std::make_shared<std::atomic<std::time_t>>(std::mktime(&local));
+    sim::ExchangeOptions options;
+    options.database = (folder / "exchange.sqlite").string();
+    options.quoteRate = 2000;
+    options.marketClock = [clock] { return clock->load(); };
+    auto exchange = testing_support::startExchange(options);
+    const auto daily = [&] {
+        return dailyBarOf(fetchBars(options.barHistoryPort(), kDate, &KChartDataProxy::oneday));
+    };
+    const auto minutes = [&] {
+        return fetchBars(options.barHistoryPort(), kDate, &KChartDataProxy::onemin);
+    };
+    const DailyBar opened = daily();
+    DailyBar traded = opened;
+    for (int i = 0; i < 200 && traded.volume <= opened.volume; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        traded = daily();
+    }
+    ASSERT_GT(traded.volume, opened.volume);  // 10:00 traded live
+    *clock += 60;
+    const std::string served = minutes();
+    const std::string ended = served.substr(0, served.find(std::to_string(kDate) + "  10:01"));
+    ASSERT_NE(ended.find(std::to_string(kDate) + "  10:00"), std::string::npos);
+
+    exchange.reset();
+    options.quoteRate = 0;  // the figures as they were kept, no trading on top of them
+    exchange = std::make_unique<sim::Exchange>(options);  // the same ports and database
+    EXPECT_EQ(minutes(), ended);
+    const DailyBar again = daily();
+    std::istringstream lines(ended);
+    long long sum = 0;
+    for (std::string line; std::getline(lines, line);)
+        sum += std::stoll(line.substr(line.rfind(' ') + 1));
+    EXPECT_EQ(again.volume, sum);
+    EXPECT_GE(again.volume, traded.volume);
+    EXPECT_GE(again.high, traded.high);
 }
 
 }  // namespace
