@@ -31,9 +31,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     net::forEachQuoteAssignment(
         body, [&](std::string_view code, net::QuoteKey key, std::string_view value) {
             if (code.size() > size || value.size() > size) std::abort();
+            // Whatever the body, no text past its bound reaches a quote.
+            if (code.size() > net::kMaxQuoteCodeBytes || value.size() > net::kMaxQuoteValueBytes)
+                std::abort();
             (void)key;
         });
-    (void)net::parseContractList(body);
+    if (const auto list = net::parseContractList(body)) {
+        if (list->contracts.size() > net::kMaxListContracts) std::abort();
+        for (const net::ContractRecord& contract : list->contracts)
+            if (contract.code.size() > net::kMaxContractCodeBytes ||
+                contract.name.size() > net::kMaxContractNameBytes)
+                std::abort();
+    }
     market::DepthBook book;
     book.apply(body);
 

@@ -92,10 +92,12 @@ struct LiveQuote {
     static bool fits(const net::QuoteAssignment& assignment) {
         return assignment.value.size() <= LiveText::kCapacity;
     }
-    // Inline: the market worker's hot path.
-    void apply(const net::QuoteAssignment& assignment) {
-        applyQuoteRules(*this, assignment, numbers);
+    // Inline: the market worker's hot path. False when the assignment was dropped (a price past
+    // its bounds).
+    bool apply(const net::QuoteAssignment& assignment) {
+        if (!applyQuoteRules(*this, assignment, numbers)) return false;
         if (movesChange(assignment.key)) changeStale = true;
+        return true;
     }
     // Brings `record` up to date: stamp, change bits, the changed texts and the change fields.
     void update(QuoteRecord& record);

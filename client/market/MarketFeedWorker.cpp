@@ -1,6 +1,7 @@
 #include "client/market/MarketFeedWorker.h"
 
 #include "client/market/MarketMessages.h"
+#include "client/market/QuoteRules.h"
 #include "client/net/TextSplit.h"
 
 #include <algorithm>
@@ -60,6 +61,7 @@ void MarketFeedWorker::runCycle(std::vector<platform::Message>& gathered) {
     withTicks_.clear();
     steps_.clear();
 
+    const std::size_t droppedBefore = quotesDropped_;
     for (const net::InboundMessage& message : messages) {
         const std::string_view body = message.body;
         if (isStatusRefusal(body)) continue;
@@ -69,6 +71,10 @@ void MarketFeedWorker::runCycle(std::vector<platform::Message>& gathered) {
         else
             applyQuoteUpdate(message.stamp, body);
     }
+    // One line a cycle at most: a feed of absurd values must not flood the log.
+    if (quotesDropped_ > droppedBefore)
+        note(std::to_string(quotesDropped_ - droppedBefore) +
+             " quote values past their bounds dropped");
     publish(gathered);
 }
 
@@ -83,6 +89,10 @@ void MarketFeedWorker::reportQuiet(std::chrono::steady_clock::time_point now) {
     if (seconds == quietShown_) return;
     quietShown_ = seconds;
     window_.send(kLinkQuietMessage, reinterpret_cast<platform::WParam>(&link_), seconds);
+}
+
+void MarketFeedWorker::note(const std::string& text) const {
+    if (log_) log_("market", "link " + header_.productCode + ": " + text);
 }
 
 // A connected link that speaks is live again: every contract is sent once more as live.
@@ -125,8 +135,10 @@ bool MarketFeedWorker::takeFromSessionBudget() {
 }
 
 void MarketFeedWorker::applyContractList(std::string_view body) {
-    const auto list = net::parseContractList(body);
+    const auto list = net::parseContractList(body, kMaxContracts);
     if (!list) return;  // a short group spoils the whole message
+    const std::size_t refusedBefore = contractsRefused_;
+    contractsRefused_ += list->oversized + list->leftOut;
     if (list->productCode) header_.productCode = *list->productCode;
     if (list->secondAndThird) {
         header_.secondCode = list->secondAndThird->first;
@@ -136,9 +148,8 @@ void MarketFeedWorker::applyContractList(std::string_view body) {
     std::unique_lock lock(publishedMutex_);
     for (const net::ContractRecord& contract : list->contracts) {
         const std::size_t found = index_.find(contract.code);
-        if (contract.code.size() > kMaxCodeBytes || contract.name.size() > kMaxNameBytes ||
-            (found == CodeTable::kAbsent &&
-             (entries_.size() >= kMaxContracts || !takeFromSessionBudget()))) {
+        if (found == CodeTable::kAbsent &&
+            (entries_.size() >= kMaxContracts || !takeFromSessionBudget())) {
             ++contractsRefused_;
             continue;
         }
@@ -150,7 +161,16 @@ void MarketFeedWorker::applyContractList(std::string_view body) {
         index_.insert(contract.code, entries_.size());
         entries_.emplace_back().contract = contract;
     }
-    if (contracts_.empty()) return;
+    const auto noteRefused = [&] {
+        if (contractsRefused_ > refusedBefore)
+            note("contract list: " + std::to_string(contractsRefused_ - refusedBefore) +
+                 " contracts left out (past the cap or with texts past their bounds)");
+    };
+    if (contracts_.empty()) {
+        lock.unlock();
+        noteRefused();
+        return;
+    }
 
     tableOrder_.clear();
     for (const auto& [code, contract] : contracts_) tableOrder_.push_back(index_.find(code));
@@ -168,6 +188,7 @@ void MarketFeedWorker::applyContractList(std::string_view body) {
         entry.block.store = &steps_;
     }
     lock.unlock();
+    noteRefused();
     window_.send(kContractListMessage, reinterpret_cast<platform::WParam>(&header_),
                  reinterpret_cast<platform::LParam>(&contracts_));
 }
@@ -199,7 +220,12 @@ void MarketFeedWorker::applyQuoteUpdate(const net::Stamp& stamp, std::string_vie
     bool looked = false;
     constexpr std::uint32_t kNoStamp = UINT32_MAX;
     std::uint32_t stampAt = kNoStamp;  // of this message in the step store, once a step needs it
-    net::forEachQuoteUpdate(body, [&](const net::QuoteAssignment& assignment) {
+    quotesDropped_ += net::forEachQuoteUpdate(body, [&](const net::QuoteAssignment& assignment) {
+        // An absurd price would stay the day's high or low: it is dropped before it is applied.
+        if (!quoteWithinBounds(assignment)) {
+            ++quotesDropped_;
+            return;
+        }
         const PackedCode code = PackedCode::of(assignment.code);
         if (!looked || !code.sameWords(lastCode) ||
             (code.size > 16 && assignment.code != lastText)) {

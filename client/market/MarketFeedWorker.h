@@ -33,12 +33,10 @@ class MarketFeedWorker {
     static constexpr std::chrono::seconds kDefaultStaleAfter{30};
     // Contracts one link may announce: far more than any board a trader reads, far fewer than a
     // hostile list would fill memory with. Codes and names longer than their bounds are no
-    // contracts.
-    static constexpr std::size_t kMaxContracts = 5000;
+    // contracts (the list's grammar leaves them out).
+    static constexpr std::size_t kMaxContracts = net::kMaxListContracts;
     // Contracts all the market links of a session may announce together.
     static constexpr std::size_t kMaxSessionContracts = 20000;
-    static constexpr std::size_t kMaxCodeBytes = 32;
-    static constexpr std::size_t kMaxNameBytes = 128;
 
     MarketFeedWorker(platform::MessageSink& window, net::LinkFeed& link,
                      std::chrono::milliseconds staleAfter = kDefaultStaleAfter,
@@ -50,6 +48,9 @@ class MarketFeedWorker {
     // Whether a product trades now; without it every product always does.
     using TradingHours = std::function<bool(std::string_view product)>;
     void setTradingHours(TradingHours trading) { trading_ = std::move(trading); }
+    // Where the worker notes what it drops (the day log); called on the worker's thread.
+    using Log = std::function<void(std::string_view subject, std::string_view text)>;
+    void setLog(Log log) { log_ = std::move(log); }
     // The contracts the session's links may still announce, shared by all of them; without one
     // only the link's own cap holds.
     void shareContractBudget(std::atomic<std::size_t>* left) { sessionLeft_ = left; }
@@ -70,6 +71,8 @@ class MarketFeedWorker {
     const net::ContractListHeader& header() const { return header_; }
     // Contracts of the lists left out: past the cap or with texts past their bounds.
     std::size_t contractsRefused() const { return contractsRefused_; }
+    // Quote groups dropped: a code or value past its bound, or a price a contract cannot hold.
+    std::size_t quotesDropped() const { return quotesDropped_; }
 
   private:
     // A contract's state, what every update touches first.
@@ -85,6 +88,7 @@ class MarketFeedWorker {
         net::ContractRecord contract;
     };
 
+    void note(const std::string& text) const;
     void reportLinkDown();
     void reportQuiet(std::chrono::steady_clock::time_point now);
     void markLive();
@@ -107,6 +111,7 @@ class MarketFeedWorker {
     std::chrono::milliseconds staleAfter_;
     Clock clock_;
     TradingHours trading_;
+    Log log_;
     std::chrono::steady_clock::time_point lastHeard_;
     std::int32_t linkDown_ = 0;
     platform::LParam quietShown_ = 0;  // the silence last told to the window, in seconds
@@ -115,6 +120,7 @@ class MarketFeedWorker {
     net::ContractListHeader header_;
     std::vector<Entry> entries_;  // never shrinks: contracts are never removed
     std::size_t contractsRefused_ = 0;
+    std::size_t quotesDropped_ = 0;
     std::atomic<std::size_t>* sessionLeft_ = nullptr;
     CodeTable index_;
     std::vector<std::size_t> tableOrder_;  // entries in code order

@@ -18,14 +18,15 @@ QuoteNumbers numbersOf(const QuoteRecord& quote) {
             leadingNumber(quote.volume), leadingNumber(quote.prevClose)};
 }
 
-void QuoteRecord::apply(net::QuoteKey key, std::string_view value) {
+bool QuoteRecord::apply(net::QuoteKey key, std::string_view value) {
     QuoteNumbers numbers = numbersOf(*this);
-    apply({{}, key, value, std::numeric_limits<double>::quiet_NaN()}, numbers);
+    return apply({{}, key, value, std::numeric_limits<double>::quiet_NaN()}, numbers);
 }
 
-void QuoteRecord::apply(const net::QuoteAssignment& assignment, QuoteNumbers& numbers) {
-    applyQuoteRules(*this, assignment, numbers);
+bool QuoteRecord::apply(const net::QuoteAssignment& assignment, QuoteNumbers& numbers) {
+    if (!applyQuoteRules(*this, assignment, numbers)) return false;
     if (!derived || movesChange(assignment.key)) deriveChange(numbers);
+    return true;
 }
 
 void QuoteRecord::deriveChange() {

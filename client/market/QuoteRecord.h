@@ -55,11 +55,12 @@ struct QuoteRecord {
     static constexpr std::int32_t kLastMovedBit = 2;
 
     // Applies one field assignment and then the derived change fields (which depend on the last
-    // price and the previous close alone).
-    void apply(net::QuoteKey key, std::string_view value);
+    // price and the previous close alone). False when the assignment was dropped (a price past
+    // its bounds) and the record left as it was.
+    bool apply(net::QuoteKey key, std::string_view value);
     // The same with the numbers of this record's texts at hand, kept up to date, and the value's
     // number when the assignment has it.
-    void apply(const net::QuoteAssignment& assignment, QuoteNumbers& numbers);
+    bool apply(const net::QuoteAssignment& assignment, QuoteNumbers& numbers);
     void deriveChange();
     void deriveChange(const QuoteNumbers& numbers);
     bool derived = false;  // the change fields are current

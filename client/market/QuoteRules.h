@@ -5,6 +5,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <string_view>
 
 namespace market {
 
@@ -14,16 +16,43 @@ inline bool movesChange(net::QuoteKey key) {
     return key == net::QuoteKey::Last || key == net::QuoteKey::PrevClose;
 }
 
+// Prices a contract can hold: no traded contract is quoted at a billion or with more than 16
+// characters, and one absurd price would otherwise become the day's high or low and stay.
+inline constexpr std::size_t kMaxPriceText = 16;
+inline constexpr double kMaxPrice = 1e9;
+
+inline bool isPriceKey(net::QuoteKey key) {
+    using net::QuoteKey;
+    return key == QuoteKey::Last || key == QuoteKey::Bid || key == QuoteKey::Ask ||
+           key == QuoteKey::High || key == QuoteKey::Low || key == QuoteKey::PrevClose ||
+           key == QuoteKey::Open;
+}
+
+// Whether a price text and its number are within what a contract can hold.
+inline bool priceWithinBounds(std::string_view text, double number) {
+    return text.size() <= kMaxPriceText && std::isfinite(number) && std::fabs(number) < kMaxPrice;
+}
+
+// Whether an assignment is one a quote takes: anything but a price past its bounds.
+inline bool quoteWithinBounds(const net::QuoteAssignment& assignment) {
+    if (!isPriceKey(assignment.key)) return true;
+    const double number =
+        std::isnan(assignment.number) ? common::leadingNumber(assignment.value) : assignment.number;
+    return priceWithinBounds(assignment.value, number);
+}
+
 // The field rules of one assignment, for a quote whose texts take assign, clear and empty: the
 // record, and the market worker's live quote. `numbers` are those of the quote's texts; every
-// text that they mirror is set together with its number.
+// text that they mirror is set together with its number. False when the assignment is a price
+// past its bounds: it is dropped and the quote is left as it was.
 template <typename Quote>
-void applyQuoteRules(Quote& quote, const net::QuoteAssignment& assignment, QuoteNumbers& numbers) {
+bool applyQuoteRules(Quote& quote, const net::QuoteAssignment& assignment, QuoteNumbers& numbers) {
     using net::QuoteKey;
     const std::string_view value = assignment.value;
     const auto number = [&] {
         return std::isnan(assignment.number) ? common::leadingNumber(value) : assignment.number;
     };
+    if (!quoteWithinBounds(assignment)) return false;
     // A size that reads as a number of zero or more is kept; an empty one or a negative one
     // clears the field.
     const auto setSize = [&](auto& field) {
@@ -123,6 +152,7 @@ void applyQuoteRules(Quote& quote, const net::QuoteAssignment& assignment, Quote
         case QuoteKey::Unknown:
             break;
     }
+    return true;
 }
 
 }  // namespace market

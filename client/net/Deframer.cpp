@@ -22,7 +22,7 @@ void Deframer::clear() {
 void Deframer::append(const char* data, std::size_t length) {
     if (pendingRelease_) {
         pendingRelease_ = false;
-        if (begin_ == end_) clear();
+        release(length);
     }
     const std::size_t live = end_ - begin_;
     if (end_ + length > capacity_) {
@@ -41,6 +41,25 @@ void Deframer::append(const char* data, std::size_t length) {
     }
     std::memcpy(buffer_.get() + end_, data, length);
     end_ += length;
+}
+
+// After a huge frame the buffer goes back to the size the bytes at hand need: one oversized
+// frame must not keep its storage for the rest of the connection.
+void Deframer::release(std::size_t incoming) {
+    const std::size_t live = end_ - begin_;
+    if (live == 0) {
+        clear();
+        return;
+    }
+    if (live + incoming > kKeptCapacity) return;
+    std::size_t size = kInitialCapacity;
+    while (size < live + incoming) size *= 2;
+    auto smaller = std::make_unique_for_overwrite<char[]>(size);
+    std::memcpy(smaller.get(), buffer_.get() + begin_, live);
+    buffer_ = std::move(smaller);
+    capacity_ = size;
+    begin_ = 0;
+    end_ = live;
 }
 
 // The usual frame, "^^" digits "~~" right at the start: read without a search. False when the
@@ -122,12 +141,11 @@ bool Deframer::take(std::string_view bytes, std::size_t lengthEnd, std::size_t b
     if (bytes.size() < frameLength) return false;
     body = bytes.substr(lengthEnd + 2, bodyLength);
     begin_ += frameLength;
-    if (begin_ == end_) {
-        // Nothing left: the next read starts an empty buffer. The storage is kept for it (the
-        // body stays readable until the next append) unless one huge frame made it large.
-        begin_ = end_ = 0;
-        if (capacity_ > kKeptCapacity) pendingRelease_ = true;
-    }
+    // Nothing left: the next read starts an empty buffer. The storage is kept for it (the body
+    // stays readable until the next append) unless one huge frame made it large; then the next
+    // append gives it back, also when a part of the next frame is already here.
+    if (begin_ == end_) begin_ = end_ = 0;
+    if (capacity_ > kKeptCapacity) pendingRelease_ = true;
     return true;
 }
 

@@ -10,7 +10,8 @@ namespace net {
 // "^^" are dropped; a stream with a misplaced "~~", a length text longer than 32 characters, a
 // length text that is not a decimal number or one above kMaxBody is corrupt and everything
 // buffered is dropped. The buffer starts at 256 bytes and doubles; consumed frames are taken
-// off the front without moving the rest until the buffer must grow.
+// off the front without moving the rest until the buffer must grow. Once a huge frame is taken,
+// the next read shrinks the buffer back to what its bytes need.
 class Deframer {
   public:
     static constexpr std::size_t kInitialCapacity = 256;
@@ -49,6 +50,7 @@ class Deframer {
     bool take(std::string_view bytes, std::size_t lengthEnd, std::size_t bodyLength,
               std::string_view& body);
     void clear();
+    void release(std::size_t incoming);
     std::string_view view() const { return {buffer_.get() + begin_, end_ - begin_}; }
 
     std::unique_ptr<char[]> buffer_;

@@ -68,22 +68,57 @@ std::string assignmentValue(std::string_view assignment, QuoteKey key) {
     return removeAll(assignment, quoteKeyText(key));
 }
 
-std::optional<ContractListMessage> parseContractList(std::string_view body) {
+namespace {
+
+// The header group's fields: a field past its bound is left out, as if it had not come.
+void readListHeader(const std::vector<std::string_view>& fields, ContractListMessage& message) {
+    if (fields[1].size() <= kMaxHeaderFieldBytes)
+        message.productCode = std::string(fields[1]);
+    else
+        ++message.oversized;
+    if (fields.size() <= 2) return;
+    const size_t dash = fields[2].find('-');
+    if (dash == std::string_view::npos || dash == 0) return;
+    const std::string_view second = fields[2].substr(0, dash);
+    const std::string_view third = fields[2].substr(dash + 1);
+    if (second.size() > kMaxHeaderFieldBytes || third.size() > kMaxHeaderFieldBytes) {
+        ++message.oversized;
+        return;
+    }
+    message.secondAndThird.emplace(second, third);
+}
+
+bool contractWithinBounds(const std::vector<std::string_view>& fields) {
+    return fields[0].size() <= kMaxContractCodeBytes && fields[1].size() <= kMaxContractNameBytes &&
+           (fields.size() <= 3 || fields[3].size() <= kMaxContractExtraBytes);
+}
+
+}  // namespace
+
+std::optional<ContractListMessage> parseContractList(std::string_view body,
+                                                     std::size_t maxContracts) {
     ContractListMessage message;
-    for (const std::string_view group : extractBrackets(body)) {
-        const auto fields = cleanSplit(group, "|");
-        if (fields[0] == "contractlist") {
+    size_t from = 0;
+    for (std::string_view group; nextBracket(body, from, group);) {
+        const std::string_view first = group.substr(0, group.find('|'));
+        if (first == "contractlist") {
+            const auto fields = cleanSplit(group, "|");
             if (fields.size() < 2) return std::nullopt;
-            message.productCode = std::string(fields[1]);
-            if (fields.size() > 2) {
-                const size_t dash = fields[2].find('-');
-                if (dash != std::string_view::npos && dash > 0)
-                    message.secondAndThird.emplace(fields[2].substr(0, dash),
-                                                   fields[2].substr(dash + 1));
-            }
+            readListHeader(fields, message);
             continue;
         }
+        if (message.contracts.size() >= maxContracts) {
+            // Past the cap a group is only checked: a short one still spoils the message.
+            if (std::count(group.begin(), group.end(), '|') < 2) return std::nullopt;
+            ++message.leftOut;
+            continue;
+        }
+        const auto fields = cleanSplit(group, "|");
         if (fields.size() < 3) return std::nullopt;
+        if (!contractWithinBounds(fields)) {
+            ++message.oversized;
+            continue;
+        }
         ContractRecord contract;
         contract.code = fields[0];
         contract.name = fields[1];

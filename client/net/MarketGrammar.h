@@ -2,6 +2,7 @@
 
 #include "client/net/TextSplit.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -30,14 +31,31 @@ struct ContractListHeader {
 // Contracts by code, in byte order of the code.
 using ContractTable = std::map<std::string, ContractRecord, std::less<>>;
 
+// Bounds of what a market link may send, far above anything a real feed sends: every text is
+// checked before it is copied, so an absurd field costs a scan of the received bytes, never a
+// copy of them.
+inline constexpr std::size_t kMaxContractCodeBytes = 32;
+inline constexpr std::size_t kMaxContractNameBytes = 128;
+inline constexpr std::size_t kMaxContractExtraBytes = 128;
+inline constexpr std::size_t kMaxHeaderFieldBytes = 64;  // product code and the group halves
+// Contracts one list may bring: as many as one link may announce.
+inline constexpr std::size_t kMaxListContracts = 5000;
+// A quote group's code and value; a longer one is no quote.
+inline constexpr std::size_t kMaxQuoteCodeBytes = kMaxContractCodeBytes;
+inline constexpr std::size_t kMaxQuoteValueBytes = 32;
+
 struct ContractListMessage {
     std::optional<std::string> productCode;
     std::optional<std::pair<std::string, std::string>> secondAndThird;
     std::vector<ContractRecord> contracts;
+    std::size_t oversized = 0;  // contracts and header fields dropped for a text past its bound
+    std::size_t leftOut = 0;    // contracts past the cap, never built
 };
 
 // Grammar of a contract list; nullopt when a group lacks fields (the whole message is ignored).
-std::optional<ContractListMessage> parseContractList(std::string_view body);
+// At most `maxContracts` contracts are built; the groups after them are only checked and counted.
+std::optional<ContractListMessage> parseContractList(std::string_view body,
+                                                     std::size_t maxContracts = kMaxListContracts);
 
 enum class QuoteKey : std::uint8_t {
     Last,
@@ -68,14 +86,16 @@ struct QuoteAssignment {
 
 // Walks the groups of a quote update in order, "[code][key=value]@" each, calling
 // callback(assignment) with views valid during the call. The text after the last "@" is
-// ignored; a piece with fewer than two bracket groups is skipped.
+// ignored; a piece with fewer than two bracket groups is skipped. A group whose code or value is
+// past its bound is dropped unread; the count of those is returned.
 template <typename Callback>
-void forEachQuoteUpdate(std::string_view body, Callback&& callback);
+std::size_t forEachQuoteUpdate(std::string_view body, Callback&& callback);
 
 // The same walk, calling callback(code, key, value).
 template <typename Callback>
-void forEachQuoteAssignment(std::string_view body, Callback&& callback) {
-    forEachQuoteUpdate(body, [&](const QuoteAssignment& a) { callback(a.code, a.key, a.value); });
+std::size_t forEachQuoteAssignment(std::string_view body, Callback&& callback) {
+    return forEachQuoteUpdate(body,
+                              [&](const QuoteAssignment& a) { callback(a.code, a.key, a.value); });
 }
 
 // The value of an assignment: the assignment with every occurrence of its key removed.

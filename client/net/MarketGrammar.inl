@@ -131,34 +131,56 @@ inline size_t codeEndFrom(std::string_view body, size_t from) {
     return true;
 }
 
+// Whether a group's code and value are within their bounds.
+inline bool withinBounds(const QuoteAssignment& a) {
+    return a.code.size() <= kMaxQuoteCodeBytes && a.value.size() <= kMaxQuoteValueBytes;
+}
+
+// The longest assignment whose value may still be within its bound once its key text is removed:
+// checked before the value is made, so that an absurd one is never copied.
+inline constexpr size_t kMaxQuoteAssignmentBytes = kMaxQuoteValueBytes + 16;
+
 }  // namespace detail
 
 template <typename Callback>
-void forEachQuoteUpdate(std::string_view body, Callback&& callback) {
+std::size_t forEachQuoteUpdate(std::string_view body, Callback&& callback) {
     // Lead-keeping cut at "@", tail dropped: a piece runs from one cut to the next "@" found at
     // least one character later; what follows the last "@" is never delivered. A piece that is
     // one plain group is read in one pass; any other is searched as the rule says.
     std::string owned;
     QuoteAssignment a;
+    std::size_t dropped = 0;
     for (size_t cut = 0;;) {
         const size_t start = cut < body.size() && body[cut] == '@' ? cut + 1 : cut;
         size_t at = 0;
         if (detail::plainGroup(body, start, a, at)) {
             cut = at;
-            callback(std::as_const(a));
+            if (detail::withinBounds(a))
+                callback(std::as_const(a));
+            else
+                ++dropped;
             continue;
         }
         at = body.find('@', cut + 1);
-        if (at == std::string_view::npos) return;
+        if (at == std::string_view::npos) return dropped;
         const std::string_view piece = body.substr(cut, at - cut);
         cut = at;
         size_t from = 0;
         std::string_view assignment;
         if (!nextBracket(piece, from, a.code) || !nextBracket(piece, from, assignment)) continue;
+        if (a.code.size() > kMaxQuoteCodeBytes ||
+            assignment.size() > detail::kMaxQuoteAssignmentBytes) {
+            ++dropped;
+            continue;
+        }
         if (!detail::quickAssignment(assignment, a.key, a.value)) {
             a.key = quoteKeyOf(assignment);
             owned = assignmentValue(assignment, a.key);
             a.value = owned;
+        }
+        if (!detail::withinBounds(a)) {
+            ++dropped;
+            continue;
         }
         a.number = std::numeric_limits<double>::quiet_NaN();
         callback(std::as_const(a));

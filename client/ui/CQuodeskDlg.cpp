@@ -52,8 +52,12 @@ services::CalendarSettings calendarSettings(const platform::Profile& config) {
 }
 
 // Links and workers as "Config.ini" sets them: how long a silent market link may look live.
-ui::ClientSession::Settings sessionSettings(const platform::Profile& config) {
+ui::ClientSession::Settings sessionSettings(const platform::Profile& config,
+                                            platform::DayLog& log) {
     ui::ClientSession::Settings settings;
+    settings.log = [&log](std::string_view subject, std::string_view text) {
+        log.write(subject, text);
+    };
     settings.staleAfter = std::chrono::seconds(
         config.readInt("Market", "StaleSeconds",
                        static_cast<int>(market::MarketFeedWorker::kDefaultStaleAfter.count())));
@@ -80,7 +84,7 @@ CQuodeskDlg::CQuodeskDlg(platform::Folders folders)
       clock_(calendar_.get()),
       clientSession_(std::make_unique<ui::ClientSession>(
           *this, [this] { return net::Stamp(clock_.stamp()); },
-          sessionSettings(servers_.config()))) {
+          sessionSettings(servers_.config(), log_))) {
     setWindowTitle(QString::fromUtf8(kCaption));
     QIcon icon;
     for (const char* size : {"16x16", "32x32", "48x48"})

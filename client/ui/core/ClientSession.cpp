@@ -33,6 +33,7 @@ void ClientSession::start(const net::SessionInfo& session) {
         markets_.push_back(
             std::make_unique<market::MarketFeedWorker>(window_, *link, settings_.staleAfter));
         markets_.back()->setTradingHours(settings_.tradingHours);
+        markets_.back()->setLog(settings_.log);
         markets_.back()->shareContractBudget(&contractsLeft_);
     }
     if (trade != nullptr)

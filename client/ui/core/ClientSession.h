@@ -29,6 +29,8 @@ class ClientSession {
         std::chrono::milliseconds stopLimit{5000};  // how long stop() keeps the window pumping
         // When a silent market link counts as down: only while its product trades.
         market::MarketFeedWorker::TradingHours tradingHours;
+        // Where the market workers note what they drop (the day log).
+        market::MarketFeedWorker::Log log;
     };
 
     ClientSession(platform::MessageSink& window, net::CNetwork::StampSource stamp,

@@ -134,6 +134,37 @@ TEST_F(MarketFeed, ContractListsAreCapped) {
     EXPECT_EQ(worker.lastPublished("CL1612").name, "Crude(主力)");
 }
 
+// An absurd price or a value past its bound never reaches the board: the day's high stays, and
+// the day log hears of what was dropped, once a cycle.
+TEST_F(MarketFeed, ValuesPastTheirBoundsAreDroppedAndLogged) {
+    std::vector<std::string> logged;
+    worker.setLog([&](std::string_view subject, std::string_view text) {
+        logged.push_back(std::string(subject) + ": " + std::string(text));
+    });
+    const std::string tenMegabytes(10u << 20, '9');
+    link.push("[CL1612][lP=45.5]@[CL1612][lP=99999999999999999999.99]@[CL1612][volume=" +
+              tenMegabytes + "]@");
+    link.push("[CL1612][bP=1000000000]@[CL1612][aP=" + tenMegabytes + "x]@[CL1612][bS=3]@");
+    worker.runCycle();
+    const market::QuoteRecord quote = worker.lastPublished("CL1612");
+    EXPECT_EQ(quote.last, "45.5");
+    EXPECT_EQ(quote.high, "45.5");
+    EXPECT_EQ(quote.volume, "");
+    EXPECT_EQ(quote.bid, "");
+    EXPECT_EQ(quote.ask, "");
+    EXPECT_EQ(quote.bidSize, "3");
+    EXPECT_EQ(worker.quotesDropped(), 4u);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("4 quote values"), std::string::npos) << logged[0];
+
+    link.push("[contractlist|CL|x][CL1612|" + tenMegabytes + "|1]");
+    worker.runCycle();
+    EXPECT_EQ(worker.contractsRefused(), 1u);
+    EXPECT_EQ(worker.lastPublished("CL1612").name, "Crude(主力)");
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_NE(logged[1].find("1 contracts left out"), std::string::npos) << logged[1];
+}
+
 // The links of one session draw their new contracts from one budget: past it, each link's lists
 // add nothing more, while the contracts known keep their quotes.
 TEST(MarketFeedBudget, TheSessionsLinksShareOneContractBudget) {
@@ -352,10 +383,13 @@ TEST(MarketFeedTicks, TicksEqualARecordCopiedAtEveryChangingUpdate) {
             net::forEachQuoteAssignment(
                 body, [&](std::string_view code, net::QuoteKey key, std::string_view value) {
                     market::QuoteRecord& quote = reference[std::string(code)];
-                    quote.stamp = stamp;
-                    quote.updated = 1;
-                    quote.changeBits = 0;
-                    quote.apply(key, value);
+                    market::QuoteRecord next = quote;
+                    next.stamp = stamp;
+                    next.updated = 1;
+                    next.changeBits = 0;
+                    // A price past its bounds leaves the quote as it was, its stamp too.
+                    if (!next.apply(key, value)) return;
+                    quote = next;
                     if (quote.changeBits != 0) expected[std::string(code)].push_back(quote);
                 });
         }

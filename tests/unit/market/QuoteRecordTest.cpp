@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+#include <vector>
+
 namespace {
 
 using market::QuoteRecord;
@@ -94,6 +98,55 @@ TEST(QuoteRecord, ChangeAndPercentAgainstThePreviousClose) {
     q.apply(QuoteKey::PrevClose, "12");
     EXPECT_EQ(q.change, "-1.000000");
     EXPECT_EQ(q.changePct, "-8.333333");
+}
+
+std::vector<std::string> textsOf(const QuoteRecord& q) {
+    return {q.last, q.bidSize, q.bid,       q.askSize, q.ask,    q.volume,
+            q.high, q.low,     q.prevClose, q.open,    q.change, q.changePct};
+}
+
+// A price no contract can hold (more than 16 characters, a billion or more) is dropped and leaves
+// the quote as it was: it never becomes the day's high or low. Sizes and volumes are no prices.
+TEST(QuoteBounds, PricesPastWhatAContractHoldsAreDropped) {
+    const struct {
+        QuoteKey key;
+        const char* value;
+        bool kept;
+    } cases[] = {
+        {QuoteKey::Last, "45.75", true},
+        {QuoteKey::Last, "999999999.99", true},
+        {QuoteKey::Last, "99999999999999999999.99", false},
+        {QuoteKey::Last, "1000000000", false},
+        {QuoteKey::Last, "-1000000000", false},
+        {QuoteKey::High, "1234567890123456", false},
+        {QuoteKey::Low, "0.00000000000001", true},    // 16 characters
+        {QuoteKey::Bid, "0.000000000000001", false},  // 17 characters
+        {QuoteKey::Ask, "12345678901234567", false},
+        {QuoteKey::PrevClose, "1e400", true},  // reads as 1: only the leading number counts
+        {QuoteKey::PrevClose, "5000000000", false},
+        {QuoteKey::Open, "99999999999999999999.99", false},
+        {QuoteKey::Volume, "99999999999999999999", true},
+        {QuoteKey::BidSize, "1000000000000", true},
+    };
+    for (const auto& c : cases) {
+        QuoteRecord q;
+        q.apply(QuoteKey::PrevClose, "45");
+        q.apply(QuoteKey::High, "46");
+        q.apply(QuoteKey::Low, "44");
+        q.apply(QuoteKey::Last, "45.5");
+        const std::vector<std::string> before = textsOf(q);
+        EXPECT_EQ(q.apply(c.key, c.value), c.kept) << c.value;
+        EXPECT_EQ(textsOf(q) == before, !c.kept) << c.value;
+
+        // The market worker's live quote follows the same rule.
+        market::LiveQuote live;
+        EXPECT_EQ(live.apply({"C", c.key, c.value, std::numeric_limits<double>::quiet_NaN()}),
+                  c.kept)
+            << c.value;
+    }
+    EXPECT_FALSE(market::priceWithinBounds("1", std::numeric_limits<double>::infinity()));
+    EXPECT_FALSE(market::priceWithinBounds("1", std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_TRUE(market::priceWithinBounds("1", 1));
 }
 
 TEST(LiveText, KeepsEveryLengthUpToItsCapacityAndMarksChanges) {

@@ -84,6 +84,33 @@ TEST(Deframer, BufferDoublesFrom256AndStaysBoundedOnGarbage) {
     EXPECT_LT(garbage.buffered(), 64u);
 }
 
+// The storage a huge frame took is given back with the next read, whether the read that ended the
+// frame ended there or already carried the start of the next frame.
+TEST(Deframer, GivesTheStorageOfAHugeFrameBack) {
+    const std::string huge(3u << 20, 'q');
+    const std::string frame = "^^" + std::to_string(huge.size()) + "~~" + huge;
+    const struct {
+        const char* name;
+        std::string tail;  // of the read that ends the huge frame
+        std::string next;  // the following read
+    } cases[] = {
+        {"the read ends with the frame", "", "^^5~~hello"},
+        {"the read carries the next frame's start", "^^5~~he", "llo"},
+        {"the read carries the next frame's header only", "^^5", "~~hello"},
+    };
+    for (const auto& c : cases) {
+        Deframer deframer;
+        std::vector<std::string> bodies;
+        const auto keep = [&](std::string_view body) { bodies.emplace_back(body.substr(0, 5)); };
+        const std::string read = frame + c.tail;
+        deframer.feed(read.data(), read.size(), keep);
+        EXPECT_GE(deframer.capacity(), huge.size()) << c.name;
+        deframer.feed(c.next.data(), c.next.size(), keep);
+        EXPECT_EQ(bodies, (std::vector<std::string>{"qqqqq", "hello"})) << c.name;
+        EXPECT_EQ(deframer.capacity(), Deframer::kInitialCapacity) << c.name;
+    }
+}
+
 TEST(LinkInbox, QueuesBodiesWithTheReadsStampAndKeepsTheLoginReply) {
     net::LinkInbox inbox;
     const std::string read = "^^20~~loginresult@status:1^^3~~abc";

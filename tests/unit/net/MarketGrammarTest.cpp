@@ -142,6 +142,47 @@ TEST(QuoteGrammar, OnePassGroupsAgreeWithTheRuleOnAnyBody) {
     }
 }
 
+// A group whose code or value is past its bound is dropped unread and counted; the groups around
+// it still arrive. The cases that are not plain groups take the general path.
+TEST(QuoteGrammar, GroupsPastTheirBoundsAreDroppedAndCounted) {
+    const std::string atBound(net::kMaxQuoteValueBytes, '9');
+    const std::string onePast(net::kMaxQuoteValueBytes + 1, '9');
+    const std::string longCode(net::kMaxQuoteCodeBytes + 1, 'C');
+    const std::string tenMegabytes(10u << 20, '7');
+    std::string manyKeys;  // long as written, empty once its key texts are removed
+    for (int i = 0; i < 20; ++i) manyKeys += "lP=";
+    const struct {
+        const char* name;
+        std::string group;
+        std::vector<Seen> kept;
+    } cases[] = {
+        {"value at its bound", "[C][volume=" + atBound + "]@", {{"C", QuoteKey::Volume, atBound}}},
+        {"value one past its bound", "[C][volume=" + onePast + "]@", {}},
+        {"value one past, not plain", "[C][volume=x" + atBound + "]@", {}},
+        {"a 10 MB value", "[C][lP=" + tenMegabytes + "]@", {}},
+        {"a 10 MB value, not plain", "[C][lP=" + tenMegabytes + "x]@", {}},
+        {"code at its bound",
+         "[" + longCode.substr(1) + "][lP=1]@",
+         {{longCode.substr(1), QuoteKey::Last, "1"}}},
+        {"code one past its bound", "[" + longCode + "][lP=1]@", {}},
+        {"code one past, not plain", "[" + longCode + "][lP=x]@", {}},
+        {"a 10 MB code", "[" + tenMegabytes + "][lP=1]@", {}},
+        {"assignment too long to copy", "[C][" + manyKeys + "]@", {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<Seen> seen;
+        const std::size_t dropped = net::forEachQuoteUpdate(
+            "[A][lP=1]@" + c.group + "[B][lP=2]@", [&](const net::QuoteAssignment& a) {
+                seen.push_back({std::string(a.code), a.key, std::string(a.value)});
+            });
+        std::vector<Seen> expected{{"A", QuoteKey::Last, "1"}};
+        expected.insert(expected.end(), c.kept.begin(), c.kept.end());
+        expected.push_back({"B", QuoteKey::Last, "2"});
+        EXPECT_EQ(seen, expected) << c.name;
+        EXPECT_EQ(dropped, c.kept.empty() ? 1u : 0u) << c.name;
+    }
+}
+
 TEST(ContractListGrammar, HeaderAndContracts) {
     const auto list = net::parseContractList(
         "[contractlist|CL|原油-NYMEX][CL1612|Crude(主力)|1|x][CL1701|Crude|2]");
@@ -161,6 +202,68 @@ TEST(ContractListGrammar, HeaderAndContracts) {
     EXPECT_FALSE(leadingDash->secondAndThird);
     EXPECT_FALSE(net::parseContractList("[contractlist][A|a|1]"));
     EXPECT_FALSE(net::parseContractList("[contractlist|CL|a-b][A|a]"));
+}
+
+// A contract or header field past its bound is left out and counted, without a copy of it.
+TEST(ContractListGrammar, TextsPastTheirBoundsAreLeftOut) {
+    const auto text = [](std::size_t size) { return std::string(size, 'n'); };
+    const std::string tenMegabytes(10u << 20, 'n');
+    const struct {
+        const char* name;
+        std::string group;
+        std::size_t contracts;
+    } cases[] = {
+        {"name at its bound", "[A|" + text(net::kMaxContractNameBytes) + "|1]", 1},
+        {"name one past its bound", "[A|" + text(net::kMaxContractNameBytes + 1) + "|1]", 0},
+        {"a 10 MB name", "[A|" + tenMegabytes + "|1]", 0},
+        {"code at its bound", "[" + text(net::kMaxContractCodeBytes) + "|n|1]", 1},
+        {"code one past its bound", "[" + text(net::kMaxContractCodeBytes + 1) + "|n|1]", 0},
+        {"extra one past its bound", "[A|n|1|" + text(net::kMaxContractExtraBytes + 1) + "]", 0},
+    };
+    for (const auto& c : cases) {
+        const auto list = net::parseContractList("[contractlist|CL|a-b][B|b|2]" + c.group);
+        ASSERT_TRUE(list) << c.name;
+        EXPECT_EQ(list->contracts.size(), 1 + c.contracts) << c.name;
+        EXPECT_EQ(list->contracts[0].code, "B") << c.name;
+        EXPECT_EQ(list->oversized, 1 - c.contracts) << c.name;
+    }
+    const auto header = net::parseContractList("[contractlist|" + tenMegabytes + "|" +
+                                               text(net::kMaxHeaderFieldBytes) + "-x][B|b|2]");
+    ASSERT_TRUE(header);
+    EXPECT_FALSE(header->productCode);
+    ASSERT_TRUE(header->secondAndThird);
+    EXPECT_EQ(header->secondAndThird->first, text(net::kMaxHeaderFieldBytes));
+    EXPECT_EQ(header->oversized, 1u);
+    const auto halves =
+        net::parseContractList("[contractlist|CL|a-" + text(net::kMaxHeaderFieldBytes + 1) + "]");
+    ASSERT_TRUE(halves);
+    EXPECT_EQ(*halves->productCode, "CL");
+    EXPECT_FALSE(halves->secondAndThird);
+    EXPECT_EQ(halves->oversized, 1u);
+}
+
+// Past the cap the groups are only checked and counted: no contract of them is built, a header
+// after them still counts and a short group among them still spoils the message.
+TEST(ContractListGrammar, AListPastTheCapStopsAtTheCap) {
+    std::string body = "[contractlist|CL|a-b]";
+    for (int i = 0; i < 10; ++i) body += "[X" + std::to_string(i) + "|n|1]";
+    body += "[contractlist|GC|c-d]";
+    const auto list = net::parseContractList(body, 3);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->contracts.size(), 3u);
+    EXPECT_EQ(list->contracts[2].code, "X2");
+    EXPECT_EQ(list->leftOut, 7u);
+    EXPECT_EQ(*list->productCode, "GC");
+    EXPECT_FALSE(net::parseContractList(body + "[Y|n]", 3));
+
+    std::string huge = "[contractlist|CL|a-b]";
+    constexpr std::size_t kListed = 200000;
+    for (std::size_t i = 0; i < kListed; ++i) huge += "[X" + std::to_string(i) + "|name|1]";
+    const auto capped = net::parseContractList(huge);
+    ASSERT_TRUE(capped);
+    EXPECT_EQ(capped->contracts.size(), net::kMaxListContracts);
+    EXPECT_LT(capped->contracts.capacity(), 2 * net::kMaxListContracts);
+    EXPECT_EQ(capped->leftOut, kListed - net::kMaxListContracts);
 }
 
 TEST(DepthGrammar, ItemsUpToEachAtSign) {
