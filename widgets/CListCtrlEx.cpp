@@ -129,18 +129,25 @@ const QFont& CListCtrlEx::fontOfColumn(int column) const {
 }
 
 // Measuring is the costly part, so a column measures only a text longer than any it measured
-// before; the margin of one wide digit covers equal-length texts of other digits.
+// before; the margin of one wide digit covers equal-length texts of other digits. A text wider
+// than the column's limit leaves the column as it is (the cell shows it cut), and is not taken as
+// the longest, so that a later text within the limit still widens the column.
 void CListCtrlEx::widenToText(int column, const QString& text) {
     if (!widenToText_ || column < 0 || column >= columnCount()) return;
     auto& longest = longestMeasured_[static_cast<size_t>(column)];
     if (text.size() <= longest) return;
-    longest = static_cast<int>(text.size());
+    const int limit = widthLimits_[static_cast<size_t>(column)];
+    // Every character takes a pixel at least: a text with more characters than the limit has
+    // pixels cannot fit, and is not measured at all.
+    if (text.size() > limit) return;
     const QFontMetrics cell(fontOfColumn(column));
     const QFontMetrics caption(header_->headerFont());
     const int needed =
         std::max(cell.horizontalAdvance(text) + cell.horizontalAdvance(QLatin1Char('8')),
                  caption.horizontalAdvance(columns_[static_cast<size_t>(column)].caption) + 8) +
         4;
+    if (needed > limit) return;
+    longest = static_cast<int>(text.size());
     auto& width = columns_[static_cast<size_t>(column)].width;
     if (needed <= width) return;
     width = needed;
@@ -182,6 +189,7 @@ void CListCtrlEx::insertColumn(int index, const QString& caption, int width) {
                          defaultText_);
     columns_.insert(columns_.begin() + index, {caption, width});
     longestMeasured_.insert(longestMeasured_.begin() + index, 0);
+    widthLimits_.insert(widthLimits_.begin() + index, width * kWidestTimesSetWidth);
     for (auto& row : rows_) row.insert(row.begin() + index, Cell{});
     layouts_.clear();
     widenToText(index, caption);

@@ -57,8 +57,10 @@ class CListCtrlEx : public QWidget {
     // The border style: the coloured border's strips around the list, its contents inside them.
     void setBorder(bool on, ColouredBorder border = {1, 0x000000});
     // Columns keep their set width as the least and widen to the longest text they have shown,
-    // measured in the fonts actually drawn; a horizontal scroll bar reaches what the list cannot
-    // show.
+    // measured in the fonts actually drawn, up to kWidestTimesSetWidth times the set width; a
+    // text wider than that is shown cut and moves no column. A horizontal scroll bar reaches what
+    // the list cannot show.
+    static constexpr int kWidestTimesSetWidth = 3;
     void setWidenColumnsToText(bool on);
     int columnWidth(int column) const;
     CHeaderCtrlEx& header() { return *header_; }
@@ -149,6 +151,7 @@ class CListCtrlEx : public QWidget {
     QScrollBar* hscroll_;
     bool widenToText_ = false;
     std::vector<int> longestMeasured_;  // per column, the longest text (in characters) measured
+    std::vector<int> widthLimits_;      // per column, the most it widens to its texts
     std::vector<CHeaderCtrlEx::Item> columns_;
     // A cell's text, kept small: every row's cells are compared on every update.
     struct Cell {

@@ -497,6 +497,43 @@ TEST(QuoteBoardPage, ColumnsWidenToTheirLongestTextAndScrollSideways) {
     EXPECT_EQ(list.horizontalOffset(), horizontal->maximum());
 }
 
+// A text far wider than any column may grow (the longest name a list may carry, an absurd price)
+// is shown cut: its column and every column after it stay where they were.
+TEST(QuoteBoardPage, AVeryLongTextMovesNoColumn) {
+    std::string longestName;
+    for (int i = 0; i < 64; ++i) longestName += common::gbk("原");  // 128 bytes
+    const struct {
+        const char* name;
+        int column;
+        std::string text;
+    } cases[] = {
+        {"name", 0, longestName},
+        {"last price", 1, std::string(100000, '9') + ".99"},
+        {"high", 9, "9999999999999999999999999999999999999999999999999999999999999999.99"},
+        {"previous close", 13, std::string(5000, '1')},
+    };
+    for (const auto& c : cases) {
+        testing_support::RecordingSink main;
+        CQuoteBoardDlg page(main);
+        page.resize(800, 200);
+        page.show();
+        page.setRowCount(1);
+        CListCtrlEx& list = page.list();
+        std::vector<int> before;
+        for (int column = 0; column < list.columnCount(); ++column)
+            before.push_back(list.columnWidth(column));
+        ui::BoardRow row;
+        row.texts[static_cast<size_t>(c.column)] = c.text;
+        page.send(CQuoteBoardDlg::kUpdateRow, 0, reinterpret_cast<platform::LParam>(&row));
+        ASSERT_EQ(list.itemText(0, c.column), QString::fromStdString(common::gbkToUtf8(c.text)))
+            << c.name;
+        std::vector<int> after;
+        for (int column = 0; column < list.columnCount(); ++column)
+            after.push_back(list.columnWidth(column));
+        EXPECT_EQ(after, before) << c.name;
+    }
+}
+
 // A header click sorts by 成交量 and marks it: the mark sits left of that right-aligned caption,
 // nearer to it than to 卖量's, the caption on its left.
 TEST(QuoteBoardPage, TheSortMarkSitsBesideTheSortedCaption) {
