@@ -4,6 +4,7 @@
 #include "common/TextCodec.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 namespace pages {
@@ -114,7 +115,14 @@ bool writeExportFile(const std::string& path, std::string_view text) {
         out += c;
     }
     file << out;
-    return static_cast<bool>(file);
+    // Most of an export sits in the stream's buffer until the close: a full disk refuses it only
+    // then, so the close decides. A file that did not take all its bytes is not left behind as if
+    // it were the export (a device such as /dev/full is not ours to remove).
+    file.close();
+    if (file) return true;
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);
+    return false;
 }
 
 }  // namespace pages

@@ -391,4 +391,27 @@ TEST_F(DeskTest, ExportsGoWhereTheSaveDialogSaysAndCreateTheFile) {
     EXPECT_NE(boxes.texts()[0].find(nowhere), std::string::npos);
 }
 
+// A full disk takes the file but not its bytes: the trader presses 导出 and is told, on a list
+// page and on the query page alike. Writing to /dev/full fails as a full disk does.
+TEST_F(DeskTest, AnExportToAFullDiskIsTold) {
+    rows(desk::kTradesRows, {{"09:31:00", "b", "GC1702", gbk("买"), "1280", "2", "102"}});
+    RichTextRecord funds{kAppendText, gbk("资金余额: 1000"), {}, 0, 0, 0};
+    desk->send(desk::kQueryFundsText, reinterpret_cast<platform::WParam>(&funds), 0);
+    platform::ScopedSaveDialogPresenter full(
+        [](const platform::SaveRequest&) { return std::optional<std::string>("/dev/full"); });
+    const struct {
+        int node;
+        CLayerButton* button;
+    } exports[] = {{2, &page<CDealDlg>(desk::kTradesPage).exportButton()},
+                   {4, &page<CFindDlg>(desk::kQueriesPage).exportButton()}};
+    for (const auto& e : exports) {
+        chooseNode(e.node);
+        testing_support::MessageBoxRecorder boxes;
+        QTest::mouseClick(e.button, Qt::LeftButton);
+        ASSERT_EQ(boxes.texts().size(), 1u) << e.node;
+        EXPECT_EQ(boxes.texts()[0].rfind("导出失败：无法写入文件\n/dev/full\n", 0), 0u)
+            << boxes.texts()[0];
+    }
+}
+
 }  // namespace

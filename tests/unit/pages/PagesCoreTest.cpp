@@ -97,6 +97,8 @@ TEST(ListPage, ExportIsTheFixtureByteForByte) {
     local.tm_sec = 7;
     EXPECT_EQ(pages::exportFileName("PositionFile", local), "PositionFile_20160705_090307.txt");
     EXPECT_FALSE(pages::writeExportFile((folder / "no/such/folder/x.txt").string(), "x"));
+    // A full disk refuses the bytes only when they leave the stream's buffer.
+    EXPECT_FALSE(pages::writeExportFile("/dev/full", "x"));
 }
 
 TEST(DeskLayout, NodesShowTheirPagesAndTheFoldMovesThem) {
