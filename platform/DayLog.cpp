@@ -39,17 +39,49 @@ bool DayLog::openFor(const std::string& day) {
     std::filesystem::create_directories(folder_, error);
     const std::string path = folder_ + day + ".log";
     file_ = std::fopen(path.c_str(), "ae");
-    size_ =
-        file_ != nullptr ? static_cast<std::size_t>(std::filesystem::file_size(path, error)) : 0;
+    const auto size = file_ != nullptr ? std::filesystem::file_size(path, error) : 0;
+    size_ = error ? 0 : static_cast<std::size_t>(size);  // a device has no size
     return file_ != nullptr;
 }
 
+// The bytes reach the file only at the flush, so its result tells whether they landed.
+bool DayLog::append(const std::string& line) {
+    std::clearerr(file_);
+    size_ += std::fwrite(line.data(), 1, line.size(), file_);
+    return std::fflush(file_) == 0 && std::ferror(file_) == 0;
+}
+
+std::function<void()> DayLog::failureNotice(bool failed) {
+    failed_ = failed_ || failed;
+    if (!failed_ || reported_ || !notifyFailure_) return {};
+    reported_ = true;
+    return notifyFailure_;
+}
+
+void DayLog::onWriteFailure(std::function<void()> notify) {
+    std::function<void()> notice;
+    {
+        const std::lock_guard lock(mutex_);
+        notifyFailure_ = std::move(notify);
+        notice = failureNotice(false);
+    }
+    if (notice) notice();
+}
+
 void DayLog::write(std::string_view subject, std::string_view text) {
+    std::function<void()> notice;
+    {
+        const std::lock_guard lock(mutex_);
+        notice = failureNotice(!writeLocked(subject, text));
+    }
+    if (notice) notice();  // outside the lock: the listener may log
+}
+
+bool DayLog::writeLocked(std::string_view subject, std::string_view text) {
     const std::time_t now = clock_();
     const std::string day = dayOf(now);
-    const std::lock_guard lock(mutex_);
-    if ((day != day_ || file_ == nullptr) && !openFor(day)) return;
-    if (full_) return;
+    if ((day != day_ || file_ == nullptr) && !openFor(day)) return false;
+    if (full_) return true;
     char stamp[16];
     const std::tm tm = localOf(now);
     std::strftime(stamp, sizeof stamp, "%H:%M:%S", &tm);
@@ -61,8 +93,7 @@ void DayLog::write(std::string_view subject, std::string_view text) {
         line = std::string(stamp) + " log: this day's log is full; nothing more is written\n";
         full_ = true;
     }
-    size_ += std::fwrite(line.data(), 1, line.size(), file_);
-    std::fflush(file_);
+    return append(line);
 }
 
 }  // namespace platform

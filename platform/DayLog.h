@@ -29,9 +29,17 @@ class DayLog {
     void write(std::string_view subject, std::string_view text);
     // The file of the day the clock is in.
     std::string fileOfToday() const;
+    // Called once, on the writing thread, the first time a line cannot be written (a full disk, a
+    // folder that cannot be written): a log that silently stays empty is no record at all. Set
+    // after such a failure, it is called at once.
+    void onWriteFailure(std::function<void()> notify);
 
   private:
     bool openFor(const std::string& day);
+    bool writeLocked(std::string_view subject, std::string_view text);  // false: the line is lost
+    bool append(const std::string& line);
+    // The notice to give for a failure, once; empty afterwards.
+    std::function<void()> failureNotice(bool failed);
 
     const std::string folder_;
     const std::size_t limit_;
@@ -41,6 +49,9 @@ class DayLog {
     std::FILE* file_ = nullptr;
     std::size_t size_ = 0;
     bool full_ = false;
+    std::function<void()> notifyFailure_;
+    bool failed_ = false;    // a line was lost
+    bool reported_ = false;  // and that was told
 };
 
 }  // namespace platform

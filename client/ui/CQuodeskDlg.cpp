@@ -96,6 +96,7 @@ CQuodeskDlg::CQuodeskDlg(platform::Folders folders)
 
 CQuodeskDlg::~CQuodeskDlg() {
     shutDown();
+    log_.onWriteFailure({});  // no notice may be sent to the window it outlives
 }
 
 CQuoteBoardDlg* CQuodeskDlg::page(int index) const {
@@ -385,6 +386,13 @@ void CQuodeskDlg::buildFrame() {
     trade_->setNotice(QStringLiteral("交易服务器已断开！"), common::rgb(150, 150, 150));
     status_ = new CStatusBar(client_);
     status_->setPaneText(2, QStringLiteral("查询服务器:已断开"));
+    // The log is what answers a trader's question about an order later: that it is not being
+    // written is said once, from whichever thread found out.
+    log_.onWriteFailure([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { status_->setPaneText(0, QStringLiteral("日志无法写入（磁盘已满？）")); },
+            Qt::QueuedConnection);
+    });
     userSettings_ = ui::userSettingsFile(folders_.user, session_.user());
     watch_ = std::make_unique<WatchTab>(*tabs_, groups_, [this] { return newPage(); });
     if (!watch_->load(userSettings_))

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -53,6 +54,39 @@ TEST(DayLog, LinesFromManyThreadsStayWhole) {
         ++lines;
     }
     EXPECT_EQ(lines, 800u);
+}
+
+// A log that cannot be written says so once, whether its day's file is on a full disk (writing
+// to /dev/full fails as a full disk does) or its folder cannot be made; a listener that comes
+// after the failure still hears of it.
+TEST(DayLog, AFailedWriteIsReportedOnce) {
+    const testing_support::TempFolder folder;
+    const std::time_t now = 1'765'000'000;
+    const std::string fullDisk = folder.path().string() + "/full/";
+    std::filesystem::create_directories(fullDisk);
+    const struct {
+        std::string folder;
+        bool listenFirst;
+    } cases[] = {{fullDisk, true}, {fullDisk, false}, {folder.unwritablePath("log") + "/", true}};
+    for (const auto& c : cases) {
+        platform::DayLog log(c.folder, platform::DayLog::kDefaultLimit, [now] { return now; });
+        std::error_code ignored;  // made once; no link can be made below a plain file
+        std::filesystem::create_symlink("/dev/full", log.fileOfToday(), ignored);
+        int reports = 0;
+        if (c.listenFirst) log.onWriteFailure([&reports] { ++reports; });
+        log.write("start", "files are kept here");
+        log.write("login", "no login");
+        if (!c.listenFirst) log.onWriteFailure([&reports] { ++reports; });
+        log.write("link", "link 0 state 1");
+        EXPECT_EQ(reports, 1) << c.folder << " " << c.listenFirst;
+    }
+    // A log that can be written reports nothing.
+    platform::DayLog fine(folder.path().string() + "/", platform::DayLog::kDefaultLimit,
+                          [now] { return now; });
+    int reports = 0;
+    fine.onWriteFailure([&reports] { ++reports; });
+    fine.write("start", "files are kept here");
+    EXPECT_EQ(reports, 0);
 }
 
 }  // namespace
