@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -118,6 +119,17 @@ std::optional<std::string> lookup(const std::filesystem::path& file, std::string
     return std::string(keyValue(lines[*found.keyLine].text)->value);
 }
 
+bool linesDamaged(const std::string& bytes) {
+    if (bytes.find('\0') != std::string::npos) return true;
+    std::istringstream in(bytes);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (sectionName(line)) return false;  // what follows belongs to sections
+        if (keyValue(line)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Profile::Profile(std::filesystem::path file) : file_(std::move(file)) {}
@@ -149,6 +161,18 @@ bool Profile::writeString(std::string_view section, std::string_view key,
         lines.push_back({std::move(entry)});
     }
     return writeAtomically(file_, lines);
+}
+
+bool Profile::damaged() const {
+    std::lock_guard lock(profileMutex);
+    std::error_code error;
+    const auto status = std::filesystem::status(file_, error);
+    if (status.type() == std::filesystem::file_type::not_found) return false;
+    if (error || !std::filesystem::is_regular_file(status)) return true;
+    std::ifstream in(file_, std::ios::binary);
+    if (!in) return true;
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return in.bad() || linesDamaged(bytes);
 }
 
 }  // namespace platform

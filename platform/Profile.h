@@ -19,6 +19,10 @@ class Profile {
                            std::string_view fallback = {}) const;
     int readInt(std::string_view section, std::string_view key, int fallback) const;
     bool writeString(std::string_view section, std::string_view key, std::string_view value) const;
+    // A file that is there but cannot be taken for INI lines: unreadable, holding NUL bytes (not
+    // text), or with a key before the first section header (not this format, or cut short at the
+    // front). Its keys read as their defaults; a missing or empty file is not damaged.
+    bool damaged() const;
 
     const std::filesystem::path& file() const { return file_; }
 

@@ -1,6 +1,7 @@
 #include "client/market/ServerConfig.h"
 
 #include "client/net/UserFile.h"
+#include "common/Numbers.h"
 #include "common/ServerListLine.h"
 #include "platform/Process.h"
 
@@ -27,14 +28,34 @@ std::vector<std::string> nonEmptyLines(const std::string& path, bool& opened) {
 ServerConfig::ServerConfig(platform::Folders folders, std::string speedTestProgram)
     : folders_(std::move(folders)),
       speedTestProgram_(std::move(speedTestProgram)),
-      config_(folders_.settings + "Config.ini") {}
+      config_(folders_.settings + "Config.ini"),
+      configDamaged_(config_.damaged()) {}
+
+std::string ServerConfig::setting(std::string_view section, std::string_view key,
+                                  std::string_view fallback) const {
+    if (configDamaged_) {
+        const std::lock_guard lock(keptMutex_);
+        const auto kept = kept_.find(std::string(section) + "/" + std::string(key));
+        if (kept != kept_.end()) return kept->second;
+    }
+    return config_.readString(section, key, fallback);
+}
+
+void ServerConfig::store(std::string_view section, std::string_view key, const std::string& value) {
+    if (!configDamaged_) {
+        config_.writeString(section, key, value);
+        return;
+    }
+    const std::lock_guard lock(keptMutex_);
+    kept_[std::string(section) + "/" + std::string(key)] = value;
+}
 
 bool ServerConfig::simulatedMode() const {
-    return simulatedChosen_ || config_.readString("trade", "market", "analog") != "real";
+    return simulatedChosen_ || setting("trade", "market", "analog") != "real";
 }
 
 void ServerConfig::setMode(int real) {
-    config_.writeString("trade", "market", real == 1 ? "real" : "analog");
+    store("trade", "market", real == 1 ? "real" : "analog");
 }
 
 std::string ServerConfig::shippedListPath() const {
@@ -76,12 +97,12 @@ ServerLinesResult ServerConfig::readServerLines(std::vector<ServerLine>& lines) 
 }
 
 bool ServerConfig::needsSpeedTest() const {
-    return config_.readInt("testnet", simulatedMode() ? "analog_needtest" : "true_needtest", 1) ==
-           1;
+    return common::leadingInteger(
+               setting("testnet", simulatedMode() ? "analog_needtest" : "true_needtest", "1")) == 1;
 }
 
 void ServerConfig::clearNeedsSpeedTest() {
-    config_.writeString("testnet", simulatedMode() ? "analog_needtest" : "true_needtest", "0");
+    store("testnet", simulatedMode() ? "analog_needtest" : "true_needtest", "0");
 }
 
 std::string ServerConfig::speedTestCommandLine(bool checked) const {
@@ -104,12 +125,12 @@ bool ServerConfig::runSpeedTestAndWait(bool checked) {
 }
 
 std::string ServerConfig::chosenLine() const {
-    return config_.readString("login", "ServerLine", "");
+    return setting("login", "ServerLine", "");
 }
 
 bool ServerConfig::chooseLine(const std::string& name) {
     if (name == chosenLine()) return false;
-    config_.writeString("login", "ServerLine", name);
+    store("login", "ServerLine", name);
     return true;
 }
 

@@ -7,8 +7,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace market {
@@ -64,13 +67,23 @@ class ServerConfig : public net::ServerBook {
     bool chooseLine(const std::string& name);
 
     const platform::Profile& config() const { return config_; }
+    // "Config.ini" was damaged when the program started: its keys read as their defaults, and
+    // what this run sets is kept in memory instead of being written into the file, which stays as
+    // the trader or the installation left it.
+    bool configDamaged() const { return configDamaged_; }
 
   private:
     std::string modeSuffix() const { return simulatedMode() ? "analog" : "real"; }
+    std::string setting(std::string_view section, std::string_view key,
+                        std::string_view fallback) const;
+    void store(std::string_view section, std::string_view key, const std::string& value);
 
     platform::Folders folders_;
     std::string speedTestProgram_;
     platform::Profile config_;
+    const bool configDamaged_;
+    mutable std::mutex keptMutex_;  // the login, server-line and window threads all set keys
+    std::map<std::string, std::string> kept_;   // "section/key": what a damaged file was not given
     std::atomic<bool> simulatedChosen_{false};  // set by the login thread, read by the window
 };
 

@@ -156,6 +156,14 @@ bool CQuodeskDlg::openSearch(const QKeyEvent& press) {
 }
 
 bool CQuodeskDlg::start() {
+    // Told before anything else, since the program may end on the user file next; the file is
+    // left as it is for the trader to mend or replace.
+    if (servers_.configDamaged()) {
+        const std::string config = servers_.config().file().string();
+        platform::messageBox("配置文件已损坏：" + config +
+                             "\n本次使用程序自带的默认设置，该文件保持原样，不会被改写。");
+        log_.write("error", config + " is damaged: defaults are used and it is not written");
+    }
     const ui::UserFileRead last = ui::readLastUser(folders_.user + "usrcfg.ini");
     if (!last.error.empty()) {
         platform::messageBox(last.error);

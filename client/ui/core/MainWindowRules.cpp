@@ -86,16 +86,18 @@ int deskHeightWithin(int wanted, int clientHeight) {
 
 namespace {
 
-UserFileRead lastUserIn(std::istream& file) {
+// The damaged file is named on a line of its own, so that the trader knows which one to replace.
+UserFileRead lastUserIn(std::istream& file, const std::string& path) {
     file.seekg(0, std::ios::end);
     if (file.tellg() == 0) return {};
     file.seekg(0);
     std::string line;
-    if (!std::getline(file, line)) return {"", "错误7:配置文件损坏，请重装安装已解决此问题!"};
+    if (!std::getline(file, line))
+        return {"", "错误7:配置文件损坏，请重装安装已解决此问题!\n" + path, ""};
     const std::string text = net::unscramble(line);
     const size_t colon = text.find(':');
     if (colon == std::string::npos || text.substr(0, colon) != common::gbk("用户名"))
-        return {"", "错误8:配置文件损坏，请重装安装已解决此问题!"};
+        return {"", "错误8:配置文件损坏，请重装安装已解决此问题!\n" + path, ""};
     return {text.substr(colon + 1), "", ""};
 }
 
@@ -103,14 +105,14 @@ UserFileRead lastUserIn(std::istream& file) {
 
 UserFileRead readLastUser(const std::string& path) {
     if (std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary); file)
-        return lastUserIn(file);
+        return lastUserIn(file, path);
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     if (!std::filesystem::is_directory(folder)) return {"", "错误1：程序异常，请重装程序！", ""};
     const std::string unwritable =
         "用户文件夹无法写入：" + folder.string() + "\n本次可以登录，但不会保存用户名。";
     if (std::filesystem::is_regular_file(path)) {
         std::ifstream readOnly(path, std::ios::binary);
-        UserFileRead read = lastUserIn(readOnly);
+        UserFileRead read = lastUserIn(readOnly, path);
         if (read.error.empty()) read.warning = unwritable;
         return read;
     }

@@ -38,9 +38,9 @@ int deskHeightWithin(int wanted, int clientHeight);
 // The band between the board and the docked panel, where the split is dragged.
 inline constexpr int kSplitBand = 5;
 
-// The last user name from "usrcfg.ini" (GBK), or the error text (UTF-8) that ends the program. A
-// user folder that cannot be written ends nothing: the warning (UTF-8) names it, and the login
-// goes on without saving the user name.
+// The last user name from "usrcfg.ini" (GBK), or the error text (UTF-8, the file named on its
+// last line) that ends the program. A user folder that cannot be written ends nothing: the
+// warning (UTF-8) names it, and the login goes on without saving the user name.
 struct UserFileRead {
     std::string userName;
     std::string error;

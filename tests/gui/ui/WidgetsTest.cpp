@@ -1,3 +1,4 @@
+#include "client/ui/CQuodeskDlg.h"
 #include "client/ui/CQuoteBoardDlg.h"
 #include "client/ui/CStatusBar.h"
 #include "common/TextCodec.h"
@@ -6,6 +7,7 @@
 #include "plugins/toolbar/CToolBarDlg.h"
 #include "tests/support/OffscreenGrab.h"
 #include "tests/support/RecordingSink.h"
+#include "tests/support/TempFolder.h"
 #include "widgets/CEditEx.h"
 #include "widgets/CGuiDateTimeCtrl.h"
 #include "widgets/CGuiRadioButton.h"
@@ -19,6 +21,8 @@
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QTest>
+
+#include <filesystem>
 
 namespace {
 
@@ -589,6 +593,28 @@ TEST(QuoteBoardPage, AClickBelowTheRowsKeepsTheSelection) {
     EXPECT_EQ(page.selectedName(), QStringLiteral("C1"));
     EXPECT_EQ(list.selectedRow(), 1);
     EXPECT_EQ(main.messagesOf(CQuoteBoardDlg::kSelectionChanged).size(), told);
+}
+
+// The program's start with a damaged "Config.ini" and a damaged user file: the first is told
+// once, the second ends the start with 错误8 and names the file.
+TEST(QuodeskStart, DamagedFilesAreToldAndADamagedUserFileEndsTheStart) {
+    const testing_support::TempFolder folder;
+    std::filesystem::create_directories(folder / "bin");
+    std::filesystem::create_directories(folder / "usr");
+    const platform::Folders folders =
+        platform::Folders::fromProgramFolder((folder / "bin").string());
+    folder.write("bin/Config.ini", std::string("[trade]\r\n\0\0\0", 12));
+    folder.write("usr/usrcfg.ini", "garbage\n");  // no "用户名:" once unscrambled
+    testing_support::MessageBoxRecorder boxes;
+    {
+        CQuodeskDlg window(folders);
+        EXPECT_FALSE(window.start());
+    }
+    ASSERT_EQ(boxes.texts().size(), 2u);
+    EXPECT_EQ(boxes.texts()[0].find("配置文件已损坏：" + folders.settings + "Config.ini\n"), 0u)
+        << boxes.texts()[0];
+    EXPECT_EQ(boxes.texts()[1],
+              "错误8:配置文件损坏，请重装安装已解决此问题!\n" + folders.user + "usrcfg.ini");
 }
 
 }  // namespace

@@ -81,4 +81,29 @@ TEST_F(Config, ServerLinesAndTheFastestAddress) {
     EXPECT_FALSE(config.serverLine(2));
 }
 
+// A damaged "Config.ini" is left as it is: what the run sets (the account kind, the speed-test
+// flag, the chosen line) holds for the run without being written into it.
+TEST_F(Config, ADamagedConfigIsNeverWritten) {
+    const std::string damaged = std::string("market=real\r\n\0\0\0", 16);
+    write("bin/Config.ini", damaged);
+    ServerConfig config(folders);
+    EXPECT_TRUE(config.configDamaged());
+    EXPECT_TRUE(config.simulatedMode());  // the key before any section is no setting
+    config.setMode(1);
+    EXPECT_FALSE(config.simulatedMode());
+    EXPECT_TRUE(config.needsSpeedTest());
+    config.clearNeedsSpeedTest();
+    EXPECT_FALSE(config.needsSpeedTest());
+    EXPECT_TRUE(config.chooseLine("fast"));
+    EXPECT_EQ(config.chosenLine(), "fast");
+    EXPECT_FALSE(config.chooseLine("fast"));
+    EXPECT_EQ(folder.read("bin/Config.ini"), damaged);
+    // A sound file is written as before.
+    write("bin/Config.ini", "[trade]\r\nmarket=real\r\n");
+    ServerConfig sound(folders);
+    EXPECT_FALSE(sound.configDamaged());
+    sound.clearNeedsSpeedTest();
+    EXPECT_EQ(sound.config().readString("testnet", "true_needtest"), "0");
+}
+
 }  // namespace

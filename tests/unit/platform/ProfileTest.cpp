@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using common::gbk;
@@ -66,6 +68,30 @@ TEST(Profile, KeepsGbkBytesOfNamesAndValues) {
     ASSERT_TRUE(profile.writeString("s", std::string("\x81\x41"), "upper"));
     EXPECT_EQ(profile.readString("s", std::string("\x81\x61"), "none"), "none");
     EXPECT_EQ(profile.readString("S", std::string("\x81\x41")), "upper");
+}
+
+// Damaged: not readable as INI lines. Comments and blank lines may come before the first
+// section; a key may not, and text with NUL bytes is not text.
+TEST(Profile, ADamagedFileIsOneThatIsNotIniLines) {
+    TempFolder folder;
+    const struct {
+        std::string bytes;
+        bool damaged;
+    } cases[] = {
+        {"", false},
+        {"[trade]\r\nmarket=real\r\n", false},
+        {"; shipped\r\n\r\n[trade]\r\nmarket=real\r\n", false},
+        {"market=real\r\n[trade]\r\n", true},
+        {std::string("[trade]\r\nmarket=r\0al\r\n", 22), true},
+        {std::string(64, '\0'), true},
+    };
+    for (const auto& c : cases) {
+        folder.write("Config.ini", c.bytes);
+        EXPECT_EQ(Profile(folder / "Config.ini").damaged(), c.damaged) << c.bytes;
+    }
+    EXPECT_FALSE(Profile(folder / "missing.ini").damaged());
+    std::filesystem::create_directories(folder / "folder.ini");  // there, but no file to read
+    EXPECT_TRUE(Profile(folder / "folder.ini").damaged());
 }
 
 }  // namespace

@@ -70,7 +70,8 @@ TEST(UserFileReading, LastUserAndTheThreeErrors) {
                  net::scramble(common::gbk("用户名:张三")) + "\n" + net::scramble("x\n"));
     EXPECT_EQ(ui::readLastUser(path).userName, common::gbk("张三"));
     folder.write("usrcfg.ini", net::scramble(common::gbk("密码:张三")) + "\n");
-    EXPECT_EQ(ui::readLastUser(path).error, "错误8:配置文件损坏，请重装安装已解决此问题!");
+    EXPECT_EQ(ui::readLastUser(path).error,
+              "错误8:配置文件损坏，请重装安装已解决此问题!\n" + path);  // the file is named
     EXPECT_EQ(ui::readLastUser((folder / "missing" / "usrcfg.ini").string()).error,
               "错误1：程序异常，请重装程序！");
     // A user folder that takes no file: the login goes on, and the trader is told where.
