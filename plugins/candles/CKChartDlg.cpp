@@ -506,7 +506,10 @@ void CKChartDlg::paintVolumeAxis(QPainter& p, const candles::WindowRanges& r) {
         const int y = area.top() + k * (area.height() / n);
         const double label = r.volumeMin + (n - k) * (r.volumeMax - r.volumeMin) / n;
         p.setPen(kText);
-        drawAxisLabel(p, y, platform::fromGbk(candles::volumeAxisText(label)));
+        // Right-aligned in the box from 80 to 5 pixels left of the pane.
+        platform::drawTextFitted(p, QRect(area.left() - 80, y - 10, 75, 20),
+                                 Qt::AlignRight | Qt::AlignVCenter,
+                                 platform::fromGbk(candles::volumeAxisText(label)));
         p.setPen(QPen(kGrid, 1, Qt::DotLine));
         p.drawLine(80, y, width(), y);
     }
@@ -817,11 +820,12 @@ void CKChartDlg::paintLegends(QPainter& p) {
         // The values only while the volume pane has a scale.
         const bool scaled = model_.ranges().volumeMax > 0;
         const auto shown = [&](const QString& text) { return scaled ? text : QString(); };
+        const auto lots = [](double v) { return QString::fromStdString(candles::lotsText(v)); };
         drawLegendRow(p, T + 3,
                       {{83, QStringLiteral("VOL(5,10)"), QColor(192, 192, 192)},
                        {163, shown(QString::fromStdString(v.volume)), kText},
-                       {263, QStringLiteral("MA1:") + shown(price(v.ma[0])), kVolumeMa[0]},
-                       {393, QStringLiteral("MA2:") + shown(price(v.ma[1])), kVolumeMa[1]}});
+                       {263, QStringLiteral("MA1:") + shown(lots(v.ma[0])), kVolumeMa[0]},
+                       {393, QStringLiteral("MA2:") + shown(lots(v.ma[1])), kVolumeMa[1]}});
     }
     if (mode_ != 1) {
         const int top = (mode_ == 0 ? panes_[MacdPane].top() : T + 25) - 22;

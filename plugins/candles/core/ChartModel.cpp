@@ -47,14 +47,19 @@ std::string minuteBarLabel(const std::string& label, int period) {
     return label.substr(0, 12) + text;
 }
 
-std::string volumeAxisText(double value) {
+std::string lotsText(double value) {
     char text[64];
+    std::snprintf(text, sizeof text, "%.0f", value);
+    return text;
+}
+
+std::string volumeAxisText(double value) {
     if (value > 1'000'000) {
+        char text[64];
         std::snprintf(text, sizeof text, "%.2f", value / 10'000);
         return text + common::gbk("万");
     }
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
+    return lotsText(value);
 }
 
 bool ChartModel::acceptablePrice(const std::string& text) {

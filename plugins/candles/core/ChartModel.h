@@ -148,7 +148,10 @@ class ChartModel {
 // The label of a new minute bar: the update's label to "yyyymmdd hh:" and the minute rounded down
 // to a multiple of the period, then ":00".
 std::string minuteBarLabel(const std::string& label, int period);
-// A volume axis value: two decimals, or over 1,000,000 divided by 10,000 with "万" (GBK).
+// A volume in whole lots (an average of lots is rounded to the nearest lot).
+std::string lotsText(double value);
+// A volume axis value: whole lots, or over 1,000,000 divided by 10,000 with two decimals and
+// "万" (GBK).
 std::string volumeAxisText(double value);
 
 }  // namespace candles

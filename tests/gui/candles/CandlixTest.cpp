@@ -77,13 +77,16 @@ TEST(Candlix, AWideVolumeLabelStaysInsideTheAxis) {
     c.load(packetOf({{40, 41}, {41, 40}, {40, 42}}, "5", "999999"));
     const QImage image = c.grab();
     const QRect volume = c.chart->paneRect(CKChartDlg::VolumePane);
-    int inBox = 0, atEdge = 0;
+    // Whole lots, right-aligned in the box from 5 to 80 pixels: ink up to its right end.
+    int inBox = 0, atEdge = 0, atRight = 0;
     for (int y = volume.top() - 10; y < volume.top() + 10; ++y) {
         for (int x = 1; x <= 2; ++x) atEdge += image.pixelColor(x, y) != QColor(Qt::black);
-        for (int x = 3; x < 75; ++x) inBox += image.pixelColor(x, y) != QColor(Qt::black);
+        for (int x = 5; x < 80; ++x) inBox += image.pixelColor(x, y) != QColor(Qt::black);
+        for (int x = 76; x < 80; ++x) atRight += image.pixelColor(x, y) != QColor(Qt::black);
     }
     EXPECT_EQ(atEdge, 0);
     EXPECT_GT(inBox, 40);
+    EXPECT_GT(atRight, 0);
 }
 
 // A click on a pixel of an average's colour selects the pane's lines, which then carry white

@@ -205,7 +205,11 @@ TEST(ChartIndicators, AveragesAndMacd) {
     EXPECT_EQ(chart.highestBar(2), 2);
     EXPECT_EQ(chart.lowestBar(2), 0);
     EXPECT_EQ(candles::volumeAxisText(2'500'000), "250.00" + common::gbk("万"));
-    EXPECT_EQ(candles::volumeAxisText(800'000), "800000.00");
+    // Volumes are whole lots: an average of lots is rounded.
+    EXPECT_EQ(candles::volumeAxisText(800'000), "800000");
+    EXPECT_EQ(candles::volumeAxisText(507'335.4), "507335");
+    EXPECT_EQ(candles::lotsText(8'774'716.5), "8774716");  // halves round to even
+    EXPECT_EQ(candles::lotsText(8'774'716.6), "8774717");
 }
 
 TEST(ChartNavigation, EdgesOfEveryAction) {
