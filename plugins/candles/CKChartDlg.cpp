@@ -74,9 +74,22 @@ void drawLegendRow(QPainter& p, int top, std::initializer_list<LegendItem> items
 // A label of the left axis, right-aligned in its 75-pixel box at height y, clear of the frame at
 // the chart's edge: one wider than that (a seven-digit volume with its decimals) is drawn whole
 // in a smaller size.
-void drawAxisLabel(QPainter& p, int y, const QString& text) {
-    platform::drawTextFitted(p, QRect(4, y - 10, 71, 20), Qt::AlignRight | Qt::AlignVCenter, text);
+QRect axisLabelBox(int y) {
+    return {4, y - 10, 71, 20};
 }
+void drawAxisLabel(QPainter& p, int y, const QString& text) {
+    platform::drawTextFitted(p, axisLabelBox(y), Qt::AlignRight | Qt::AlignVCenter, text);
+}
+
+candles::Box boxOf(const QRect& r) {
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+QRect rectOf(const candles::Box& b) {
+    return {b.left, b.top, b.width, b.height};
+}
+
+// The information box of the bar under the cross-hair, frame included.
+const QRect kInfoBox(0, 45, 81, 336);
 
 }  // namespace
 
@@ -491,8 +504,13 @@ void CKChartDlg::paintPriceAxis(QPainter& p, const candles::WindowRanges& r, int
             n > 1 ? r.lowestLow + (n - 1 - k) * (r.highestHigh - r.lowestLow) / (n - 1)
                   : r.lowestLow + (r.highestHigh - r.lowestLow) / 2;
         const int y = n > 1 ? yHi + k * (yLo - yHi) / (n - 1) : area.center().y();
-        p.setPen(kText);
-        drawAxisLabel(p, y, price(label));
+        // A price tag or the information box there says more: the label gives way.
+        const candles::Box box = boxOf(axisLabelBox(y));
+        if (labels_.isFree(box)) {
+            labels_.reserve(box);
+            p.setPen(kText);
+            drawAxisLabel(p, y, price(label));
+        }
         p.setPen(QPen(kGrid, 1, Qt::DotLine));
         p.drawLine(80, y, width(), y);
     }
@@ -587,14 +605,16 @@ void CKChartDlg::paintMarkers(QPainter& p, const candles::WindowRanges& r, int h
         p.drawLine(x, y, end, y);
         p.drawLine(x, y, x + (right ? 3 : -3), y - 3);
         p.drawLine(x, y, x + (right ? 3 : -3), y + 3);
-        // The value stays inside the pane, clear of the legends above it.
-        const int textTop =
-            std::clamp(y - 10, area.top(), std::max(area.top(), area.bottom() - 20));
+        // The value stays inside the pane, clear of the legends above it and of every text
+        // drawn before it.
         const QString text = price(v);
-        const int textWidth = std::max(70, p.fontMetrics().horizontalAdvance(text) + 4);
-        p.drawText(right ? QRect(end + 2, textTop, textWidth, 20)
-                         : QRect(end - 2 - textWidth, textTop, textWidth, 20),
-                   (right ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, text);
+        const int textWidth = p.fontMetrics().horizontalAdvance(text) + 4;
+        const QRect wanted = right ? QRect(end + 2, y - 10, textWidth, 20)
+                                   : QRect(end - 2 - textWidth, y - 10, textWidth, 20);
+        const auto box = labels_.place(boxOf(wanted), area.top(), area.bottom() + 1);
+        if (box)
+            p.drawText(rectOf(*box), (right ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
+                       text);
     }
 }
 
@@ -660,8 +680,8 @@ void CKChartDlg::paintCursor(QPainter& p) {
     const double previousClose =
         index > 0 ? value(model_.kline()[static_cast<size_t>(index - 1)].close) : value(bar.open);
     p.setPen(QColor(240, 240, 240));
-    p.fillRect(QRect(0, 45, 80, 335), Qt::black);
-    p.drawRect(QRect(0, 45, 80, 335));
+    p.fillRect(kInfoBox, Qt::black);
+    p.drawRect(kInfoBox.adjusted(0, 0, -1, -1));
     p.setFont(platform::desktopFont(QStringLiteral("宋体"), 10));
     std::string date = bar.label;
     if (date.size() > 8) date = date.substr(4, date.size() - 7);
@@ -744,48 +764,83 @@ void CKChartDlg::paintOwnMarks(QPainter& p, const candles::WindowRanges& r) {
             p.drawPolygon(QPolygon({QPoint(x, tip), QPoint(x - 5, base), QPoint(x + 5, base)}));
             continue;
         }
-        if (y < area.top() || y > area.bottom()) continue;
-        p.setPen(QPen(mark.kind == ChartOrderMark::AverageCost ? QColor(255, 200, 0) : colour, 1,
-                      Qt::DashLine));
+        const QColor line = mark.kind == ChartOrderMark::AverageCost ? QColor(255, 200, 0) : colour;
+        if (y < area.top() || y > area.bottom()) {
+            if (mark.kind != ChartOrderMark::Fill) paintEdgeMark(p, mark, y < area.top(), line);
+            continue;
+        }
+        p.setPen(QPen(line, 1, Qt::DashLine));
         p.drawLine(area.left(), y, area.right(), y);
         const QString label = platform::fromGbk(mark.label);
         const int w = p.fontMetrics().horizontalAdvance(label) + 8;
-        const QRect box(area.right() - w - 4, y - 16, w, 15);
-        p.fillRect(box, Qt::black);
-        p.setPen(mark.kind == ChartOrderMark::AverageCost ? QColor(255, 200, 0) : colour);
-        p.drawText(box, Qt::AlignCenter, label);
+        // Above its line, or the nearest free height when another text is there.
+        const auto box =
+            labels_.place({area.right() - w - 4, y - 16, w, 15}, area.top(), area.bottom() + 1);
+        if (!box) continue;
+        p.fillRect(rectOf(*box), Qt::black);
+        p.setPen(line);
+        p.drawText(rectOf(*box), Qt::AlignCenter, label);
     }
     p.restore();
 }
 
-// A price tag on the price axis, its middle at `y`.
-void CKChartDlg::paintTag(QPainter& p, int y, const QString& text, const QColor& fill) const {
-    const QRect box(0, y - 9, 79, 18);
-    p.fillRect(box, fill);
+// A line of the trader's beyond the price scale: its label at the pane's top or bottom edge with
+// an arrow pointing where it lies.
+void CKChartDlg::paintEdgeMark(QPainter& p, const ChartOrderMark& mark, bool above,
+                               const QColor& colour) {
+    const QRect area = panes_[PricePane];
+    const QString label =
+        (above ? QStringLiteral("▲ ") : QStringLiteral("▼ ")) + platform::fromGbk(mark.label);
+    const int w = p.fontMetrics().horizontalAdvance(label) + 8;
+    const candles::Box wanted{area.right() - w - 4, above ? area.top() + 1 : area.bottom() - 15, w,
+                              15};
+    const auto box = labels_.place(wanted, area.top(), area.bottom() + 1);
+    if (!box) return;
+    p.fillRect(rectOf(*box), Qt::black);
+    p.setPen(QPen(colour, 1, Qt::DashLine));
+    p.drawRect(rectOf(*box).adjusted(0, 0, -1, -1));
+    p.setPen(colour);
+    p.drawText(rectOf(*box), Qt::AlignCenter, label);
+}
+
+void CKChartDlg::paintTag(QPainter& p, const PriceTag& tag) const {
+    p.setFont(platform::desktopFont(QStringLiteral("Arial"), -13, true));
+    p.fillRect(tag.box, tag.fill);
     p.setPen(Qt::white);
-    p.drawText(box.adjusted(0, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, text);
+    p.drawText(tag.box.adjusted(0, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, tag.text);
 }
 
 // The last price on the price axis, red above the previous close and green below; under the
-// cross-hair, the price it points at.
-void CKChartDlg::paintPriceTags(QPainter& p, const candles::WindowRanges& r) {
+// cross-hair, the price it points at, placed first. While the information box is shown the
+// tags stand beside it, not over it.
+std::vector<CKChartDlg::PriceTag> CKChartDlg::placePriceTags(const candles::WindowRanges& r) {
+    std::vector<PriceTag> tags;
     const QRect area = panes_[PricePane];
     const double span = r.priceTop - r.priceBottom;
-    if (model_.count() == 0 || !(span > 0)) return;
-    p.setFont(platform::desktopFont(QStringLiteral("Arial"), -13, true));
+    if (model_.count() == 0 || !(span > 0)) return tags;
+    // On the axis a tag may reach into the margins above and below the pane; beside the box it
+    // stays inside the pane, clear of the legends.
+    const bool beside = infoBoxShown();
+    const int left = beside ? kInfoBox.right() + 1 : 0;
+    const int top = beside ? area.top() : area.top() - 9;
+    const int bottom = beside ? area.bottom() + 1 : area.bottom() + 10;
+    const auto place = [&](int y, const QString& text, const QColor& fill) {
+        if (const auto box = labels_.place({left, y - 9, 79, 18}, top, bottom))
+            tags.push_back({rectOf(*box), text, fill});
+    };
+    if (model_.cursorOn() && mouse_.y() >= area.top() && mouse_.y() <= area.bottom() &&
+        mouse_.x() > area.left())
+        place(mouse_.y(), price(r.priceTop - (mouse_.y() - area.top()) * span / area.height()),
+              QColor(0, 97, 255));
     const double last = value(model_.kline().back().close);
     const double close = value(title_.texts[7]);
     const int yLast = area.top() + static_cast<int>((r.priceTop - last) / span * area.height());
     if (yLast >= area.top() && yLast <= area.bottom())
-        paintTag(p, yLast, price(last),
-                 close <= 0 || last == close ? QColor(110, 110, 110)
-                 : last > close              ? kUp
-                                             : QColor(0, 150, 0));
-    if (model_.cursorOn() && mouse_.y() >= area.top() && mouse_.y() <= area.bottom() &&
-        mouse_.x() > area.left())
-        paintTag(p, mouse_.y(),
-                 price(r.priceTop - (mouse_.y() - area.top()) * span / area.height()),
-                 QColor(0, 97, 255));
+        place(yLast, price(last),
+              close <= 0 || last == close ? QColor(110, 110, 110)
+              : last > close              ? kUp
+                                          : QColor(0, 150, 0));
+    return tags;
 }
 
 void CKChartDlg::paintLegends(QPainter& p) {
@@ -916,6 +971,10 @@ void CKChartDlg::paintEvent(QPaintEvent*) {
     QPainter p(&frame);
     paintFrame(p);
     paintTitle(p);
+    labels_ = {};
+    if (infoBoxShown()) labels_.reserve(boxOf(kInfoBox));
+    const std::vector<PriceTag> tags =
+        model_.count() > 0 ? placePriceTags(model_.ranges()) : std::vector<PriceTag>{};
     {
         if (model_.count() > 0) {
             const auto r = model_.ranges();
@@ -940,7 +999,7 @@ void CKChartDlg::paintEvent(QPaintEvent*) {
         if (model_.count() > 0) paintOwnMarks(p, model_.ranges());
         paintTimeAxis(p);
         paintCursor(p);
-        if (model_.count() > 0) paintPriceTags(p, model_.ranges());
+        for (const PriceTag& tag : tags) paintTag(p, tag);
         paintLegends(p);
     }
     if (selecting_) paintSelection(p);

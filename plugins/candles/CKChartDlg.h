@@ -5,6 +5,7 @@
 #include "plugins/candles/core/ChartModel.h"
 #include "plugins/candles/core/ChartRenderer.h"
 #include "plugins/candles/core/ChartWorker.h"
+#include "plugins/candles/core/LabelSpace.h"
 
 #include <QImage>
 
@@ -45,6 +46,9 @@ class CKChartDlg : public platform::MsgWindow {
     const candles::ChartModel& model() const { return model_; }
     const ChartTitleInfo& title() const { return title_; }
     const std::vector<ChartOrderMark>& ownMarks() const { return ownMarks_; }
+    // Where the last paint put each text a trader reads over the panes: tags, axis labels, the
+    // information box, the markers' values and the trader's own labels. None covers another.
+    const std::vector<candles::Box>& labelBoxes() const { return labels_.boxes(); }
     // True when nothing is loading, waiting or rendering: the screen shows the series.
     bool idle() const;
     // Live updates given up since the start (only past kMaxWaitingUpdates during one load).
@@ -103,9 +107,16 @@ class CKChartDlg : public platform::MsgWindow {
     void paintMarkers(QPainter& p, const candles::WindowRanges& r, int highest, int lowest);
     void paintTimeAxis(QPainter& p);
     void paintCursor(QPainter& p);
-    void paintPriceTags(QPainter& p, const candles::WindowRanges& r);
+    struct PriceTag {
+        QRect box;
+        QString text;
+        QColor fill;
+    };
+    bool infoBoxShown() const { return model_.cursorOn() && model_.count() > 0; }
+    std::vector<PriceTag> placePriceTags(const candles::WindowRanges& r);
     void paintOwnMarks(QPainter& p, const candles::WindowRanges& r);
-    void paintTag(QPainter& p, int y, const QString& text, const QColor& fill) const;
+    void paintEdgeMark(QPainter& p, const ChartOrderMark& mark, bool above, const QColor& colour);
+    void paintTag(QPainter& p, const PriceTag& tag) const;
     void paintLegends(QPainter& p);
     void paintTitleButtons(QPainter& p);
     QString price(double value) const;
@@ -134,6 +145,7 @@ class CKChartDlg : public platform::MsgWindow {
     // One long-lived thread each; the destructor drops their queued jobs and joins them.
     candles::ChartWorker loader_, renderer_;
 
+    candles::LabelSpace labels_;  // of the frame being painted
     QPoint mouse_;
     int hoveredButton_ = -1;
     bool selecting_ = false;

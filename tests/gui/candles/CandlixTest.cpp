@@ -298,6 +298,50 @@ TEST(Candlix, OwnOrderLinesComeAndGoAndFillsMarkTheirBar) {
     EXPECT_EQ(image.pixelColor(pane.left() + 22 + 11, yOf(47.3) + 8), QColor(255, 60, 57));
 }
 
+// Every text the trader reads over the panes has a place of its own: the cost line's and a stop
+// order's labels at the day's high, both price tags with the information box shown, and an order
+// beyond the price scale, which shows as a mark at the pane's lower edge.
+TEST(Candlix, NoTextIsDrawnOverAnother) {
+    Chart c;
+    c.load(packetOf({{40, 45}, {45, 50}, {50, 55}}));  // the high, 56, in the last bar
+    ChartTitleInfo title;
+    title.texts[7] = "50";
+    dll_KChartSetTitleInfo(c.chart, &title);
+    const std::vector<ChartOrderMark> marks{
+        {ChartOrderMark::WorkingOrder, 1, 56, "S 1 @ 56.00 stop", {}},
+        {ChartOrderMark::AverageCost, 0, 55.9, "cost 55.90", {}},
+        {ChartOrderMark::WorkingOrder, 0, 30, "B 2 @ 30.00", {}}};
+    dll_KChartSetOwnMarks(c.chart, &marks);
+    const ChartKeyRecord left{256, 37};
+    dll_KChartSetKeyDownValue(c.chart, &left);  // the information box comes on
+    ASSERT_TRUE(pumpUntil([&] { return c.chart->idle(); }, 20000));
+    const QRect pane = c.chart->paneRect(CKChartDlg::PricePane);
+    const candles::WindowRanges& r = c.chart->model().ranges();
+    const int yLast = pane.top() + static_cast<int>((r.priceTop - 55) /
+                                                    (r.priceTop - r.priceBottom) * pane.height());
+    QTest::mouseMove(c.chart, QPoint(300, yLast + 4));  // the cross-hair's tag by the last's
+    const QImage image = c.grab();
+    const std::vector<candles::Box>& boxes = c.chart->labelBoxes();
+    ASSERT_GE(boxes.size(), 8u);  // the box, two tags, two markers, three own labels
+    for (std::size_t a = 0; a < boxes.size(); ++a)
+        for (std::size_t b = a + 1; b < boxes.size(); ++b)
+            EXPECT_FALSE(boxes[a].overlaps(boxes[b])) << boxes[a].left << "," << boxes[a].top << " "
+                                                      << boxes[b].left << "," << boxes[b].top;
+    // Both tags stand right of the information box: the cross-hair's where it points, the last
+    // price's (in the colour of a rise) moved just clear of it.
+    EXPECT_EQ(image.pixelColor(84, yLast + 4), QColor(0, 97, 255));
+    int rise = 0;
+    for (int y = yLast - 30; y <= yLast + 30; ++y)
+        rise += image.pixelColor(84, y) == QColor(255, 60, 57);
+    EXPECT_GE(rise, 15);
+    // The order at 30, below the scale, is a red label at the pane's lower edge.
+    int red = 0;
+    for (int y = pane.bottom() - 16; y <= pane.bottom(); ++y)
+        for (int x = pane.center().x(); x <= pane.right(); ++x)
+            red += image.pixelColor(x, y) == QColor(255, 60, 57);
+    EXPECT_GT(red, 20);
+}
+
 std::vector<std::pair<double, double>> wideSeries() {
     std::vector<std::pair<double, double>> bars;
     for (int i = 0; i < 3000; ++i) bars.push_back({10.0 + i % 7, 10.5 + i % 5});
