@@ -18,6 +18,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <span>
 
 namespace {
 
@@ -58,17 +59,37 @@ struct LegendItem {
     QColor colour;
 };
 
-// One legend row: each item at its place, or right after the one before when that one is longer.
-void drawLegendRow(QPainter& p, int top, std::initializer_list<LegendItem> items) {
-    const QFontMetrics metrics(p.font());
-    int freeFrom = 0;
+// Where a row's items start: each at its place, or right after the one before when that one is
+// longer; with `packed`, each right after the one before. Returns the row's right end.
+int layRow(const QFontMetrics& metrics, std::span<const LegendItem> items, bool packed,
+           std::vector<int>& starts) {
+    starts.clear();
+    int freeFrom = 0, end = 0;
     for (const LegendItem& item : items) {
-        const int x = std::max(item.x, freeFrom);
+        const int x = packed ? freeFrom : std::max(item.x, freeFrom);
         const int width = metrics.horizontalAdvance(item.text);
-        p.setPen(item.colour);
-        p.drawText(QRect(x, top, width + 2, 20), Qt::AlignLeft | Qt::AlignVCenter, item.text);
-        freeFrom = x + width + 8;
+        starts.push_back(x);
+        end = item.text.isEmpty() ? end : x + width;
+        freeFrom = item.text.isEmpty() ? freeFrom : x + width + (packed ? 6 : 8);
     }
+    return end;
+}
+
+// One legend row at the places `layRow` gives. Returns its right end.
+int drawLegendRow(QPainter& p, int top, std::span<const LegendItem> items, bool packed = false) {
+    const QFontMetrics metrics(p.font());
+    std::vector<int> starts;
+    const int end = layRow(metrics, items, packed, starts);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const int width = metrics.horizontalAdvance(items[i].text);
+        p.setPen(items[i].colour);
+        p.drawText(QRect(starts[i], top, width + 2, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                   items[i].text);
+    }
+    return end;
+}
+int drawLegendRow(QPainter& p, int top, std::initializer_list<LegendItem> items) {
+    return drawLegendRow(p, top, std::span<const LegendItem>(items.begin(), items.size()));
 }
 
 // A label of the left axis, right-aligned in its 75-pixel box at height y, clear of the frame at
@@ -470,21 +491,33 @@ void CKChartDlg::paintTitle(QPainter& p) {
         change = {272, QString::asprintf(percent > 0 ? "+%.2f%%" : "%.2f%%", percent),
                   percent > 0 ? kUp : (percent < 0 ? kFall : kText)};
     }
-    drawLegendRow(
-        p, 2,
-        {{2, platform::fromGbk(title.texts[0]), kText},
-         {132, minutes ? QStringLiteral("<%1分>").arg(period) : QStringLiteral("<日线>"), kText},
-         {182, QStringLiteral("最新:"), kText},
-         figure(217, 3),
-         change,
-         {322, QStringLiteral("今开:"), kText},
-         figure(357, 4),
-         {412, QStringLiteral("最高:"), kText},
-         figure(447, 5),
-         {502, QStringLiteral("最低:"), kText},
-         figure(537, 6),
-         {592, QStringLiteral("昨收:"), kText},
-         figure(627, 7)});
+    const LegendItem items[] = {
+        {2, platform::fromGbk(title.texts[0]), kText},
+        {132, minutes ? QStringLiteral("<%1分>").arg(period) : QStringLiteral("<日线>"), kText},
+        {182, QStringLiteral("最新:"), kText},
+        figure(217, 3),
+        change,
+        {322, QStringLiteral("今开:"), kText},
+        figure(357, 4),
+        {412, QStringLiteral("最高:"), kText},
+        figure(447, 5),
+        {502, QStringLiteral("最低:"), kText},
+        figure(537, 6),
+        {592, QStringLiteral("昨收:"), kText},
+        figure(627, 7)};
+    // The title ends before the buttons at the right: at their places when they leave room, else
+    // one after the other by their measured widths, and in a smaller size when even that is too
+    // wide (a narrow chart beside the depth panel).
+    const int room = width() - 282;
+    std::vector<int> starts;
+    bool packed = layRow(QFontMetrics(p.font()), items, false, starts) > room;
+    if (packed) {
+        QFont font = p.font();
+        while (layRow(QFontMetrics(font), items, true, starts) > room && font.pixelSize() > 8)
+            font.setPixelSize(font.pixelSize() - 1);
+        p.setFont(font);
+    }
+    titleEnd_ = drawLegendRow(p, 2, items, packed);
 }
 
 void CKChartDlg::paintPriceAxis(QPainter& p, const candles::WindowRanges& r, int highest,

@@ -49,6 +49,8 @@ class CKChartDlg : public platform::MsgWindow {
     // Where the last paint put each text a trader reads over the panes: tags, axis labels, the
     // information box, the markers' values and the trader's own labels. None covers another.
     const std::vector<candles::Box>& labelBoxes() const { return labels_.boxes(); }
+    // The right end of the title's texts at the last paint.
+    int titleEnd() const { return titleEnd_; }
     // True when nothing is loading, waiting or rendering: the screen shows the series.
     bool idle() const;
     // Live updates given up since the start (only past kMaxWaitingUpdates during one load).
@@ -146,6 +148,7 @@ class CKChartDlg : public platform::MsgWindow {
     candles::ChartWorker loader_, renderer_;
 
     candles::LabelSpace labels_;  // of the frame being painted
+    int titleEnd_ = 0;
     QPoint mouse_;
     int hoveredButton_ = -1;
     bool selecting_ = false;

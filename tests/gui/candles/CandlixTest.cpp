@@ -6,6 +6,7 @@
 #include "tests/support/RecordingSink.h"
 
 #include "common/Numbers.h"
+#include "common/TextCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -340,6 +341,22 @@ TEST(Candlix, NoTextIsDrawnOverAnother) {
         for (int x = pane.center().x(); x <= pane.right(); ++x)
             red += image.pixelColor(x, y) == QColor(255, 60, 57);
     EXPECT_GT(red, 20);
+}
+
+// The title's texts end before the buttons: at the places they have on a wide chart, packed by
+// their widths on one beside the depth panel of a 1024-pixel screen.
+TEST(Candlix, TheTitleEndsBeforeTheButtonsAtAnyWidth) {
+    Chart c;
+    c.load(packetOf({{40, 45}, {45, 50}, {50, 55}}));
+    ChartTitleInfo title;
+    title.texts = {common::gbk("原油1702"), "5", "", "46.15", "46.10", "46.65", "45.80", "46.00"};
+    dll_KChartSetTitleInfo(c.chart, &title);
+    for (const int width : {1200, 754}) {
+        c.chart->resize(width, 600);
+        c.grab();
+        EXPECT_LE(c.chart->titleEnd(), width - 280) << width;
+        if (width == 1200) EXPECT_GT(c.chart->titleEnd(), 627);  // 昨收's value at its place
+    }
 }
 
 std::vector<std::pair<double, double>> wideSeries() {
