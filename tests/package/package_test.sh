@@ -43,8 +43,15 @@ echo "== the installed client, its program folder read-only"
 pids+=($!)
 for _ in $(seq 50); do
   grep -q "serving on" "$work/exchange.log" && break
-  kill -0 "${pids[0]}" 2>/dev/null ||
-    fail "the demo exchange did not start (its default ports must be free: no scripts/run meanwhile): $(cat "$work/exchange.log")"
+  if ! kill -0 "${pids[0]}" 2>/dev/null; then
+    # The installed client knows the default ports only: another program holding one of them
+    # (a busy machine, or scripts/run) is no fault of the package.
+    if grep -q "already in use" "$work/exchange.log"; then
+      echo "package test: skipped, a default port of the demo exchange is taken: $(cat "$work/exchange.log")"
+      exit 77
+    fi
+    fail "the demo exchange did not start: $(cat "$work/exchange.log")"
+  fi
   sleep 0.1
 done
 
