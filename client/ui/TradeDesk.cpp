@@ -645,6 +645,8 @@ void TradeDesk::onSummary(const net::SummaryRecord& summary, bool funds) {
     text += line;
     const RichTextRecord append{kAppendText, text, {}, 0, 0, 0};
     toDesk(desk::kQueryFundsText, &append);
+    // One statement a query: a later summary (another answer, a push) only moves the header.
+    frame_.session.account().summarySlot = kFirstSummary;
     if (busy_.kind() == ui::BusySlot::kFunds) busy_.end();
 }
 

@@ -467,6 +467,22 @@ TEST_F(TradingEndToEnd, AnOrderWhoseAnswersWereLostIsUnknownUntilTheDeskLearnsIt
     EXPECT_TRUE(pumpUntil([&] { return positions().list().rowCount() == 1; }, kLimitMs));
 }
 
+// 查询 on the funds tab: the exchange's statement fills the box once, whatever other summaries
+// come meanwhile or after.
+TEST_F(TradingEndToEnd, TheFundsStatementFillsItsBoxOnce) {
+    chooseNode(4);  // 查询
+    CQueryPage& funds =
+        dynamic_cast<CFindDlg*>(desk().page(desk::kQueriesPage))->page(CQueryPage::Funds);
+    QTest::mouseClick(&funds.queryButton(), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return funds.box().toPlainText().count(QLatin1Char('\n')) >= 3; },
+                          kLimitMs));
+    order(0, QStringLiteral("1"));  // a fill: the exchange's summary moves with it
+    ASSERT_TRUE(pumpUntil([&] { return countOf("已成交") == 1; }, kLimitMs));
+    pumpUntil([] { return false; }, 1000);
+    EXPECT_EQ(funds.box().toPlainText().count(QStringLiteral("币种")), 1);
+    testing_support::keepPicture(desk(), "funds-report.png");
+}
+
 TEST_F(TradingEndToEnd, HistoryDatesThatCannotBeQueriedAreRefusedOnThePage) {
     chooseNode(4);  // 查询
     const std::string today =
