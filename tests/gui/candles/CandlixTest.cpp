@@ -322,6 +322,7 @@ TEST(Candlix, NoTextIsDrawnOverAnother) {
                                                     (r.priceTop - r.priceBottom) * pane.height());
     QTest::mouseMove(c.chart, QPoint(300, yLast + 4));  // the cross-hair's tag by the last's
     const QImage image = c.grab();
+    testing_support::keepPicture(*c.chart, "chart-labels.png");
     const std::vector<candles::Box>& boxes = c.chart->labelBoxes();
     ASSERT_GE(boxes.size(), 8u);  // the box, two tags, two markers, three own labels
     for (std::size_t a = 0; a < boxes.size(); ++a)

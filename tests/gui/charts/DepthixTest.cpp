@@ -1,5 +1,6 @@
 #include "plugins/depth/CRealTradeChartDlg.h"
 #include "plugins/depth/Depthix.h"
+#include "tests/support/OffscreenGrab.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,7 @@ TEST(Depthix, AFourDigitBestPriceKeepsItsFirstDigit) {
         levels.buyPrices[0] = "1234.50";
         dll_RealDepthUpdateSellBuyParam(panel, levels);
         const QImage image = panel->grab().toImage();
+        if (band.mode == 1) testing_support::keepPicture(*panel, "depth-four-digits.png");
         int left = -1;  // the first column of ink right of the caption
         for (int x = 40; x < 125 && left < 0; ++x)
             for (int y = band.top; y < band.bottom; ++y)
