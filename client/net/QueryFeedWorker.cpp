@@ -67,8 +67,10 @@ void QueryFeedWorker::handle(const std::string& raw) {
         state_.busyKind = kBusyIdle;
     } else if (contains(body, "SubmittedOrdersResult")) {
         auto rows = parseOrderList(body);
-        orderListReceived_ = true;
         const unsigned slot = state_.orderListSlot;
+        // Only a list routed to the initial message answers the initial query: a late page of a
+        // query cut by the drop, arriving after the login, must not leave the desk without one.
+        orderListReceived_ = orderListReceived_ || slot == kInitialOrderListMessage;
         if (rows)
             window_.send(slot, reinterpret_cast<platform::WParam>(rows->data()),
                          static_cast<platform::LParam>(rows->size()));

@@ -158,6 +158,26 @@ TEST_F(QueryWorker, InitialQueriesRepeatUntilAnsweredAndRoute) {
     EXPECT_EQ(linkEvents(window).back(), (std::pair<platform::WParam, platform::LParam>{4, -1}));
 }
 
+// A page of a desk query that a drop cut off may come after the link logged in again: it goes
+// where the desk's query routes it, and the initial query of today's orders is still asked and
+// answered, else the desk would wait for its first list for good.
+TEST_F(QueryWorker, ALatePageDoesNotAnswerTheInitialOrders) {
+    state.orderListSlot = 11095;
+    query.push("loginresult@status:1");
+    query.push("SubmittedOrdersResult@#");
+    worker.runCycle();
+    EXPECT_EQ(window.messagesOf(11095).size(), 1u);
+    ASSERT_TRUE(cyclesUntilSent(1));
+    query.push("SummaryResult@1#2#3#4#5#6");
+    query.push("PositionResult@#");
+    ASSERT_TRUE(cyclesUntilSent(2));
+    EXPECT_EQ(sent().back(), "querystateorders@2#1#");
+    query.push("SubmittedOrdersResult@#");
+    worker.runCycle();
+    EXPECT_EQ(window.messagesOf(net::kInitialOrderListMessage).size(), 1u);
+    EXPECT_FALSE(worker.initialQueriesRunning());
+}
+
 TEST_F(QueryWorker, PasswordResultAndOrderRows) {
     std::string password;
     std::size_t rows = 0;
