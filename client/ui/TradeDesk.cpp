@@ -469,6 +469,7 @@ void TradeDesk::linkChanged(int link, int state) {
         resync_.want();
         return resync();
     }
+    resync_.linkLost();
     if (link != net::kTradeLink) return;
     const std::vector<ui::RowChange> unknown = book_.markUnknown(true);
     if (unknown.empty()) return;

@@ -19,6 +19,9 @@ class AccountResync {
     void done(Step step);
     // The step under way got no answer: the run is due again from its start.
     void failed(Step step);
+    // A link dropped: the step under way is failed. Its answer may never come, and nothing else
+    // would fail it: the QUERY link's re-login frees the busy slot, so no time-out does.
+    void linkLost() { failed(running_); }
     Step running() const { return running_; }
     bool idle() const { return !due_ && running_ == kNone && after_ == kNone; }
 

@@ -223,6 +223,31 @@ TEST(AccountResync, StepsRunInOrderAndStartOverWhenALinkComesBack) {
     EXPECT_EQ(resync.next(true), R::kNone);
 }
 
+// A restart of the exchange cuts the step under way: its answer never comes, and the QUERY
+// link's re-login frees the busy slot, so no time-out fails it. Left under way it would hold back
+// every run after; the drop fails it, and the link back runs the re-query again from the orders.
+TEST(AccountResync, ADropFailsTheStepUnderWaySoTheLinkBackRunsAgain) {
+    using R = ui::AccountResync;
+    for (const R::Step cut : {R::kOrders, R::kPositions}) {
+        R resync;
+        resync.want();
+        for (R::Step step = resync.next(true); step != cut && step != R::kNone;
+             step = resync.next(true))
+            resync.done(step);  // each step before the one cut answered
+        ASSERT_EQ(resync.running(), cut);
+        resync.linkLost();
+        EXPECT_EQ(resync.running(), R::kNone) << cut;
+        EXPECT_EQ(resync.next(false), R::kNone) << cut;  // while the link is down
+        resync.want();                                   // back, logged in again
+        EXPECT_EQ(resync.next(true), R::kOrders) << cut;
+        resync.done(R::kOrders);
+        EXPECT_EQ(resync.next(true), R::kPositions) << cut;
+    }
+    R quiet;  // a drop with no step under way is no run
+    quiet.linkLost();
+    EXPECT_TRUE(quiet.idle());
+}
+
 TEST(CancelAll, TakesTheTwelfthFieldOfEachRowThatStillWorksUpToAShortRow) {
     ui::OrderBook book;
     net::OrderListRecord working;
