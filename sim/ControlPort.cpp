@@ -1,7 +1,10 @@
 #include "sim/ControlPort.h"
 
+#include "sim/AcceptBackOff.h"
+
 #include <asio.hpp>
 
+#include <cstdio>
 #include <sstream>
 #include <thread>
 
@@ -52,6 +55,8 @@ struct ControlPort::Impl {
     Exchange& exchange;
     asio::io_context io;
     tcp::acceptor acceptor;
+    asio::steady_timer pause{io};
+    AcceptBackOff backOff;
     std::thread thread;
 
     // Takes over the socket the exchange listens on for it, so that the port was taken with all
@@ -76,9 +81,21 @@ struct ControlPort::Impl {
         thread.join();
     }
 
+    // Accepts for ever: after a failed accept (out of descriptors, most often) the next one is
+    // asked for after a pause, so the port neither goes deaf nor spins.
     void accept() {
         acceptor.async_accept([this](const asio::error_code& error, tcp::socket socket) {
-            if (error) return;
+            if (error == asio::error::operation_aborted || !acceptor.is_open()) return;
+            if (error) {
+                std::fprintf(stderr, "demo_exchange: accepting on the control port failed: %s\n",
+                             error.message().c_str());
+                pause.expires_after(backOff.next());
+                pause.async_wait([this](const asio::error_code& waited) {
+                    if (!waited && acceptor.is_open()) accept();
+                });
+                return;
+            }
+            backOff.succeeded();
             auto s = std::make_shared<tcp::socket>(std::move(socket));
             auto buffer = std::make_shared<asio::streambuf>(4096);
             readLine(s, buffer);

@@ -3,6 +3,7 @@
 #include "client/net/TextSplit.h"
 #include "common/Md5.h"
 #include "common/TextCodec.h"
+#include "sim/AcceptBackOff.h"
 #include "sim/CommandScan.h"
 #include "sim/HttpService.h"
 #include "sim/MarketModel.h"
@@ -109,6 +110,11 @@ struct Connection : std::enable_shared_from_this<Connection> {
     explicit Connection(tcp::socket s, int k) : socket(std::move(s)), kind(k) {}
     tcp::socket socket;
     int kind;
+    std::chrono::steady_clock::time_point accepted = std::chrono::steady_clock::now();
+    bool requested = false;                           // a whole command came
+    asio::steady_timer idle{socket.get_executor()};   // a login connection's wait for it
+    asio::steady_timer quiet{socket.get_executor()};  // ends an open-ended command
+    std::uint64_t quietRound = 0;                     // bumped by every read
     std::array<char, 16384> buffer{};
     std::string inbox;
     CommandScan commands{kCommands};
@@ -135,6 +141,7 @@ struct Exchange::Impl {
             : acceptor(io), pause(io), kind(k), real(r), port(p) {}
         tcp::acceptor acceptor;
         asio::steady_timer pause;
+        AcceptBackOff backOff;
         int kind;
         bool real;
         std::uint16_t port;
@@ -271,8 +278,9 @@ struct Exchange::Impl {
         listeners.push_back(std::move(listener));
     }
 
-    // Accepts for ever: a failed accept is logged and the next one asked for (after a pause
-    // when descriptors ran out), so one error never leaves a port deaf.
+    // Accepts for ever: a failed accept is logged and the next one asked for after a pause
+    // that grows while accepts keep failing, so one error never leaves a port deaf and running
+    // out of descriptors does not spin the io thread.
     void accept(Listener& listener) {
         listener.acceptor.async_accept([this, &listener](const asio::error_code& error,
                                                          tcp::socket socket) {
@@ -280,14 +288,14 @@ struct Exchange::Impl {
             const std::string port = std::to_string(listener.port);
             if (error) {
                 log("accepting on port " + port + " failed: " + error.message());
-                if (error == asio::error::no_descriptors || error.value() == ENFILE)
-                    return acceptAfterPause(listener);
-                return accept(listener);
+                return acceptAfterPause(listener);
             }
+            listener.backOff.succeeded();
             asio::error_code ignored;
             if (listener.kind != LoginLink && std::chrono::steady_clock::now() < refuseUntil) {
                 socket.close(ignored);
-            } else if (connectionsOn(listener.port) >= kMaxConnectionsPerPort) {
+            } else if (connectionsOn(listener.port) >= kMaxConnectionsPerPort &&
+                       !makeRoomOn(listener)) {
                 log("refusing a connection on port " + port + ": " +
                     std::to_string(kMaxConnectionsPerPort) + " are open");
                 socket.close(ignored);
@@ -295,6 +303,7 @@ struct Exchange::Impl {
                 auto connection = std::make_shared<Connection>(std::move(socket), listener.kind);
                 connection->port = listener.port;
                 connections.insert(connection);
+                if (listener.kind == LoginLink) closeWhenIdle(connection);
                 read(connection, listener.real);
             }
             accept(listener);
@@ -302,9 +311,36 @@ struct Exchange::Impl {
     }
 
     void acceptAfterPause(Listener& listener) {
-        listener.pause.expires_after(kAcceptBackOff);
+        listener.pause.expires_after(listener.backOff.next());
         listener.pause.async_wait([this, &listener](const asio::error_code& error) {
             if (!error && listener.acceptor.is_open()) accept(listener);
+        });
+    }
+
+    // A login port at its limit closes its oldest connection that has not sent a whole request
+    // yet, so that connections held idle never lock a trader out; false when every one did.
+    bool makeRoomOn(const Listener& listener) {
+        if (listener.kind != LoginLink) return false;
+        std::shared_ptr<Connection> oldest;
+        for (const auto& c : connections)
+            if (c->port == listener.port && !c->requested &&
+                (!oldest || c->accepted < oldest->accepted))
+                oldest = c;
+        if (!oldest) return false;
+        log("closing the oldest idle connection on port " + std::to_string(listener.port) +
+            " to make room");
+        close(oldest);
+        return true;
+    }
+
+    // A login connection that sends no whole request in time is closed.
+    void closeWhenIdle(const std::shared_ptr<Connection>& c) {
+        c->idle.expires_after(options.loginIdleLimit);
+        c->idle.async_wait([this, weak = std::weak_ptr(c)](const asio::error_code& error) {
+            const auto c = weak.lock();
+            if (error || !c || c->closed || c->requested) return;
+            log("closing a login connection that sent no request in time");
+            close(c);
         });
     }
 
@@ -605,6 +641,8 @@ struct Exchange::Impl {
 
     void closeQuietly(Connection& c) {
         c.closed = true;
+        c.idle.cancel();
+        c.quiet.cancel();
         asio::error_code ignored;
         c.socket.shutdown(tcp::socket::shutdown_both, ignored);
         c.socket.close(ignored);

@@ -36,6 +36,18 @@ struct ExchangeOptions {
     std::function<std::time_t()> marketClock;
     // How long a session may wait for its first link before it is let go.
     std::chrono::milliseconds unlinkedSessionLife = std::chrono::seconds(60);
+    // How long a login-port connection may stay without a whole request before it is closed, so
+    // that idle connections cannot hold the port's places.
+    std::chrono::milliseconds loginIdleLimit = std::chrono::seconds(5);
+    // An order's or a cancel's last field runs to the end of what the client wrote, with no
+    // terminator: such a command is taken once the next one begins or nothing more came for
+    // this long, so that a command split across reads is never taken cut.
+    std::chrono::milliseconds commandQuietPeriod = std::chrono::milliseconds(300);
+    // A simulated account that never traded (no orders, fills or positions) and still has the
+    // opening password is let go this long after it was opened; checked at the start and then
+    // once every `accountPruneInterval`.
+    std::chrono::seconds untradedAccountLife = std::chrono::hours(24);
+    std::chrono::milliseconds accountPruneInterval = std::chrono::hours(24);
 
     // The seeded real account, and the password that opens a new simulated account on first
     // login (any user name). Only their md5 digests are kept.

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "client/services/RequestCipher.h"
+#include "sim/AcceptBackOff.h"
 #include "sim/TradingCalendar.h"
 
 #include <jansson.h>
@@ -96,6 +97,8 @@ struct HttpService::Impl {
     mutable std::mutex hitsMutex;
     std::vector<std::string> hits;
     tcp::acceptor acceptor;
+    asio::steady_timer pause;
+    AcceptBackOff backOff;
 
     Impl(asio::io_context& context, const ExchangeOptions& options, ServiceFaults& f)
         : io(context),
@@ -103,13 +106,26 @@ struct HttpService::Impl {
           everyDay(options.everyDayTrades),
           faults(f),
           acceptor(context,
-                   tcp::endpoint(asio::ip::make_address(options.host), options.httpPort())) {
+                   tcp::endpoint(asio::ip::make_address(options.host), options.httpPort())),
+          pause(context) {
         accept();
     }
 
+    // Accepts for ever: after a failed accept (out of descriptors, most often) the next one is
+    // asked for after a pause, so the port neither goes deaf nor spins.
     void accept() {
         acceptor.async_accept([this](const asio::error_code& error, tcp::socket socket) {
-            if (error) return;
+            if (error == asio::error::operation_aborted || !acceptor.is_open()) return;
+            if (error) {
+                std::fprintf(stderr, "demo_exchange: accepting on the HTTP port failed: %s\n",
+                             error.message().c_str());
+                pause.expires_after(backOff.next());
+                pause.async_wait([this](const asio::error_code& waited) {
+                    if (!waited && acceptor.is_open()) accept();
+                });
+                return;
+            }
+            backOff.succeeded();
             serve(std::make_shared<tcp::socket>(std::move(socket)));
             accept();
         });
@@ -195,6 +211,7 @@ HttpService::HttpService(asio::io_context& io, const ExchangeOptions& options,
 HttpService::~HttpService() {
     asio::error_code ignored;
     impl_->acceptor.close(ignored);
+    impl_->pause.cancel();
 }
 
 std::vector<std::string> HttpService::statisticsHits() const {

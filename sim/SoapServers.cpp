@@ -3,10 +3,12 @@
 #include "BarHistoryKChartDataService.h"
 #include "TimeSvcTimeServiceService.h"
 #include "client/services/soap/SoapNamespaces.h"
+#include "sim/AcceptBackOff.h"
 
 #include <sys/socket.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <ctime>
 #include <mutex>
@@ -126,7 +128,14 @@ class ServiceLoop {
   private:
     void run() {
         while (!stop_) {
-            if (!soap_valid_socket(soap_accept(service_.soap))) continue;
+            if (!soap_valid_socket(soap_accept(service_.soap))) {
+                // A time-out leaves no error number; a failed accept (out of descriptors, most
+                // often) fails again at once while its connection waits, so it is not retried
+                // before a pause.
+                if (service_.soap->errnum != 0) pause(backOff_.next());
+                continue;
+            }
+            backOff_.succeeded();
             std::unique_lock lock(mutex_);
             if (running_ >= kMaxClients) {
                 lock.unlock();
@@ -142,6 +151,13 @@ class ServiceLoop {
             ++running_;
             std::thread([this, client] { serve(client); }).detach();
         }
+    }
+
+    // Waits, in short steps so that a stop is seen soon.
+    void pause(std::chrono::milliseconds wait) {
+        const auto until = std::chrono::steady_clock::now() + wait;
+        while (!stop_ && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(AcceptBackOff::kFirst);
     }
 
     void serve(Service* client) {
@@ -163,7 +179,8 @@ class ServiceLoop {
     std::mutex mutex_;
     std::condition_variable ended_;
     std::set<Service*> clients_;
-    int running_ = 0;  // serving threads that have not ended
+    int running_ = 0;        // serving threads that have not ended
+    AcceptBackOff backOff_;  // the accepting thread's own
     std::thread thread_;
 };
 
