@@ -64,16 +64,16 @@ std::string field(std::string_view text, std::string_view key) {
         text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
 }
 
-// A command whose text ends in a known terminator is complete; an order once its six fields are
-// there, the client order id not empty (a read that ends inside it waits for the rest); a cancel
-// per read.
+// An order's client order id and a cancel's order id run to the end of the client's write, with
+// nothing after them: a read that ends there may have cut them, so only the next command or a
+// quiet link ends these commands.
+bool openEnded(std::string_view command) {
+    return command.starts_with("neworder@") || command.starts_with("cancleorder@");
+}
+
+// Any other command is complete once its text ends in its terminator.
 bool complete(std::string_view command) {
     if (command.starts_with("login@")) return command.ends_with("#@");
-    if (command.starts_with("neworder@")) {
-        const auto bars = std::count(command.begin(), command.end(), '|');
-        return bars > 5 || (bars == 5 && !command.ends_with('|'));
-    }
-    if (command.starts_with("cancleorder@")) return true;
     return command.ends_with("#") || command == "queryposition@" || command == "querysummary@";
 }
 
@@ -371,6 +371,7 @@ struct Exchange::Impl {
     }
 
     void handleInbox(const std::shared_ptr<Connection>& c, bool real) {
+        ++c->quietRound;  // more bytes came: a quiet period running for the last command ends
         c->commands.scan(c->inbox);
         const std::vector<std::size_t> starts = c->commands.starts();
         if (starts.empty()) return;
@@ -380,9 +381,11 @@ struct Exchange::Impl {
         for (size_t i = 0; i < starts.size(); ++i) {
             const size_t end = i + 1 < starts.size() ? starts[i + 1] : c->inbox.size();
             const std::string command = c->inbox.substr(starts[i], end - starts[i]);
-            if (i + 1 == starts.size() && !complete(command)) {
+            const bool last = i + 1 == starts.size();
+            if (last && (openEnded(command) || !complete(command))) {
                 c->inbox.erase(0, starts[i]);  // wait for the rest of it
                 c->commands.dropFront(starts[i]);
+                if (openEnded(command)) takeWhenQuiet(c, real);
                 return;
             }
             handleCommandGuarded(c, command, real);
@@ -392,10 +395,29 @@ struct Exchange::Impl {
         c->commands.clear();
     }
 
+    // The open-ended command at the front of the inbox is taken as it stands once nothing more
+    // came for the quiet period; the desk refuses it when its fields are not all there.
+    void takeWhenQuiet(const std::shared_ptr<Connection>& c, bool real) {
+        const std::uint64_t round = c->quietRound;
+        c->quiet.expires_after(options.commandQuietPeriod);
+        c->quiet.async_wait(
+            [this, weak = std::weak_ptr(c), real, round](const asio::error_code& error) {
+                const auto c = weak.lock();
+                if (error || !c || c->closed || c->quietRound != round) return;
+                if (c->commands.starts() != std::vector<std::size_t>{0}) return;
+                const std::string command = std::move(c->inbox);
+                c->inbox.clear();
+                c->commands.clear();
+                handleCommandGuarded(c, command, real);
+            });
+    }
+
     // A store that cannot be read or written fails the one command, never the exchange: quotes,
     // logins and the other links go on.
     void handleCommandGuarded(const std::shared_ptr<Connection>& c, const std::string& command,
                               bool real) {
+        c->requested = true;
+        c->idle.cancel();
         try {
             handleCommand(c, command, real);
         } catch (const StoreError& error) {

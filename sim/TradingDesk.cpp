@@ -165,7 +165,9 @@ std::vector<AccountPush> TradingDesk::enterOrder(const std::string& user,
     order.oid = "O" + std::to_string(order.sequence);
     order.date = clock_.date();
     order.time = clock_.time();
-    if (parts.size() != 6 || !withinBounds(parts)) {
+    // Without a client order id the order cannot be told apart on the client: a command cut
+    // right after its last "|" is refused, not taken.
+    if (parts.size() != 6 || parts[5].empty() || !withinBounds(parts)) {
         if (parts.size() > 5 && parts[5].size() <= kFieldBounds[5]) order.cid = parts[5];
         return reject(order, "委托格式错误");
     }

@@ -2,6 +2,7 @@
 #include "sim/ControlPort.h"
 #include "sim/Exchange.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@ void usage(const sim::ExchangeOptions& o) {
         "usage: demo_exchange [--port-base N|auto] [--port-file PATH] [--db PATH] [--seed N]\n"
         "                     [--quote-rate N] [--every-day] [--clock-shift S] "
         "[--no-trade-server]\n"
+        "                     [--command-quiet-ms N]\n"
         "  --port-base N   added to every port below (default 0); auto: a base whose ports are\n"
         "                  all free, below 32768, told as the line \"port-base N\" on stdout\n"
         "  --port-file PATH  writes the port base there once every port listens\n"
@@ -30,6 +32,9 @@ void usage(const sim::ExchangeOptions& o) {
         "  --every-day     every day is a market day, with bar history up to the present\n"
         "  --clock-shift S the time service's clock runs S seconds ahead (behind when negative)\n"
         "  --no-trade-server  sessions name no TRADE server: the accounts cannot trade\n"
+        "  --command-quiet-ms N  an order or cancel is taken once its link stayed quiet this\n"
+        "                  long after it (default %lld): commands have no terminator, so a\n"
+        "                  client id cut across reads is otherwise taken cut\n"
         "ports on %s: login %u (simulated accounts), %u (real accounts); market %u; depth %u;\n"
         "  TRADE %u; QUERY %u; HTTP calendar, statistics and update list %u; control %u\n"
         "control commands: drop K, garbage K, oversize K, links K (K link kind 1..4), refuse MS,\n"
@@ -85,6 +90,9 @@ int main(int argc, char** argv) {
             options.seed = std::strtoull(argv[++i], nullptr, 10);
         } else if (flag == "--quote-rate" && hasValue) {
             options.quoteRate = std::atof(argv[++i]);
+        } else if (flag == "--command-quiet-ms" && hasValue) {
+            options.commandQuietPeriod =
+                std::chrono::milliseconds(std::clamp(std::atoi(argv[++i]), 1, 10000));
         } else {
             std::fprintf(stderr, "demo_exchange: unknown or incomplete flag %s\n", flag.c_str());
             usage(options);

@@ -30,8 +30,10 @@ struct ExchangeProcess {
     explicit ExchangeProcess(const std::string& db) {
         const std::string portFile = (folder / "port-base").string();
         process = platform::Process::start(
-            "\"" + platform::runningProgramFolder() + "demo_exchange\" --quote-rate 200 --db \"" +
-                db + "\" --port-base auto --port-file \"" + portFile + "\"",
+            // Orders come in bursts of whole writes here: a short quiet period keeps them quick.
+            "\"" + platform::runningProgramFolder() +
+                "demo_exchange\" --quote-rate 200 --command-quiet-ms 20 --db \"" + db +
+                "\" --port-base auto --port-file \"" + portFile + "\"",
             platform::WindowMode::Hidden);
         for (int i = 0; i < 400 && process && base == 0 && alive(); ++i) {
             std::ifstream named(portFile);

@@ -18,8 +18,12 @@
 #include "tests/support/TestLink.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <cstdio>
+#include <ctime>
 #include <random>
+#include <set>
 #include <thread>
 
 namespace {
@@ -30,10 +34,17 @@ using testing_support::TestLink;
 
 class ExchangeFixture : public ::testing::Test {
   protected:
-    void SetUp() override { start(); }
+    void SetUp() override {
+        // Orders here are whole writes on loopback: a short quiet period keeps the many orders
+        // of these tests quick (the quiet period's own test sets a long one).
+        options.commandQuietPeriod = 50ms;
+        start();
+    }
 
+    // On the test's database, or on one in the temporary folder.
     void start() {
-        options.database = (folder / "exchange.sqlite").string();
+        if (options.database == sim::ExchangeOptions{}.database)
+            options.database = (folder / "exchange.sqlite").string();
         options.quoteRate = 400;
         exchange = testing_support::startExchange(options);
     }
@@ -234,7 +245,7 @@ TEST_F(ExchangeFixture, OrdersFillCancelAndRejectWithTheirStates) {
         trade.send(bad);
         EXPECT_FALSE(trade.waitFor("st:Inactive").empty()) << bad;
     }
-    // Too few fields: refused once the next command shows the order ended there.
+    // Too few fields: refused once the next command (or a quiet link) shows the order ended.
     trade.send("neworder@CL1612|1|1");
     trade.send("nonsense@1");
     trade.send(net::commands::newOrder("CL1612", "0", "1", "S", "M", "1006"));
@@ -242,17 +253,12 @@ TEST_F(ExchangeFixture, OrdersFillCancelAndRejectWithTheirStates) {
     EXPECT_NE(trade.waitFor("cid:1006#fnum:1").find("Filled"), std::string::npos);  // still serving
 }
 
-// An order counts only when its six fields are all there, each within its length: a read that
-// ends before the client order id waits for it, and an id of 20,000 bytes is no order.
-TEST_F(ExchangeFixture, PartialAndOversizedOrdersAreNoOrders) {
+// An order counts only when its six fields are all there, each within its length: an id of
+// 20,000 bytes is no order.
+TEST_F(ExchangeFixture, OversizedOrdersAreNoOrders) {
     const auto reply = login("demo", "demo123", true);
     TestLink trade;
     ASSERT_TRUE(linkLogin(trade, reply, "TRADE", "demo", "demo123"));
-    trade.send("neworder@CL1612|0|1|B|M|");
-    EXPECT_EQ(trade.waitFor("OrderInfo", 300ms), "");
-    trade.send("1101");
-    EXPECT_NE(trade.waitFor("cid:1101#fnum:1").find("Filled"), std::string::npos);
-
     trade.send("neworder@CL1612|0|1|B|M|" + std::string(20000, '7'));
     const auto refused = net::parseTradePushes(trade.waitFor("st:Inactive")).orderInfos;
     ASSERT_EQ(refused.size(), 1u);
@@ -260,6 +266,155 @@ TEST_F(ExchangeFixture, PartialAndOversizedOrdersAreNoOrders) {
     EXPECT_EQ(refused[0].mg, common::gbk("委托格式错误"));
     trade.send("neworder@" + std::string(100, 'C') + "|0|1|B|M|1102");
     EXPECT_NE(trade.waitFor("cid:1102#").find("Inactive"), std::string::npos);
+}
+
+// An order's client order id runs to the end of the client's write, with nothing after it: an
+// order split across two reads is taken whole once the link has been quiet for a while, never cut
+// at the end of the first read, and a part whose rest never comes is refused.
+TEST_F(ExchangeFixture, AnOrderSplitAcrossReadsIsTakenWholeOrRefused) {
+    exchange.reset();
+    options.commandQuietPeriod = 1s;  // far above the gap below, however loaded the machine
+    start();
+    const auto reply = login("demo", "demo123", true);
+    TestLink trade;
+    ASSERT_TRUE(linkLogin(trade, reply, "TRADE", "demo", "demo123"));
+    const struct {
+        std::string first, rest;  // the rest follows 200 ms later; never when empty
+        std::string cid;          // the whole client order id; empty when the order is refused
+    } cases[] = {
+        {"neworder@CL1612|46|1|B|L|69094", "68507", "6909468507"},
+        {"neworder@CL1612|46|1|B|L|", "6909468508", "6909468508"},
+        {"neworder@CL1612|46|1", "|B|L|6909468509", "6909468509"},
+        {"neworder@CL1612|46|1|B|L|", "", ""},
+    };
+    std::set<std::string> whole;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first + " + " + c.rest);
+        trade.send(c.first);
+        if (!c.rest.empty()) {
+            std::this_thread::sleep_for(200ms);
+            trade.send(c.rest);
+        }
+        if (c.cid.empty()) {
+            EXPECT_NE(trade.waitFor("st:Inactive").find(common::gbk("委托格式错误")),
+                      std::string::npos);
+            continue;
+        }
+        whole.insert(c.cid);
+        EXPECT_FALSE(trade.waitFor("cid:" + c.cid + "#").empty());
+    }
+    int cut = 0;
+    for (const sim::OrderRow& order : sim::Store(options.database).orders("demo")) {
+        if (order.state == "Inactive") continue;
+        EXPECT_EQ(whole.count(order.cid), 1u) << order.cid;
+        cut += whole.count(order.cid) == 0;
+        whole.erase(order.cid);
+    }
+    EXPECT_TRUE(whole.empty());  // every whole order was taken, once
+    std::printf("FIGURE split_commands_accepted %d\n", cut);
+    EXPECT_EQ(cut, 0);
+}
+
+// A connection to a login server that sends no whole request in time is closed, so that idle
+// connections cannot hold the port's places; one that logged in stays.
+TEST_F(ExchangeFixture, ALoginConnectionWithoutARequestIsClosed) {
+    exchange.reset();
+    options.loginIdleLimit = 300ms;
+    start();
+    TestLink silent, partial, loggedIn;
+    ASSERT_TRUE(silent.connect(options.loginSimulatedPort()));
+    ASSERT_TRUE(partial.connect(options.loginRealPort()));
+    partial.send("login@uName:demo#uPw");
+    ASSERT_TRUE(loggedIn.connect(options.loginRealPort()));
+    loggedIn.send(net::commands::accountLogin("demo", md5hex("demo123")));
+    EXPECT_NE(loggedIn.waitFor("loginresult").find("status:1"), std::string::npos);
+    for (int i = 0; i < 50 && !(silent.closedByPeer() && partial.closedByPeer()); ++i)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(silent.closedByPeer());
+    EXPECT_TRUE(partial.closedByPeer());
+    EXPECT_FALSE(loggedIn.closedByPeer());
+    EXPECT_EQ(exchange->connections(sim::LoginLink), 1u);
+}
+
+// A store that cannot take a new simulated account refuses its login with the reason, not as a
+// wrong password; accounts already there log in, and new ones once there is room again.
+TEST_F(ExchangeFixture, AFullDiskRefusesANewAccountWithTheReason) {
+    exchange->fillDisk(true);
+    std::string refusal;  // the pages the file has left fill first
+    for (int i = 0; i < 500 && refusal.empty(); ++i) {
+        std::string body;
+        if (login("newcomer" + std::to_string(i), "analog123", false, &body).entries.empty())
+            refusal = body;
+    }
+    EXPECT_NE(refusal.find("loginresult@status:-1#mg:" +
+                           common::gbk("交易所暂时无法开户，请稍后再登录") + "#"),
+              std::string::npos)
+        << refusal;
+    EXPECT_EQ(login("demo", "demo123", true).entries.size(), 22u);
+    exchange->fillDisk(false);
+    EXPECT_EQ(login("newcomer", "analog123", false).entries.size(), 22u);
+}
+
+// Every name that logs in with the opening password gets an account: one that never traded is
+// let go a day after it was opened, at the start and then on schedule. Accounts with orders or
+// positions, with their own password, real ones and ones logged in stay; a file from before
+// accounts had an opening time counts from its migration.
+TEST_F(ExchangeFixture, AccountsThatNeverTradedAreLetGoADayOn) {
+    exchange.reset();
+    options.database = (folder / "older.sqlite").string();
+    const std::string opening = md5hex("analog123");
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(options.database.c_str(), &db), SQLITE_OK);
+        const std::string older =
+            "CREATE TABLE accounts(user TEXT PRIMARY KEY, digest TEXT NOT NULL, real INTEGER NOT "
+            "NULL, cash REAL NOT NULL); INSERT INTO accounts VALUES('older', '" +
+            opening + "', 0, 1000000);";
+        EXPECT_EQ(sqlite3_exec(db, older.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const std::int64_t now = std::time(nullptr), dayAgo = now - 86400 - 60;
+    {
+        sim::Store store(options.database);
+        ASSERT_TRUE(store.account("older"));
+        EXPECT_GE(store.account("older")->opened, now);
+        for (const char* user : {"idle", "traded", "holder"})
+            store.putAccount({user, opening, false, 1e6, dayAgo});
+        store.putAccount({"recent", opening, false, 1e6, now - 3600});
+        store.putAccount({"ownpassword", md5hex("mine123"), false, 1e6, dayAgo});
+        store.putAccount({"realidle", md5hex("x"), true, 1e6, dayAgo});
+        sim::OrderRow order;
+        order.oid = "O1";
+        order.user = "traded";
+        order.cid = "1";
+        order.state = "Cancelled";
+        order.sequence = 1;
+        store.putOrder(order);
+        store.putPosition({"holder", "CL1612", 1, 45});
+    }
+    start();
+    {
+        sim::Store store(options.database);
+        EXPECT_FALSE(store.account("idle"));
+        for (const char* user : {"older", "traded", "holder", "recent", "ownpassword", "realidle"})
+            EXPECT_TRUE(store.account(user)) << user;
+    }
+    EXPECT_EQ(login("idle", "analog123", false).entries.size(), 22u);  // opened anew
+
+    // On schedule: a visitor goes, a trader logged in stays.
+    exchange.reset();
+    options.untradedAccountLife = 1s;
+    options.accountPruneInterval = 200ms;
+    options.unlinkedSessionLife = 200ms;
+    start();
+    const auto keeper = login("keeper", "analog123", false);
+    TestLink trade;
+    ASSERT_TRUE(linkLogin(trade, keeper, "TRADE", "keeper", "analog123"));
+    EXPECT_EQ(login("visitor", "analog123", false).entries.size(), 22u);
+    sim::Store store(options.database);
+    for (int i = 0; i < 80 && store.account("visitor"); ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(store.account("visitor"));
+    EXPECT_TRUE(store.account("keeper"));
 }
 
 // A store that cannot grow (a full disk) refuses orders with the reason and changes nothing,
