@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <future>
@@ -38,10 +37,10 @@ constexpr std::size_t kMaxInbox = 64 * 1024;
 constexpr std::size_t kMaxUserName = 64;  // bytes; the login window takes 32 characters
 constexpr std::size_t kMaxOutbox = 64u << 20;
 constexpr auto kMarketTick = std::chrono::milliseconds(10);
+// The reason a login is refused with when the store cannot take a new account (a full disk).
+constexpr const char* kCannotOpenAccount = "交易所暂时无法开户，请稍后再登录";
 // Connections one port keeps at most; more are refused (and said so in the log).
 constexpr std::size_t kMaxConnectionsPerPort = 512;
-// How long accepting pauses after the process ran out of descriptors.
-constexpr auto kAcceptBackOff = std::chrono::milliseconds(100);
 
 const std::array<std::string_view, 8> kCommands = {
     "login@",           "neworder@",      "cancleorder@",  "querystateorders@",
@@ -158,6 +157,7 @@ struct Exchange::Impl {
     // Each user's sessions, oldest first; a session held here alone has no link.
     std::map<std::string, std::vector<std::shared_ptr<Session>>> sessionsByUser;
     asio::steady_timer sessionSweep{io};
+    asio::steady_timer accountPrune{io};
     std::map<std::string, std::shared_ptr<Connection>> tradeByUser;
     double pendingSteps = 0;
     bool failLinkLogins = false;
@@ -177,6 +177,7 @@ struct Exchange::Impl {
                options.orderPageSize),
           random(options.seed ^ 0x5eed) {
         seedRealAccount();
+        pruneUntradedAccounts();
         desk.onStoreFailure([](const std::string& error) {
             log("the store refused a change, rolled back: " + error);
         });
@@ -187,6 +188,7 @@ struct Exchange::Impl {
         for (auto& listener : listeners) accept(*listener);
         scheduleMarket();
         scheduleSessionSweep();
+        scheduleAccountPrune();
         thread = std::thread([this] { io.run(); });
     }
 
@@ -196,6 +198,7 @@ struct Exchange::Impl {
                 listener->acceptor.close();
                 listener->pause.cancel();
             }
+            accountPrune.cancel();
             asio::error_code ignored;
             control.close(ignored);
             for (const auto& c : connections) closeQuietly(*c);
@@ -209,6 +212,34 @@ struct Exchange::Impl {
         if (store.account(options.realUser)) return;
         store.putAccount(
             {options.realUser, md5hex(options.realPassword), true, TradingDesk::kStartingCash});
+    }
+
+    // Every name that logs in with the opening password gets an account: those that never
+    // traded are let go a day on (the same name opens a new one at its next login), so that a
+    // flood of names does not stay in the store for good. Users logged in now stay.
+    void pruneUntradedAccounts() {
+        std::set<std::string> keep;
+        for (const auto& [user, sessions] : sessionsByUser)
+            if (!sessions.empty()) keep.insert(user);
+        const std::int64_t before = static_cast<std::int64_t>(std::time(nullptr)) -
+                                    static_cast<std::int64_t>(options.untradedAccountLife.count());
+        try {
+            const std::size_t gone =
+                store.pruneUntradedAccounts(before, md5hex(options.simulatedPassword), keep);
+            if (gone > 0)
+                log("let go of " + std::to_string(gone) + " simulated accounts that never traded");
+        } catch (const StoreError& error) {
+            log("could not let go of untraded accounts: " + std::string(error.what()));
+        }
+    }
+
+    void scheduleAccountPrune() {
+        accountPrune.expires_after(options.accountPruneInterval);
+        accountPrune.async_wait([this](const asio::error_code& error) {
+            if (error) return;
+            pruneUntradedAccounts();
+            scheduleAccountPrune();
+        });
     }
 
     // Marks and keys are secrets of the session: drawn from the system's cryptographic source,
@@ -487,9 +518,16 @@ struct Exchange::Impl {
         auto account = store.account(user);
         if (!account && !real && !user.empty() &&
             hash == md5hex(user + md5hex(options.simulatedPassword))) {
-            account =
-                Account{user, md5hex(options.simulatedPassword), false, TradingDesk::kStartingCash};
-            store.putAccount(*account);
+            account = Account{user, md5hex(options.simulatedPassword), false,
+                              TradingDesk::kStartingCash, std::time(nullptr)};
+            try {
+                store.putAccount(*account);
+            } catch (const StoreError& error) {
+                // Not the trader's mistake: the refusal says so, where the client shows it.
+                log("could not open a simulated account: " + std::string(error.what()));
+                send(c, "loginresult@status:-1#mg:" + gbk(kCannotOpenAccount) + "#@");
+                return;
+            }
             log("opened a simulated account");
         }
         if (!account || account->real != real || hash != md5hex(user + account->digest)) {

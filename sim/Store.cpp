@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <ctime>
+
 namespace sim {
 
 // A prepared statement with positional parameters, finalised on scope exit.
@@ -57,7 +59,7 @@ constexpr const char* kSchema = R"(
 PRAGMA journal_mode=WAL;
 PRAGMA synchronous=NORMAL;
 CREATE TABLE IF NOT EXISTS accounts(user TEXT PRIMARY KEY, digest TEXT NOT NULL, real INTEGER NOT NULL,
-                                    cash REAL NOT NULL);
+                                    cash REAL NOT NULL, opened INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS orders(oid TEXT PRIMARY KEY, user TEXT NOT NULL, cid TEXT, code TEXT, side TEXT,
                                   type TEXT, price REAL, quantity INTEGER, filled INTEGER, average REAL,
                                   state TEXT, date TEXT, time TEXT, fee REAL, sequence INTEGER);
@@ -66,6 +68,7 @@ CREATE TABLE IF NOT EXISTS positions(user TEXT NOT NULL, code TEXT NOT NULL, qua
                                      PRIMARY KEY(user, code));
 CREATE TABLE IF NOT EXISTS fills(id INTEGER PRIMARY KEY AUTOINCREMENT, user TEXT, oid TEXT, code TEXT,
                                  side TEXT, quantity INTEGER, price REAL, date TEXT, time TEXT);
+CREATE INDEX IF NOT EXISTS fills_by_user ON fills(user);
 CREATE TABLE IF NOT EXISTS minute_bars(product TEXT NOT NULL, date INTEGER NOT NULL, minute INTEGER NOT NULL,
                                        open REAL, high REAL, low REAL, close REAL, volume INTEGER,
                                        PRIMARY KEY(product, date, minute)) WITHOUT ROWID;
@@ -108,6 +111,20 @@ Store::Store(const std::string& path) {
     }
     sqlite3_busy_timeout(db_, 2000);
     execute(kSchema);
+    migrate();
+}
+
+// Files from before accounts had an opening time get one: the time of the migration, so that no
+// account is let go earlier than a day after it.
+void Store::migrate() {
+    Statement has(db_, "SELECT COUNT(*) FROM pragma_table_info('accounts') WHERE name = 'opened'");
+    has.step();
+    if (has.integer(0) != 0) return;
+    Transaction change(*this);
+    execute("ALTER TABLE accounts ADD COLUMN opened INTEGER NOT NULL DEFAULT 0");
+    Statement stamp(db_, "UPDATE accounts SET opened = ?");
+    stamp.bind(static_cast<std::int64_t>(std::time(nullptr))).step();
+    change.commit();
 }
 
 Store::~Store() {
@@ -138,16 +155,40 @@ void Store::execute(const char* sql) {
 }
 
 std::optional<Account> Store::account(const std::string& user) {
-    Statement s(db_, "SELECT user, digest, real, cash FROM accounts WHERE user = ?");
+    Statement s(db_, "SELECT user, digest, real, cash, opened FROM accounts WHERE user = ?");
     s.bind(user);
     if (!s.step()) return std::nullopt;
-    return Account{s.text(0), s.text(1), s.integer(2) != 0, s.real(3)};
+    return Account{s.text(0), s.text(1), s.integer(2) != 0, s.real(3), s.integer(4)};
 }
 
 void Store::putAccount(const Account& a) {
     Statement s(db_,
-                "INSERT OR REPLACE INTO accounts(user, digest, real, cash) VALUES(?, ?, ?, ?)");
-    s.bind(a.user).bind(a.digest).bind(a.real ? 1 : 0).bind(a.cash).step();
+                "INSERT OR REPLACE INTO accounts(user, digest, real, cash, opened) VALUES(?, ?, ?, "
+                "?, ?)");
+    s.bind(a.user).bind(a.digest).bind(a.real ? 1 : 0).bind(a.cash).bind(a.opened).step();
+}
+
+std::size_t Store::pruneUntradedAccounts(std::int64_t openedBefore,
+                                         const std::string& openingDigest,
+                                         const std::set<std::string>& keep) {
+    Transaction change(*this);
+    std::vector<std::string> idle;
+    {
+        Statement s(db_,
+                    "SELECT user FROM accounts a WHERE real = 0 AND opened < ? AND digest = ? "
+                    "AND NOT EXISTS(SELECT 1 FROM orders WHERE orders.user = a.user) "
+                    "AND NOT EXISTS(SELECT 1 FROM fills WHERE fills.user = a.user) "
+                    "AND NOT EXISTS(SELECT 1 FROM positions WHERE positions.user = a.user)");
+        s.bind(openedBefore).bind(openingDigest);
+        while (s.step())
+            if (!keep.contains(s.text(0))) idle.push_back(s.text(0));
+    }
+    for (const std::string& user : idle) {
+        Statement s(db_, "DELETE FROM accounts WHERE user = ?");
+        s.bind(user).step();
+    }
+    change.commit();
+    return idle.size();
 }
 
 void Store::putOrder(const OrderRow& o) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,6 +18,9 @@ struct Account {
     std::string digest;  // md5hex of the password; the password itself is never stored
     bool real = false;
     double cash = 0;
+    // When it was opened, in seconds since the epoch; for an account from before this was kept,
+    // when the file was brought up to date.
+    std::int64_t opened = 0;
 };
 
 struct OrderRow {
@@ -108,6 +112,11 @@ class Store {
 
     std::optional<Account> account(const std::string& user);
     void putAccount(const Account& account);
+    // Lets go of the simulated accounts opened before `openedBefore` that never traded (no
+    // orders, fills or positions) and still have `openingDigest` as their password, except the
+    // users in `keep`; returns how many went.
+    std::size_t pruneUntradedAccounts(std::int64_t openedBefore, const std::string& openingDigest,
+                                      const std::set<std::string>& keep);
 
     void putOrder(const OrderRow& order);
     std::optional<OrderRow> order(const std::string& oid);
@@ -134,6 +143,8 @@ class Store {
   private:
     class Statement;
     void execute(const char* sql);
+    // Brings a file of an older layout up to this one.
+    void migrate();
     // `column` is one of our own column names, never client text.
     std::vector<OrderRow> ordersWhere(const char* column, const std::string& value);
 

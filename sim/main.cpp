@@ -39,10 +39,13 @@ void usage(const sim::ExchangeOptions& o) {
         "  TRADE %u; QUERY %u; HTTP calendar, statistics and update list %u; control %u\n"
         "control commands: drop K, garbage K, oversize K, links K (K link kind 1..4), refuse MS,\n"
         "  stall MS, linklogin fail|ok, repeat PAGE (each order-list answer for that page twice;\n"
-        "  0 ends it); soap|http stall MS, soap|http fail|empty|garbage [N], soap|http ok\n"
+        "  0 ends it), diskfull on|off (the store cannot grow, as on a full disk);\n"
+        "  soap|http stall MS, soap|http fail|empty|garbage [N], soap|http ok\n"
         "accounts: real account \"%s\" with password \"%s\"; a simulated account is opened on its\n"
-        "  first login with any user name and the password \"%s\".\n",
-        o.database.c_str(), static_cast<unsigned long long>(o.seed), o.quoteRate, o.host.c_str(),
+        "  first login with any user name and the password \"%s\"; one that never traded is let\n"
+        "  go a day after it was opened.\n",
+        o.database.c_str(), static_cast<unsigned long long>(o.seed), o.quoteRate,
+        static_cast<long long>(o.commandQuietPeriod.count()), o.host.c_str(),
         o.loginSimulatedPort(), o.loginRealPort(), o.marketPort(), o.depthPort(), o.tradePort(),
         o.queryPort(), o.httpPort(), o.controlPort(), o.realUser.c_str(), o.realPassword.c_str(),
         o.simulatedPassword.c_str());

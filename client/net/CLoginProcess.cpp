@@ -3,10 +3,27 @@
 #include "client/net/Commands.h"
 #include "client/net/TextSplit.h"
 #include "common/Md5.h"
+#include "common/TextCodec.h"
 
 #include <thread>
 
 namespace net {
+namespace {
+
+// The reason a server gives with a refusal that is not about the credentials
+// ("loginresult@status:-1#mg:" reason "#"), as UTF-8; empty when it gives none.
+std::string refusalReason(const std::string& reply) {
+    constexpr std::string_view kKey = "loginresult@status:-1#mg:";
+    constexpr std::size_t kLongest = 256;
+    const std::size_t at = reply.find(kKey);
+    if (at == std::string::npos) return {};
+    const std::size_t start = at + kKey.size();
+    const std::size_t end = reply.find('#', start);
+    if (end == std::string::npos || end - start > kLongest) return {};
+    return common::gbkToUtf8(std::string_view(reply).substr(start, end - start));
+}
+
+}  // namespace
 
 CLoginProcess::CLoginProcess(SessionInfo& session, std::chrono::milliseconds sendDelay)
     : session_(session), sendDelay_(sendDelay), transport_(*this) {}
@@ -52,6 +69,7 @@ void CLoginProcess::onReceive(platform::TcpClient&, const char* data, std::size_
     std::lock_guard lock(mutex_);
     accumulator_.append(data, length);
     if (contains(accumulator_, "loginresult@status:-1")) {
+        message_ = refusalReason(accumulator_);
         accumulator_.clear();
         status_ = -2;
     } else if (!contains(accumulator_, "&#@")) {

@@ -26,6 +26,7 @@ class CLoginProcess : public platform::TcpClientListener {
     int login(const std::string& host, std::uint16_t port, const std::string& user,
               const std::string& password, const std::string& fixedId, const std::string& fixedKey);
     int status() const { return status_; }
+    // The parse's message after a bad reply, or the server's reason given with a refusal (-2).
     std::string message() const;
     bool closed() const { return closed_; }
     void stopTransport() { transport_.stop(); }

@@ -65,8 +65,11 @@ int LoginFlow::run(const LoginRequest& request) {
     switch (process_.status()) {
         case 1:
             break;
-        case -2:
-            return fail("用户名或密码错误！");
+        case -2: {
+            // A refusal for another cause than the credentials says why.
+            const std::string reason = process_.message();
+            return fail(reason.empty() ? "用户名或密码错误！" : reason);
+        }
         case -1:
             return fail("网络错误！");
         case -4: {

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 
 namespace {
@@ -122,6 +123,18 @@ TEST(Reliability, AFullDiskRefusesOrdersAndLosesNoneTaken) {
     std::printf("orders taken %zu, refused %d\n", taken.size(), refused);
     EXPECT_EQ(crashes, 0);
     EXPECT_EQ(lost, 0);
+}
+
+// The control command that fills the disk is named in the program's usage with the others.
+TEST(Reliability, TheUsageNamesTheFullDiskControl) {
+    const std::string command = "\"" + platform::runningProgramFolder() + "demo_exchange\" --help";
+    const std::unique_ptr<FILE, decltype(&::pclose)> out(::popen(command.c_str(), "r"), &::pclose);
+    ASSERT_TRUE(out);
+    std::string usage;
+    char chunk[512];
+    while (const std::size_t n = std::fread(chunk, 1, sizeof chunk, out.get()))
+        usage.append(chunk, n);
+    EXPECT_NE(usage.find("diskfull on|off"), std::string::npos) << usage;
 }
 
 }  // namespace

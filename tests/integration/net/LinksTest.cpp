@@ -141,6 +141,25 @@ TEST_F(Links, LoginAcceptedWritesTheUserFileAndRefusedSaysWhy) {
     EXPECT_EQ(refused.restored, 1);
 }
 
+// A login the exchange refuses because it cannot open the account (its disk is full) shows the
+// exchange's reason, not a wrong password.
+TEST_F(Links, ARefusalForWantOfRoomShowsTheExchangesReason) {
+    exchange->fillDisk(true);
+    OneServer book = servers;
+    book.fastest = "127.0.0.1:" + std::to_string(options.loginSimulatedPort());
+    std::string shown;  // the pages the file has left fill first
+    for (int i = 0; i < 300 && shown.empty(); ++i) {
+        FakeLoginWindow window;
+        net::SessionInfo session;
+        net::CLoginProcess process(session, 0ms);
+        net::LoginFlow flow(session, process, book, window, loginResult);
+        flow.setTiming({300, 10ms, 0ms});
+        if (flow.run({"newcomer" + std::to_string(i), "analog123", net::kSimulatedLine}) != 1)
+            shown = window.texts.back();
+    }
+    EXPECT_EQ(shown, "交易所暂时无法开户，请稍后再登录");
+}
+
 // The simulated account logs in at the fastest measured server, measuring first when none is
 // known, and keeps no user file: the last user stays the real account's.
 TEST_F(Links, TheSimulatedAccountLogsInAtTheFastestServerAndWritesNoUserFile) {
