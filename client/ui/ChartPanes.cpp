@@ -7,6 +7,7 @@
 #include "client/ui/KTrendChartDlg.h"
 #include "client/ui/core/ChartFeeds.h"
 #include "client/ui/core/MainWindowMessages.h"
+#include "client/ui/core/MonthBasis.h"
 #include "common/Precision.h"
 #include "platform/gui/QtText.h"
 #include "plugins/candles/Candlix.h"
@@ -121,10 +122,13 @@ bool ChartPanes::onMessage(unsigned message, platform::WParam w, platform::LPara
             foldWaitingTicks();
             return true;
         }
-        case ui::kHistoryDoneMessage:
-            views_.fetchDone(std::move(*reinterpret_cast<services::FetchResult*>(l)), currentDay());
+        case ui::kHistoryDoneMessage: {
+            auto& result = *reinterpret_cast<services::FetchResult*>(l);
+            putOnMonthBasis(result);
+            views_.fetchDone(std::move(result), currentDay());
             foldWaitingTicks();  // the trend takes its history at once
             return true;
+        }
         case ui::kFollowCodeMessage:
             followContract(*reinterpret_cast<const std::string*>(w));
             return true;
@@ -271,18 +275,17 @@ void ChartPanes::feedChart(const market::QuoteRecord& tick) {
         waitingTicks_.push_back(tick);
         return;
     }
+    // Bars of the main contract that are not moved onto this month take none of its prices.
+    const bool foldsPrices = basisOf(tick.code).kind != ui::MonthBasis::Kind::MainOnly;
     if (views_.view() == ui::kCandleView) {
-        std::string& open = dayOpens_[tick.code];
-        if (open.empty()) open = tick.last;
-        if (StockTradeNode* node = ui::candleNodeOf(tick, views_.period(), currentDay(), open))
-            candles_->addData(node);
+        if (foldsPrices) feedCandles(tick);
         showTitleOf(tick.code, views_.period());
     } else {
         const std::optional<TrendTradeNode> node = ui::trendNodeOf(tick);
         if (!node) return;
         switch (ui::trendTickAction(node->time, currentDay(), views_.lastWindow())) {
             case ui::TrendTick::Feed:
-                trend_->addLive(*node);
+                if (foldsPrices) trend_->addLive(*node);
                 break;
             case ui::TrendTick::Drop:
                 break;
@@ -299,6 +302,38 @@ void ChartPanes::feedChart(const market::QuoteRecord& tick) {
             }
         }
     }
+}
+
+void ChartPanes::feedCandles(const market::QuoteRecord& tick) {
+    std::string& open = dayOpens_[tick.code];
+    if (open.empty()) open = tick.last;
+    StockTradeNode* node = ui::candleNodeOf(tick, views_.period(), currentDay(), open);
+    if (node == nullptr) return;
+    const ui::MonthBasis& basis = basisOf(tick.code);
+    if (views_.period() == 0 && basis.kind == ui::MonthBasis::Kind::Shifted)
+        node->volume = ui::liveDayVolume(basis, node->label, node->volume);
+    candles_->addData(node);
+}
+
+// The bars of the product's main contract, moved onto the fetched month at its live spread of
+// this moment. Older bars that could not be fetched leave the bars shown, and their basis, as
+// they are.
+void ChartPanes::putOnMonthBasis(services::FetchResult& result) {
+    if (result.job.widening && result.state != services::kFetchBars) return;
+    std::size_t group = 0;
+    const int precision = common::precisionOf(result.job.contract.product);
+    basis_ = contractOf(result.job.contract.code, &group) != nullptr
+                 ? ui::monthBasisOf(frame_.groups.groups()[group], result, precision)
+                 : ui::MonthBasis{};
+    basisCode_ = result.job.contract.code;
+    ui::putOnBasis(result, basis_, precision);
+}
+
+// Of the history last loaded, when it is this contract's; a chart loaded without history (a
+// product without the service) holds its own prices.
+const ui::MonthBasis& ChartPanes::basisOf(const std::string& code) const {
+    static const ui::MonthBasis own;
+    return code == basisCode_ ? basis_ : own;
 }
 
 void ChartPanes::foldWaitingTicks() {
@@ -505,7 +540,9 @@ void ChartPanes::startFetch(services::FetchJob job) {
 
 void ChartPanes::handCandles(StockTradePacket* packet, int precision) {
     // Today's daily bar from the service gives the day its open; otherwise the first price does.
-    if (packet->period == "0" && packet->last != nullptr && packet->last->label == currentDay())
+    // The main contract's bars unmoved give no open of another month.
+    if (packet->period == "0" && packet->last != nullptr && packet->last->label == currentDay() &&
+        basisOf(packet->code).kind != ui::MonthBasis::Kind::MainOnly)
         dayOpens_[packet->code] = packet->last->open;
     candles_->addPacket(packet, precision);
 }

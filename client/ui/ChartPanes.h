@@ -7,6 +7,7 @@
 #include "client/ui/core/ChartFollower.h"
 #include "client/ui/core/ChartViews.h"
 #include "client/ui/core/ClientSession.h"
+#include "client/ui/core/MonthBasis.h"
 #include "platform/Profile.h"
 #include "platform/gui/MsgWindow.h"
 
@@ -98,6 +99,9 @@ class ChartPanes : private ui::ChartViewHost {
     void onLiveTick(const market::QuoteRecord& tick);
     bool historyShown(const std::string& code) const;
     void feedChart(const market::QuoteRecord& tick);
+    void feedCandles(const market::QuoteRecord& tick);
+    void putOnMonthBasis(services::FetchResult& result);
+    const ui::MonthBasis& basisOf(const std::string& code) const;
     void foldWaitingTicks();
     void showTitleOf(const std::string& code, int period);
     void onDepthBook(std::uint64_t tag, const market::DepthBook& book);
@@ -150,4 +154,6 @@ class ChartPanes : private ui::ChartViewHost {
     std::map<std::string, std::string> dayOpens_;  // today's open by contract code
     std::string trendReload_;                      // the window and day the trend last reloaded for
     std::deque<market::QuoteRecord> waitingTicks_;  // of the charted contract, until it is loaded
+    ui::MonthBasis basis_;   // whose bars the last history holds, and how they were moved
+    std::string basisCode_;  // the contract of that history
 };

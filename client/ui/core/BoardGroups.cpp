@@ -26,11 +26,6 @@ int fixedRank(const std::string& name) {
     return found == order.end() ? 5 : static_cast<int>(found - order.begin());
 }
 
-bool isMain(const std::string& name) {
-    static const std::string marker = common::gbk("(主力)");
-    return name.find(marker) != std::string::npos;
-}
-
 ColorRef againstClose(const std::string& value, double close, ColorRef previous) {
     if (value.empty()) return previous;
     const double v = common::leadingNumber(value);
@@ -38,6 +33,11 @@ ColorRef againstClose(const std::string& value, double close, ColorRef previous)
 }
 
 }  // namespace
+
+bool isMainContract(const std::string& name) {
+    static const std::string marker = common::gbk("(主力)");
+    return name.find(marker) != std::string::npos;
+}
 
 std::size_t BoardGroups::apply(const net::ContractListHeader& header,
                                const net::ContractTable& contracts) {
@@ -117,7 +117,7 @@ BoardRow makeBoardRow(const BoardContract& c, int decimals, const BoardRow& show
     BoardRow row;
     row.code = c.contract.code;
     const std::string& name = c.contract.name;
-    const bool main = isMain(name);
+    const bool main = isMainContract(name);
     const double close = common::leadingNumber(q.prevClose);
     row.state = close > 0 ? 1 : -1;
     auto& texts = row.texts;

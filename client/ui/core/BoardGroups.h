@@ -49,6 +49,9 @@ class BoardGroups {
     std::vector<std::pair<std::size_t, std::size_t>> places_;  // (group, row)
 };
 
+// Whether a contract's name (GBK) marks it as its product's main contract, "(主力)".
+bool isMainContract(const std::string& name);
+
 inline constexpr int kBoardColumns = 14;
 
 // What a page row shows for one contract: fourteen texts and their colours.

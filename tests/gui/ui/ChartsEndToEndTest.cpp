@@ -8,6 +8,8 @@
 #include "client/ui/ChartPanes.h"
 #include "client/ui/KTrendChartDlg.h"
 #include "client/ui/TradeDesk.h"
+#include "client/ui/core/BoardGroups.h"
+#include "common/TextCodec.h"
 #include "extern/login/LoginDialog.h"
 #include "extern/orderentry/COrderDlg.h"
 #include "plugins/candles/CKChartDlg.h"
@@ -32,6 +34,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <tuple>
@@ -239,6 +243,95 @@ TEST_F(ChartsEndToEnd, TheMainContractsHistoryRunsIntoItsLiveBar) {
         break;
     }
     testing_support::keepPicture(window.charts().candlePane(), "chart-candles.png");
+}
+
+// The bar history is asked per product, and its bars are the main contract's past: the chart of
+// another month shows them moved by the month's live spread and says so in its title, so that the
+// series runs into the month's own prices; today's daily bar keeps the history's volume. Gold's
+// months lie 51 ticks apart, far more than the market moves in a few minutes.
+TEST_F(ChartsEndToEnd, AnotherMonthShowsTheMainContractsBarsMovedByItsSpread) {
+    window.tabs().setCurrentIndex(1);
+    CQuoteBoardDlg& gold = *window.page(1);
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            for (int row = 0; row < 3; ++row)
+                if (gold.list().rowCount() < 3 ||
+                    gold.list().itemText(row, 1) == QStringLiteral("---"))
+                    return false;
+            return true;
+        },
+        kLimitMs));
+    gold.list().setFocus();
+    QTest::keyClick(&gold.list(), Qt::Key_PageUp);  // the first row
+    const std::string month = gold.selectedCode();
+    const auto quoteOf = [&](auto matches) -> const market::QuoteRecord* {
+        for (const ui::BoardContract& c : window.board().groups()[1].contracts)
+            if (matches(c)) return &c.quote;
+        return nullptr;
+    };
+    const market::QuoteRecord* monthQuote =
+        quoteOf([&](const ui::BoardContract& c) { return c.contract.code == month; });
+    const market::QuoteRecord* mainQuote =
+        quoteOf([](const ui::BoardContract& c) { return ui::isMainContract(c.contract.name); });
+    ASSERT_NE(monthQuote, nullptr);
+    ASSERT_NE(mainQuote, nullptr);
+    ASSERT_NE(monthQuote, mainQuote) << "the first row is the main contract";
+    const auto live = [](const market::QuoteRecord* quote) {
+        return std::atof(quote->last.c_str());
+    };
+    ASSERT_GT(std::abs(live(monthQuote) - live(mainQuote)), 3.0);
+    // Within 25 ticks of the month's live price: the main contract's lie 51 ticks away.
+    const auto nearTheMonth = [&](const std::string& price) {
+        return std::abs(std::atof(price.c_str()) - live(monthQuote)) < 2.5;
+    };
+    const std::string whose = common::gbk("(主力K线+价差)");
+
+    QTest::keyClick(&gold.list(), Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return candlesShow(month, "0"); }, kLimitMs));
+    EXPECT_NE(candles().title().texts[0].find(whose), std::string::npos)
+        << candles().title().texts[0];
+    const int minute = [] {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        return local.tm_hour * 60 + local.tm_min;
+    }();
+    if (minute >= 6 * 60 + 10) {  // the main contract has traded a while today
+        QTest::qWait(1000);       // live ticks fold into today's bar
+        ASSERT_TRUE(pumpUntil([&] { return candles().idle(); }, kLimitMs));
+        const long long day = std::atoll(candles().model().kline().back().volume.c_str());
+        const long long lots = std::atoll(monthQuote->volume.c_str());
+        EXPECT_GT(day, 3 * lots) << day << " lots today, " << lots << " of them the month's: "
+                                 << "the bar holds the month's lots alone, against the main "
+                                    "contract's before it";
+    }
+
+    QTest::mouseClick(toolbarButton(6), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return candlesShow(month, "1"); }, kLimitMs));
+    QTest::qWait(2000);  // live ticks fold into the last bar
+    ASSERT_TRUE(pumpUntil([&] { return candles().idle(); }, kLimitMs));
+    const auto& bars = candles().model().kline();
+    ASSERT_GE(bars.size(), 2u);
+    EXPECT_NEAR(std::atof(bars.back().close.c_str()), live(monthQuote), 0.3 + 1e-9);
+    for (std::size_t i = bars.size() - std::min<std::size_t>(5, bars.size()); i < bars.size(); ++i)
+        EXPECT_TRUE(nearTheMonth(bars[i].close)) << bars[i].label << " " << bars[i].close;
+    EXPECT_NE(candles().title().texts[0].find(whose), std::string::npos);
+
+    // The trend the same way.
+    QTest::mouseClick(toolbarButton(4), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            return !window.charts().views().fetching() &&
+                   window.charts().trendPane().loadedCode() == month;
+        },
+        kLimitMs));
+    const auto& minutes = trend().series().minutes();
+    ASSERT_GE(minutes.size(), 2u);
+    for (std::size_t i = minutes.size() - std::min<std::size_t>(5, minutes.size());
+         i < minutes.size(); ++i)
+        EXPECT_TRUE(nearTheMonth(minutes[i].price)) << minutes[i].time << " " << minutes[i].price;
+    EXPECT_NE(trend().series().header().name.find(common::gbk("(主力分时+价差)")),
+              std::string::npos);
 }
 
 // Trades made while the contract's history is on its way (the service answers late) are folded
