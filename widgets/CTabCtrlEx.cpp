@@ -17,6 +17,14 @@ QRect CTabCtrlEx::pageArea() const {
     return rect().marginsRemoved(pageMargins_);
 }
 
+// One pixel outside the pages wherever their margins leave room, so that pages set in from the
+// edges show the frame around them rather than covering it.
+QRect CTabCtrlEx::frameArea() const {
+    const QMargins& m = pageMargins_;
+    return pageArea().adjusted(-std::min(1, m.left()), -std::min(1, m.top()),
+                               std::min(1, m.right()), std::min(1, m.bottom()));
+}
+
 void CTabCtrlEx::setPageMargins(const QMargins& margins) {
     pageMargins_ = margins;
     for (const Tab& tab : tabs_) tab.page->setGeometry(pageArea());
@@ -110,7 +118,7 @@ void CTabCtrlEx::paintCaption(QPainter& p, int index, bool raised) {
 void CTabCtrlEx::paintFlatLook(QPainter& p) {
     p.fillRect(QRect(0, 0, width(), kStripHeight), platform::toQColor(background_));
     p.setPen(platform::toQColor(frame_));
-    p.drawRect(pageArea().adjusted(0, 0, -1, -1));
+    p.drawRect(frameArea().adjusted(0, 0, -1, -1));
     for (int i = 0; i < count(); ++i) {
         const QRect tab = tabRect(i);
         const bool lit = i == current_ || i == hovered_;
@@ -131,7 +139,7 @@ void CTabCtrlEx::paintRoundedLook(QPainter& p) {
     p.fillRect(rect(), platform::toQColor(background_));
     const QColor frame = platform::toQColor(frame_);
     p.setPen(frame);
-    p.drawRect(pageArea().adjusted(0, 0, -1, -1));
+    p.drawRect(frameArea().adjusted(0, 0, -1, -1));
     const auto box = [](int l, int t, int r, int b) {
         return QRect(QPoint(l, t), QPoint(r - 1, b - 1));
     };

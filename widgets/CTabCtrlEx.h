@@ -94,6 +94,7 @@ class CTabCtrlEx : public QWidget {
         QWidget* page;
     };
     int tabAt(const QPoint& point) const;
+    QRect frameArea() const;
     void setHovered(int index);
     void paintFlatLook(QPainter& p);
     void paintRoundedLook(QPainter& p);

@@ -151,6 +151,7 @@ CFindDlg::CFindDlg(QWidget* parent, platform::MessageSink* host)
       tabs_(new CTabCtrlEx(this)),
       export_(pagelook::pageButton(QStringLiteral("导出"), this)) {
     pagelook::setUpTabs(*tabs_);
+    tabs_->setPageMargins({1, 24, 1, 1});  // the tab control's frame shows around the pages
     pages_[CQueryPage::Funds] = new CQueryPage(tabs_, CQueryPage::Funds, host);
     pages_[CQueryPage::History] = new CQueryPage(tabs_, CQueryPage::History, host);
     pages_[CQueryPage::Detail] = new CQueryPage(tabs_, CQueryPage::Detail, host);

@@ -3,6 +3,7 @@
 // panel folds.
 #include "common/TextCodec.h"
 #include "platform/SaveDialog.h"
+#include "platform/gui/Fonts.h"
 #include "plugins/desk/CBusinessPlatformDlg.h"
 #include "plugins/desk/Desktra.h"
 #include "plugins/pages/Condora/CConditionListDlg.h"
@@ -358,6 +359,67 @@ TEST_F(DeskTest, ConditionalOrderPagesSitInsideTheirTabControl) {
     const QRect control = conditions.tabs().rect();
     for (int t = 0; t < conditions.tabs().count(); ++t)
         EXPECT_EQ(conditions.tabs().page(t)->geometry(), control.adjusted(1, 24, -1, -1)) << t;
+}
+
+// The query pages sit in their tab control one pixel in from the sides and the bottom and 24
+// from the top, so that the control's frame shows around the page shown.
+TEST_F(DeskTest, QueryPagesSitInsideTheirTabControlsFrame) {
+    CTreeCtrlEx& tree = desk->tree();
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},
+                      tree.visualItemRect(tree.topLevelItem(4)).center());  // 查询
+    auto& queries = page<CFindDlg>(desk::kQueriesPage);
+    ASSERT_TRUE(queries.isVisible());
+    CTabCtrlEx& tabs = queries.tabs();
+    const QRect inside = tabs.rect().adjusted(1, 24, -1, -1);
+    for (const CQueryPage::Kind kind : {CQueryPage::Funds, CQueryPage::History, CQueryPage::Detail})
+        EXPECT_EQ(queries.page(kind).geometry(), inside) << kind;
+    const QImage image = testing_support::grabWidget(tabs);
+    const QColor frame = platform::toQColor(0xB99D7F);
+    const int W = tabs.width(), H = tabs.height();
+    for (const QPoint& at : {QPoint(0, H / 2), QPoint(W - 1, H / 2), QPoint(W / 2, H - 1)})
+        EXPECT_EQ(image.pixelColor(at), frame) << at.x() << "," << at.y();
+}
+
+// 导出 on the query page saves the text of the tab shown to the file the save dialog names, each
+// line break written as CR LF, under the tab's own file name and filter.
+TEST_F(DeskTest, TheQueryExportSavesTheShownTabsText) {
+    testing_support::TempFolder folder;
+    const struct {
+        int tab;
+        unsigned message;
+        const char* text;
+        const char* name;
+        const char* filter;
+    } cases[] = {
+        {0, desk::kQueryFundsText, "币种:  美元\n当前可用资金:  900.00\n",
+         "FinancialSituationFile_", "Financial situation files(*.txt)|*.txt|All files(*.*)|*.*||"},
+        {1, desk::kQueryHistoryText, "合约  委托号\nCL1702  101\n", "HistoryTransactionFile_",
+         "History transaction files(*.txt)|*.txt|All files(*.*)|*.*||"},
+    };
+    chooseNode(4);  // 查询
+    auto& queries = page<CFindDlg>(desk::kQueriesPage);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        RichTextRecord text{kAppendText, gbk(c.text), {}, 0, 0, 0};
+        desk->send(c.message, reinterpret_cast<platform::WParam>(&text), 0);
+        QTest::mouseClick(&queries.tabs(), Qt::LeftButton, {},
+                          queries.tabs().tabRect(c.tab).center());
+        ASSERT_EQ(queries.tabs().currentIndex(), c.tab);
+        std::vector<platform::SaveRequest> asked;
+        const std::string name = "query" + std::to_string(c.tab) + ".txt";
+        platform::ScopedSaveDialogPresenter dialog([&](const platform::SaveRequest& request) {
+            asked.push_back(request);
+            return std::optional<std::string>((folder / name).string());
+        });
+        QTest::mouseClick(&queries.exportButton(), Qt::LeftButton);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].defaultName.rfind(c.name, 0), 0u) << asked[0].defaultName;
+        EXPECT_EQ(asked[0].filter, c.filter);
+        std::string expected = gbk(c.text);
+        for (std::size_t at = 0; (at = expected.find('\n', at)) != std::string::npos; at += 2)
+            expected.insert(at, 1, '\r');
+        EXPECT_EQ(folder.read(name), expected);
+    }
 }
 
 TEST_F(DeskTest, ExportsGoWhereTheSaveDialogSaysAndCreateTheFile) {
