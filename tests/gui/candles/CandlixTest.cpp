@@ -552,6 +552,90 @@ TEST(Candlix, RangeStatisticsOfADraggedBand) {
         EXPECT_TRUE(said.contains(QString::fromUtf8(part))) << part << said.toStdString();
 }
 
+// A press, a move with the button held and a release: the trader's drag.
+void drag(QWidget* widget, const QPoint& from, const QPoint& to) {
+    QTest::mousePress(widget, Qt::LeftButton, {}, from);
+    const QPointF at(to);
+    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+}
+
+// Three hundred bars of an 800-pixel chart: the last 200 shown, 630 / 200 = 3.15 pixels a bar.
+void loadThreeHundredBars(Chart& c) {
+    std::vector<std::pair<double, double>> bars;
+    for (int i = 0; i < 300; ++i) bars.push_back({40.0 + i % 9, 40.5 + i % 7});
+    c.load(packetOf(bars));
+    ASSERT_EQ(c.chart->paneRect(CKChartDlg::PricePane).width(), 630);
+    ASSERT_EQ(c.chart->model().start(), 100);
+    ASSERT_EQ(c.chart->model().end(), 300);
+}
+
+// A drag over bars and 区间放大: the window becomes the bars from the one under the band's left
+// edge to the one under its right edge, at least 30 of them, never past the last bar.
+TEST(Candlix, IntervalZoomShowsTheDraggedBars) {
+    Chart c;
+    const struct {
+        int from, to;  // pixels right of the price pane's left edge
+        int start, end;
+    } cases[] = {
+        {100, 400, 131, 227},  // trunc(100 / 3.15) = 31 and trunc(400 / 3.15) = 126, included
+        {400, 100, 131, 227},  // dragged leftwards: the same bars
+        {100, 130, 131, 161},  // eleven bars widen to thirty to the right
+        {610, 625, 270, 300},  // near the last bar: the thirty end there
+    };
+    for (const auto& z : cases) {
+        SCOPED_TRACE(z.from);
+        ASSERT_NO_FATAL_FAILURE(loadThreeHundredBars(c));
+        const QRect pane = c.chart->paneRect(CKChartDlg::PricePane);
+        bool chosen = false;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr) return;
+            for (QAction* action : menu->actions())
+                if (action->text() == QStringLiteral("区间放大")) menu->setActiveAction(action);
+            QTest::keyClick(menu, Qt::Key_Return);
+            chosen = true;
+            answer.stop();
+        });
+        answer.start(50);
+        const int y = pane.center().y();
+        drag(c.chart, QPoint(pane.left() + z.from, y), QPoint(pane.left() + z.to, y));
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(c.chart->model().start(), z.start);
+        EXPECT_EQ(c.chart->model().end(), z.end);
+        ASSERT_TRUE(pumpUntil([&] { return c.chart->idle(); }, 20000));
+    }
+}
+
+// A drag along the time strip at the bottom moves the window a bar for every 3.15 pixels: to the
+// older bars when dragged right, to the newer when dragged left, never past the first or the last
+// bar, the window keeping its width.
+TEST(Candlix, ADragAlongTheTimeStripMovesTheWindow) {
+    Chart c;
+    ASSERT_NO_FATAL_FAILURE(loadThreeHundredBars(c));
+    const QRect pane = c.chart->paneRect(CKChartDlg::PricePane);
+    const int strip = c.chart->height() - 10;
+    const struct {
+        int from, to;  // pixels right of the price pane's left edge
+        int start;
+    } drags[] = {
+        {300, 333, 90},   // 33 / 3.15 = 10.5: ten bars older
+        {300, 285, 94},   // 15 / 3.15 = 4.8: four bars newer
+        {300, 200, 100},  // 31 bars newer, held at the last bar
+        {10, 610, 0},     // 190 bars older, held at the first bar
+    };
+    for (const auto& d : drags) {
+        SCOPED_TRACE(d.to);
+        drag(c.chart, QPoint(pane.left() + d.from, strip), QPoint(pane.left() + d.to, strip));
+        EXPECT_EQ(c.chart->model().start(), d.start);
+        EXPECT_EQ(c.chart->model().end(), d.start + 200);
+        ASSERT_TRUE(pumpUntil([&] { return c.chart->idle(); }, 20000));
+    }
+}
+
 // A chart closed with a load queued frees the packet and tells its host nothing afterwards.
 TEST(Candlix, ClosingWithWorkQueuedCallsNoOneAfterwards) {
     testing_support::RecordingSink sink;

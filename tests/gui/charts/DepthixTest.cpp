@@ -101,6 +101,82 @@ TEST(Depthix, AFourDigitBestPriceKeepsItsFirstDigit) {
     }
 }
 
+// A panel of 250 x 700 showing `levels` and `info` in `mode` (0 one level, 1 five levels), with
+// prices to two decimals, as the host fills it.
+QImage panelShowing(const DepthLevels& levels, const DepthStockInfo& info, int mode) {
+    QWidget host;
+    auto* panel = dynamic_cast<CRealTradeChartDlg*>(dll_ShowRealDepthDlg(&host, "sssss"));
+    panel->resize(250, 700);
+    dll_RealDepthSetSellBuyInfoMode(panel, mode);
+    const int precision = 2;
+    dll_RealDepthSetPrecision(panel, &precision);
+    dll_RealDepthUpdateStockInfo(panel, info);
+    dll_RealDepthUpdateSellBuyParam(panel, levels);
+    return panel->grab().toImage();
+}
+
+DepthLevels levelsOf(const std::string& buyPrice, const std::string& buyVolume) {
+    DepthLevels levels;
+    for (auto* side :
+         {&levels.sellPrices, &levels.sellVolumes, &levels.buyPrices, &levels.buyVolumes})
+        side->fill("---");
+    levels.buyPrices.fill(buyPrice);
+    levels.buyVolumes.fill(buyVolume);
+    return levels;
+}
+
+// The ink of a box: its non-black pixels white, the rest black.
+QImage inkOf(const QImage& image, const QRect& box) {
+    QImage ink = image.copy(box).convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < ink.height(); ++y)
+        for (int x = 0; x < ink.width(); ++x)
+            ink.setPixelColor(x, y, ink.pixelColor(x, y) == Qt::black ? Qt::black : Qt::white);
+    return ink;
+}
+
+// What the host has not got shows as the panel's placeholders: an empty or "---" volume as "0",
+// an empty price as "---", in either level mode.
+TEST(Depthix, EmptyLevelsShowTheirPlaceholders) {
+    const DepthStockInfo info = infoOf("CL1612", "45.00");
+    const struct {
+        const char* what;
+        DepthLevels given, shownAs;
+    } cases[] = {
+        {"empty volume", levelsOf("45.01", ""), levelsOf("45.01", "0")},
+        {"--- volume", levelsOf("45.01", "---"), levelsOf("45.01", "0")},
+        {"empty price", levelsOf("", "3"), levelsOf("---", "3")},
+    };
+    for (const auto& c : cases)
+        for (const int mode : {0, 1}) {
+            SCOPED_TRACE(std::string(c.what) + (mode == 1 ? ", five levels" : ", one level"));
+            const QImage given = panelShowing(c.given, info, mode);
+            EXPECT_EQ(given, panelShowing(c.shownAs, info, mode));
+            EXPECT_NE(given, panelShowing(levelsOf("45.01", "7"), info, mode));  // it is drawn
+        }
+}
+
+// The quote block's 幅度 is the change with two decimals and "%"; "---" is shown without "%", in
+// grey like the other figures the host has not got. Each is compared with a value shown verbatim
+// in the same font and box one row away (总手 below, 最新 two rows up).
+TEST(Depthix, ThePercentChangeShowsTwoDecimalsAndPercentOrDashes) {
+    QWidget host;
+    auto* panel = dynamic_cast<CRealTradeChartDlg*>(dll_ShowRealDepthDlg(&host, "sssss"));
+    panel->resize(250, 700);
+    const int b = panel->layoutNow().depthBottom;
+    const auto leftValue = [b](int row) { return QRect(35, b + 5 + 20 * row, 80, 20); };
+    DepthStockInfo info = infoOf("CL1612", "---");
+    info.texts[kInfoChangePct] = "1.234";
+    info.texts[kInfoVolume] = "1.23%";
+    QImage image = panelShowing(levelsOf("---", "---"), info, 0);
+    const QImage blank = inkOf(panelShowing(levelsOf("---", "---"), {}, 0), leftValue(3));
+    ASSERT_NE(inkOf(image, leftValue(3)), blank);  // the box holds the figure
+    EXPECT_EQ(inkOf(image, leftValue(2)), inkOf(image, leftValue(3)));
+    info.texts[kInfoChangePct] = "---";
+    image = panelShowing(levelsOf("---", "---"), info, 0);
+    EXPECT_EQ(image.copy(leftValue(2)), image.copy(leftValue(0)));  // "---" in grey, as 最新's
+    EXPECT_NE(inkOf(image, leftValue(2)), inkOf(image, leftValue(3)));
+}
+
 TEST(Depthix, ASmallPanelHasNoTickRowsAndStillPaints) {
     QWidget host;
     auto* panel = dynamic_cast<CRealTradeChartDlg*>(dll_ShowRealDepthDlg(&host, "sssss"));

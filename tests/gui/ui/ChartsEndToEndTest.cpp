@@ -209,6 +209,44 @@ TEST_F(ChartsEndToEnd, LeftAfterADoubleClickOnABarGoesToTheBarBefore) {
     EXPECT_EQ(model.cursor(), bar - 1);
 }
 
+// The window glyph in a chart's title gives the chart the whole pane, the depth panel hidden;
+// pressed again, the depth panel is back at the right, 250 wide, and the chart beside it.
+TEST_F(ChartsEndToEnd, TheFullScreenButtonGivesTheChartThePaneAndBack) {
+    chooseRow(0, 0);
+    QTest::keyClick(&window.page(0)->list(), Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return !window.charts().views().fetching(); }, kLimitMs));
+    const auto press = [](QWidget* chart) {
+        const QPoint glyph(chart->width() - 37, 8);
+        QTest::mouseMove(chart, glyph);
+        QTest::mouseClick(chart, Qt::LeftButton, {}, glyph);
+    };
+    const struct {
+        const char* name;
+        QAbstractButton* toolbar;  // what opens the view: 日线 or 分时
+    } views[] = {{"candles", toolbarButton(5)}, {"trend", toolbarButton(4)}};
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.name);
+        ASSERT_NE(v.toolbar, nullptr);
+        QTest::mouseClick(v.toolbar, Qt::LeftButton);
+        ASSERT_TRUE(pumpUntil([&] { return !window.charts().views().fetching(); }, kLimitMs));
+        ChartPaneDlg& pane = window.charts().views().view() == 1
+                                 ? static_cast<ChartPaneDlg&>(window.charts().candlePane())
+                                 : window.charts().trendPane();
+        ASSERT_TRUE(pane.isVisible());
+        const QRect whole = pane.rect();
+        const QRect beside(0, 0, whole.width() - ChartPaneDlg::kDepthWidth, whole.height());
+        ASSERT_EQ(pane.chart()->geometry(), beside);
+        press(pane.chart());
+        EXPECT_EQ(pane.chart()->geometry(), whole);
+        EXPECT_FALSE(pane.depth()->isVisible());
+        press(pane.chart());
+        EXPECT_EQ(pane.chart()->geometry(), beside);
+        EXPECT_TRUE(pane.depth()->isVisible());
+        EXPECT_EQ(pane.depth()->geometry(),
+                  QRect(beside.width(), 0, ChartPaneDlg::kDepthWidth, whole.height()));
+    }
+}
+
 // The main contract's five-minute bars run into its live bar: the history's last close is the live
 // price and the live bar opens near it.
 TEST_F(ChartsEndToEnd, TheMainContractsHistoryRunsIntoItsLiveBar) {

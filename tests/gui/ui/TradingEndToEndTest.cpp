@@ -579,6 +579,49 @@ TEST_F(TradingEndToEnd, AKeyboardSearchOnAChartOpensTheChosenContractThere) {
     EXPECT_EQ(window.page(1)->selectedCode(), gold);
 }
 
+// With another contract's candles shown, 持仓 in the desk's tree and a click on the position row:
+// the candles follow the position's contract, in the same period, and the board selects it.
+TEST_F(TradingEndToEnd, APositionRowMakesTheShownChartFollowItsContract) {
+    order(0, QStringLiteral("1"));
+    ASSERT_TRUE(pumpUntil([&] { return positions().list().rowCount() == 1; }, kLimitMs));
+    window.tabs().setCurrentIndex(1);
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            return window.page(1)->list().rowCount() > 0 &&
+                   window.page(1)->list().itemText(0, 1) != QStringLiteral("---");
+        },
+        kLimitMs));
+    QTest::mouseClick(&window.page(1)->list(), Qt::LeftButton, {}, QPoint(60, 33));
+    QTest::keyClick(&window.page(1)->list(), Qt::Key_Return);
+    auto& candles = *dynamic_cast<CKChartDlg*>(window.charts().candlePane().chart());
+    const std::string gold = window.board().groups()[1].contracts[0].contract.code;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            return !window.charts().views().fetching() && candles.model().code() == gold &&
+                   candles.idle();
+        },
+        kLimitMs));
+    const std::string period = candles.model().period();
+
+    CTreeCtrlEx& tree = desk().tree();
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},
+                      tree.visualItemRect(tree.topLevelItem(3)).center());
+    ASSERT_TRUE(positions().list().isVisible());
+    QTest::mouseClick(&positions().list(), Qt::LeftButton, {}, QPoint(60, 24 + 12));
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            return !window.charts().views().fetching() && candles.model().code() == code &&
+                   candles.idle();
+        },
+        kLimitMs))
+        << candles.model().code();
+    EXPECT_EQ(candles.model().period(), period);
+    EXPECT_EQ(window.charts().views().view(), 1);
+    EXPECT_TRUE(window.charts().candlePane().isVisible());
+    EXPECT_EQ(window.tabs().currentIndex(), 0);
+    EXPECT_EQ(window.page(0)->selectedCode(), code);
+}
+
 class RealAccountTrading : public TradingEndToEnd {
   protected:
     RealAccountTrading() : TradingEndToEnd(Account{true, true}) {}
