@@ -216,10 +216,6 @@ void TradeDesk::submit(const OrderForm& form) {
         toDesk(desk::kOrderEntryDone, &notSent);
         if (!text.empty()) refuse(text);
     };
-    // The notice tells of the last order: the one before's must not show behind the boxes of
-    // this one's checks.
-    const PageNotice none{{}, common::rgb(0, 0, 255)};
-    toDesk(desk::kOrderEntryDone, &none);
     // The link first, then a query or cancel that runs, then the order's own checks.
     if (const auto refusal = ui::tradeLinkRefusal(frame_.session.account().tradeState))
         return stop(*refusal);

@@ -138,6 +138,9 @@ void COrderDlg::submit() {
             return showProblem(QStringLiteral("内容含有非法字符"), nullptr);
     waiting_ = true;
     submit_->setEnabled(false);
+    // The notice tells of this order from now on: the last one's must not show behind the boxes
+    // of this one's checks.
+    notice_->clear();
     if (host_ != nullptr)
         host_->send(desk::kOrderEntryEvent, reinterpret_cast<platform::WParam>(&form_), 0);
 }
