@@ -560,11 +560,11 @@ bool CQuodeskDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // The trade panel's pre-filter: the desk sees each key once, as its widget is about to have it
-// (a key a widget leaves passes here again for each parent); Esc ends in the panel.
+// (a key a widget leaves passes here again for each parent); the widget has it after.
 bool CQuodeskDlg::panelKey(const QWidget& widget, const QKeyEvent& press) {
     if (tradeDesk_ && &widget == QApplication::focusWidget())
         tradeDesk_->relayKey(&widget, press.key());
-    return press.key() == Qt::Key_Escape;
+    return false;
 }
 
 void CQuodeskDlg::toggleTradePanel() {

@@ -52,6 +52,7 @@ void CTradeDlg::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CTradeDlg::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;  // taken
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) return;  // taken
     QWidget::keyPressEvent(event);
 }

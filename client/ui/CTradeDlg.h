@@ -23,7 +23,7 @@ class CTradeDlg : public QWidget {
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    // Enter that no page took ends in the panel: it never switches the view above it.
+    // Enter or Esc that no page took ends in the panel: it never switches the view above it.
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
