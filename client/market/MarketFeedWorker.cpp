@@ -61,7 +61,6 @@ void MarketFeedWorker::runCycle(std::vector<platform::Message>& gathered) {
     withTicks_.clear();
     steps_.clear();
 
-    const std::size_t droppedBefore = quotesDropped_;
     for (const net::InboundMessage& message : messages) {
         const std::string_view body = message.body;
         if (isStatusRefusal(body)) continue;
@@ -71,10 +70,15 @@ void MarketFeedWorker::runCycle(std::vector<platform::Message>& gathered) {
         else
             applyQuoteUpdate(message.stamp, body);
     }
-    // One line a cycle at most: a feed of absurd values must not flood the log.
-    if (quotesDropped_ > droppedBefore)
-        note(std::to_string(quotesDropped_ - droppedBefore) +
+    // The first drop at once, then one line a minute at most with what came since: a feed of
+    // absurd values must not fill the log the trader's orders are written to.
+    if (quotesDropped_ > droppedNoted_ &&
+        (droppedNoted_ == 0 || now - droppedNotedAt_ >= kDropNoteEvery)) {
+        note(std::to_string(quotesDropped_ - droppedNoted_) +
              " quote values past their bounds dropped");
+        droppedNoted_ = quotesDropped_;
+        droppedNotedAt_ = now;
+    }
     publish(gathered);
 }
 

@@ -121,6 +121,9 @@ class MarketFeedWorker {
     std::vector<Entry> entries_;  // never shrinks: contracts are never removed
     std::size_t contractsRefused_ = 0;
     std::size_t quotesDropped_ = 0;
+    static constexpr std::chrono::minutes kDropNoteEvery{1};
+    std::size_t droppedNoted_ = 0;  // of quotesDropped_, the part the log was told of
+    std::chrono::steady_clock::time_point droppedNotedAt_;
     std::atomic<std::size_t>* sessionLeft_ = nullptr;
     CodeTable index_;
     std::vector<std::size_t> tableOrder_;  // entries in code order

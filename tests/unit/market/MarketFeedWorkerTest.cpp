@@ -135,7 +135,7 @@ TEST_F(MarketFeed, ContractListsAreCapped) {
 }
 
 // An absurd price or a value past its bound never reaches the board: the day's high stays, and
-// the day log hears of what was dropped, once a cycle.
+// the day log hears of what was dropped, once a minute at most.
 TEST_F(MarketFeed, ValuesPastTheirBoundsAreDroppedAndLogged) {
     std::vector<std::string> logged;
     worker.setLog([&](std::string_view subject, std::string_view text) {
@@ -163,6 +163,12 @@ TEST_F(MarketFeed, ValuesPastTheirBoundsAreDroppedAndLogged) {
     EXPECT_EQ(worker.lastPublished("CL1612").name, "Crude(主力)");
     ASSERT_EQ(logged.size(), 2u);
     EXPECT_NE(logged[1].find("1 contracts left out"), std::string::npos) << logged[1];
+
+    // More absurd values within the minute: counted, told with the next line a minute on.
+    link.push("[CL1612][lP=99999999999999999999.99]@");
+    worker.runCycle();
+    EXPECT_EQ(worker.quotesDropped(), 5u);
+    EXPECT_EQ(logged.size(), 2u);
 }
 
 // The links of one session draw their new contracts from one budget: past it, each link's lists
