@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 
 namespace services {
 
@@ -46,18 +47,25 @@ bool ServerTimeDriver::askOnce(std::uint64_t id) {
     std::optional<platform::Process> helper =
         platform::Process::start("\"" + helperPath_ + "\"", platform::WindowMode::Hidden);
     if (!helper) return false;
+    // A helper given up on is ended: it must not outlive its round holding the helper's name,
+    // nor pile up with the next rounds'.
+    const auto giveUp = [&helper] {
+        ::kill(helper->pid(), SIGKILL);
+        helper->wait();
+        return false;
+    };
     const auto found = std::chrono::steady_clock::now() + kFindLimit;
     while (!platform::localEndpointExists(kHelperName)) {
         if (stop_.wait(std::chrono::milliseconds(20))) return true;
-        if (std::chrono::steady_clock::now() > found) return false;
+        if (std::chrono::steady_clock::now() > found) return giveUp();
     }
-    if (!platform::postLocalMessage(kHelperName, {kServerClockMessage, id, 0})) return false;
+    if (!platform::postLocalMessage(kHelperName, {kServerClockMessage, id, 0})) return giveUp();
     asked_ = true;
     // The helper answers and ends, or ends without an answer when its call fails.
     const auto limit = std::chrono::steady_clock::now() + kAnswerLimit;
     while (!replies_.answered.isSet() && !helper->waitFor(std::chrono::milliseconds(0))) {
         if (stop_.wait(std::chrono::milliseconds(50))) return true;
-        if (std::chrono::steady_clock::now() > limit) return false;
+        if (std::chrono::steady_clock::now() > limit) return giveUp();
     }
     // An answer posted just before the helper ended may still be on its way.
     return replies_.answered.wait(std::chrono::milliseconds(500)) || stop_.isSet();
