@@ -1,30 +1,11 @@
 #include "client/ui/ChartPaneDlg.h"
 
 #include "client/ui/core/ChartFeeds.h"
+#include "platform/gui/DesktopKeys.h"
 #include "plugins/depth/Depthix.h"
 
 #include <QKeyEvent>
 #include <QLabel>
-
-int desktopKeyCode(int qtKey) {
-    switch (qtKey) {
-        case Qt::Key_Escape:
-            return 27;
-        case Qt::Key_Left:
-            return 37;
-        case Qt::Key_Up:
-            return 38;
-        case Qt::Key_Right:
-            return 39;
-        case Qt::Key_Down:
-            return 40;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return 13;
-        default:
-            return 0;
-    }
-}
 
 ChartPaneDlg::ChartPaneDlg(platform::MessageSink& mainWindow, QWidget* parent)
     : platform::MsgWindow(parent), main_(mainWindow) {
@@ -133,7 +114,7 @@ platform::LResult ChartPaneDlg::onMessage(unsigned message, platform::WParam w,
 bool ChartPaneDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || (watched != chart_ && watched != depth_.data()))
         return platform::MsgWindow::eventFilter(watched, event);
-    const int code = desktopKeyCode(static_cast<QKeyEvent*>(event)->key());
+    const int code = platform::desktopKeyCode(static_cast<QKeyEvent*>(event)->key());
     if (code == 0) return false;
     bool consumed = consumes(code);
     if (watched == depth_.data()) {

@@ -9,6 +9,7 @@
 #include "common/PriceText.h"
 #include "common/TextCodec.h"
 #include "platform/MessageBox.h"
+#include "platform/gui/DesktopKeys.h"
 #include "plugins/desk/CBusinessPlatformDlg.h"
 #include "plugins/desk/Desktra.h"
 #include "plugins/pages/core/DeskChannel.h"
@@ -31,28 +32,11 @@ std::string livePrice(const ui::BoardContract& contract) {
     return contract.stale ? std::string() : contract.quote.last;
 }
 
-// The desk reads keys by the desktop's codes: F1 is 112, Enter 13, Esc 27, the arrows 37 to 40;
-// 0 for a key it has no use for.
+// The desk reads keys by the desktop's codes, F1 to F24 from 112 besides those of the plug-ins.
 platform::WParam desktopKey(int qtKey) {
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
         return static_cast<platform::WParam>(112 + (qtKey - Qt::Key_F1));
-    switch (qtKey) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return 13;
-        case Qt::Key_Escape:
-            return 27;
-        case Qt::Key_Left:
-            return 37;
-        case Qt::Key_Up:
-            return 38;
-        case Qt::Key_Right:
-            return 39;
-        case Qt::Key_Down:
-            return 40;
-        default:
-            return 0;
-    }
+    return static_cast<platform::WParam>(platform::desktopKeyCode(qtKey));
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QtCore/qnamespace.h>
+
+namespace platform {
+
+// The desktop's code of a key the plug-ins act on: Enter 13, Esc 27, the arrows 37 to 40; 0 for
+// any other key.
+inline int desktopKeyCode(int qtKey) {
+    switch (qtKey) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return 13;
+        case Qt::Key_Escape:
+            return 27;
+        case Qt::Key_Left:
+            return 37;
+        case Qt::Key_Up:
+            return 38;
+        case Qt::Key_Right:
+            return 39;
+        case Qt::Key_Down:
+            return 40;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace platform
