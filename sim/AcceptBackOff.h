@@ -1,7 +1,10 @@
 #pragma once
 
+#include <asio.hpp>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 namespace sim {
 
@@ -21,6 +24,18 @@ class AcceptBackOff {
         return wait;
     }
     void succeeded() { wait_ = kFirst; }
+    // After a failed accept on the `port` named: says so and runs `again` (the next accept) once
+    // the wait on `pause` is over, unless the wait was cancelled (the port closes).
+    template <typename Again>
+    void retryLater(asio::steady_timer& pause, const char* port, const asio::error_code& error,
+                    Again again) {
+        std::fprintf(stderr, "demo_exchange: accepting on the %s port failed: %s\n", port,
+                     error.message().c_str());
+        pause.expires_after(next());
+        pause.async_wait([again](const asio::error_code& waited) {
+            if (!waited) again();
+        });
+    }
 
   private:
     std::chrono::milliseconds wait_ = kFirst;

@@ -116,15 +116,10 @@ struct HttpService::Impl {
     void accept() {
         acceptor.async_accept([this](const asio::error_code& error, tcp::socket socket) {
             if (error == asio::error::operation_aborted || !acceptor.is_open()) return;
-            if (error) {
-                std::fprintf(stderr, "demo_exchange: accepting on the HTTP port failed: %s\n",
-                             error.message().c_str());
-                pause.expires_after(backOff.next());
-                pause.async_wait([this](const asio::error_code& waited) {
-                    if (!waited && acceptor.is_open()) accept();
+            if (error)
+                return backOff.retryLater(pause, "HTTP", error, [this] {
+                    if (acceptor.is_open()) accept();
                 });
-                return;
-            }
             backOff.succeeded();
             serve(std::make_shared<tcp::socket>(std::move(socket)));
             accept();
