@@ -396,7 +396,8 @@ TEST_F(ChartsEndToEnd, TradesWhileTheHistoryLoadsFoldIntoTheLastBar) {
         return std::tuple{bar.label, std::atoll(bar.volume.c_str()) - board, board};
     };
     ASSERT_TRUE(setup.exchange->soapFaults().command("stall", 1500));
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    bool compared = false;
+    for (int attempt = 0; attempt < 3 && !compared; ++attempt) {
         const auto [label0, lacking0, board0] = sample();
         QTest::mouseClick(toolbarButton(11), Qt::LeftButton);  // the same period, fetched afresh
         ASSERT_TRUE(window.charts().views().fetching());
@@ -412,8 +413,9 @@ TEST_F(ChartsEndToEnd, TradesWhileTheHistoryLoadsFoldIntoTheLastBar) {
         EXPECT_LT(std::llabs(lacking1 - lacking0) * 4, board1 - board0)
             << "lots traded " << board1 - board0 << ", lost (-) or doubled (+) "
             << lacking1 - lacking0;
-        break;
+        compared = true;
     }
+    EXPECT_TRUE(compared) << "a new bar began during every reload";
     ASSERT_TRUE(setup.exchange->soapFaults().command("ok", 0));
 }
 
