@@ -5,6 +5,7 @@
 #include <asio.hpp>
 
 #include <cstdio>
+#include <limits>
 #include <sstream>
 #include <thread>
 
@@ -24,6 +25,16 @@ std::string ControlPort::execute(Exchange& exchange, const std::string& line) {
         return faults.command(argument, std::strtol(count.c_str(), nullptr, 10))
                    ? "ok"
                    : "error: unknown command";
+    }
+    if (verb == "login" && argument == "drop") {
+        // "login drop N": the next N login requests are answered with a reset; 0 ends it.
+        std::string count;
+        words >> count;
+        const long n = std::strtol(count.c_str(), nullptr, 10);
+        if (count.empty() || n < 0 || n > std::numeric_limits<int>::max())
+            return "error: unknown command";
+        exchange.dropLogins(static_cast<int>(n));
+        return "ok";
     }
     const long value = std::strtol(argument.c_str(), nullptr, 10);
     const bool kindOk = value >= 1 && value <= 4;

@@ -161,6 +161,7 @@ struct Exchange::Impl {
     std::map<std::string, std::shared_ptr<Connection>> tradeByUser;
     double pendingSteps = 0;
     bool failLinkLogins = false;
+    int loginDrops = 0;  // login requests still to be answered with a reset
     int repeatedPage = 0;
     std::chrono::steady_clock::time_point refuseUntil{};
     bool stalled = false;
@@ -460,7 +461,11 @@ struct Exchange::Impl {
     void handleCommand(const std::shared_ptr<Connection>& c, const std::string& command,
                        bool real) {
         if (command.starts_with("login@")) {
-            if (c->kind == LoginLink)
+            if (c->kind == LoginLink && loginDrops > 0) {
+                --loginDrops;
+                log("resetting a login connection (fault \"login drop\")");
+                resetConnection(c);
+            } else if (c->kind == LoginLink)
                 accountLogin(c, command, real);
             else
                 linkLogin(c, command);
@@ -708,6 +713,15 @@ struct Exchange::Impl {
         c.socket.close(ignored);
     }
 
+    // A close without the orderly end: linger off makes the system send a reset, which the
+    // client reads as a failed connection rather than as the server hanging up.
+    void resetConnection(const std::shared_ptr<Connection>& c) {
+        asio::error_code ignored;
+        c->socket.set_option(asio::socket_base::linger(true, 0), ignored);
+        c->socket.close(ignored);
+        close(c);
+    }
+
     void close(const std::shared_ptr<Connection>& c) {
         if (c->closed) return;
         closeQuietly(*c);
@@ -847,6 +861,10 @@ void Exchange::repeatPage(int requestNumber) {
 
 void Exchange::failLinkLogins(bool fail) {
     impl_->onIoThread<void>([&] { impl_->failLinkLogins = fail; });
+}
+
+void Exchange::dropLogins(int count) {
+    impl_->onIoThread<void>([&] { impl_->loginDrops = std::max(count, 0); });
 }
 
 std::size_t Exchange::connections(LinkKind kind) const {

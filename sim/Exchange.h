@@ -38,6 +38,9 @@ class Exchange {
     void sendOversizedLength(LinkKind kind);
     // Answers link logins with "loginresult@status:-1" while set.
     void failLinkLogins(bool fail);
+    // Drops the next `count` login-server connections with a reset once their login request
+    // came (the client sees a network error, not a refusal); 0 ends it.
+    void dropLogins(int count);
     // Sends every order-list answer for this request number (page) twice; 0 ends it.
     void repeatPage(int requestNumber);
     // While set, the store cannot grow, as on a full disk.

@@ -16,11 +16,14 @@
 #include "tests/support/OffscreenGrab.h"
 #include "tests/support/RecordingSink.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TypedLogin.h"
+#include "tools/speedtest/SpeedTest.h"
 #include "widgets/CTabCtrlEx.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -227,6 +230,80 @@ TEST(Quodesk, LogsInAndShowsTheLiveBoardOfTheFiveGroups) {
     // Closing asks first; the answer recorded here is OK.
     window.close();
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{"您确定要关闭程序吗？"});
+}
+
+TEST(Quodesk, SaysNetworkErrorWhenTheLoginConnectionBreaksAndLogsInOnTheNextSubmit) {
+    testing_support::ExchangeAndInstallation setup;
+    testing_support::MessageBoxRecorder boxes(platform::kIdOk);
+    // The login server resets the connection of the next login request it gets.
+    setup.exchange->dropLogins(1);
+    CQuodeskDlg window(setup.folders);
+    // The trader submits name and password; each failure the window shows once the login button
+    // is back is noted, and after the first one the password is typed again and Enter pressed.
+    std::vector<std::string> failures;
+    window.onLoginShown = [&failures](LoginDialog& dialog) {
+        testing_support::typedLogin(QStringLiteral("e2e"), QStringLiteral("analog123"))(dialog);
+        auto* watch = new QTimer(&dialog);
+        QObject::connect(watch, &QTimer::timeout, &dialog, [&dialog, &failures] {
+            auto* submit = dialog.findChild<QPushButton*>(QStringLiteral("submit"));
+            if (dialog.statusColour() != QColor(255, 60, 57) || !submit->isEnabled()) return;
+            failures.push_back(dialog.statusText().toStdString());
+            if (failures.size() > 1) return dialog.reject();  // no third attempt
+            auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("password"));
+            QTest::keyClicks(password, QStringLiteral("analog123"));
+            QTest::keyClick(password, Qt::Key_Return);
+        });
+        watch->start(50);
+    };
+    ASSERT_TRUE(window.start());
+    EXPECT_EQ(failures, std::vector<std::string>{"网络错误！"});
+    EXPECT_EQ(window.loginResult(), 1);
+    window.shutDown();
+}
+
+// 服务器测速 in the login window runs the speed test on the shipped list: the server lines become
+// the measured ones, here a second loopback server the last measured list did not hold.
+TEST(Quodesk, TheLoginWindowsSpeedTestListsTheMeasuredServers) {
+    if (speedtest::probe("127.0.0.1", 0).status == -1)
+        GTEST_SKIP() << "no ICMP socket on this machine";
+    testing_support::ExchangeAndInstallation setup;
+    std::filesystem::copy_file(platform::runningProgramFolder() + "Latendo",
+                               setup.folders.tools + "Latendo");
+    const std::string port = std::to_string(setup.options.loginSimulatedPort());
+    setup.folder.write("bin/ServerList_analog.ini", "[Network]\r\n1,demo:127.0.0.1:" + port +
+                                                        "\r\n2,spare:127.0.0.2:" + port + "\r\n");
+    testing_support::MessageBoxRecorder boxes(platform::kIdOk);
+    CQuodeskDlg window(setup.folders);
+    QStringList before, after;
+    window.onLoginShown = [&before, &after](LoginDialog& dialog) {
+        auto* servers = dialog.findChild<QComboBox*>(QStringLiteral("servers"));
+        auto* retest = dialog.findChild<QPushButton*>(QStringLiteral("retest"));
+        const auto lines = [servers] {
+            QStringList names;
+            for (int i = 0; i < servers->count(); ++i) names << servers->itemText(i);
+            return names;
+        };
+        // Once the lines are there the trader presses 服务器测速; when the button is back, the
+        // check has ended and the trader closes the window.
+        auto* watch = new QTimer(&dialog);
+        QObject::connect(watch, &QTimer::timeout, &dialog, [&, servers, retest, lines] {
+            if (before.isEmpty()) {
+                if (servers->count() == 0) return;
+                before = lines();
+                QTest::mouseClick(retest, Qt::LeftButton);
+                EXPECT_FALSE(retest->isEnabled());  // busy while it measures
+            } else if (retest->isEnabled()) {
+                after = lines();
+                dialog.reject();
+            }
+        });
+        watch->start(50);
+    };
+    EXPECT_FALSE(window.start());  // no login: the window was closed
+    EXPECT_EQ(before, QStringList{QStringLiteral("demo")});
+    after.sort();
+    EXPECT_EQ(after, (QStringList{QStringLiteral("demo"), QStringLiteral("spare")}));
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -276,6 +276,10 @@ TEST(ControlPort, RefusesUnknownCommands) {
     EXPECT_EQ(sim::ControlPort::execute(exchange, "stall 10"), "ok");
     EXPECT_EQ(sim::ControlPort::execute(exchange, "repeat 2"), "ok");
     EXPECT_EQ(sim::ControlPort::execute(exchange, "repeat"), "error: unknown command");
+    EXPECT_EQ(sim::ControlPort::execute(exchange, "login drop 1"), "ok");
+    EXPECT_EQ(sim::ControlPort::execute(exchange, "login drop 0"), "ok");
+    EXPECT_EQ(sim::ControlPort::execute(exchange, "login drop"), "error: unknown command");
+    EXPECT_EQ(sim::ControlPort::execute(exchange, "login drop -1"), "error: unknown command");
 }
 
 }  // namespace
