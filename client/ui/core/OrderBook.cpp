@@ -97,6 +97,7 @@ bool OrderBook::isWorking(const std::string& orderId) const {
 
 void OrderBook::clear() {
     rows_.clear();
+    endedOutOfView_.clear();
     byId_.clear();
     unknown_.clear();
 }
@@ -115,6 +116,7 @@ std::optional<RowChange> OrderBook::put(OrderRow row) {
 std::optional<RowChange> OrderBook::put(OrderRow row, const std::string& key) {
     const auto at = byId_.find(key);
     if (!shown(row)) {
+        endedOutOfView_[key] = row;
         if (at == byId_.end()) return std::nullopt;
         const std::size_t removed = at->second;
         rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(removed));
@@ -123,6 +125,7 @@ std::optional<RowChange> OrderBook::put(OrderRow row, const std::string& key) {
             if (index > removed) --index;
         return RowChange{RowChange::Remove, static_cast<int>(removed)};
     }
+    endedOutOfView_.erase(key);
     if (at != byId_.end()) {
         rows_[at->second] = std::move(row);
         return RowChange{RowChange::Rewrite, static_cast<int>(at->second)};

@@ -79,6 +79,9 @@ class OrderBook {
     std::size_t unknownCount() const { return unknown_.size(); }
 
     const std::vector<OrderRow>& rows() const { return rows_; }
+    // Orders that ended while only the working ones were listed, by id: out of the list, still
+    // the trader's (their fills stay on the charts).
+    const std::map<std::string, OrderRow>& endedOutOfView() const { return endedOutOfView_; }
     const OrderRow* find(const std::string& orderId) const;
     // Working: on the server's book and still cancellable.
     bool isWorking(const std::string& orderId) const;
@@ -110,6 +113,7 @@ class OrderBook {
     std::map<std::string, std::string> unknown_;  // client id: the row's key
     PrecisionOf precision_;
     bool workingOnly_ = false;
+    std::map<std::string, OrderRow> endedOutOfView_;
 };
 
 }  // namespace ui

@@ -38,6 +38,14 @@ std::vector<ChartOrderMark> ownMarksOf(const OrderBook& book, const std::string&
     };
     std::vector<Line> lines;
     const std::string limit = common::gbk("限价"), stop = common::gbk("条件止损价");
+    const auto addFill = [&](const OrderRow& row) {
+        if (common::leadingNumber(row[7]) > 0 && isNumber(row[10]))
+            marks.push_back({ChartOrderMark::Fill,
+                             sideOf(row[4]),
+                             common::leadingNumber(row[10]),
+                             {},
+                             barTime(row[0])});
+    };
     for (const OrderRow& row : book.rows()) {
         if (row[2] != code) continue;
         const int side = sideOf(row[4]);
@@ -56,10 +64,11 @@ std::vector<ChartOrderMark> ownMarksOf(const OrderBook& book, const std::string&
                     {ChartOrderMark::WorkingOrder, side, common::leadingNumber(row[5]), {}, {}});
             }
         }
-        if (common::leadingNumber(row[7]) > 0 && isNumber(row[10]))
-            marks.push_back(
-                {ChartOrderMark::Fill, side, common::leadingNumber(row[10]), {}, barTime(row[0])});
+        addFill(row);
     }
+    // Orders out of the list while only the working ones are listed keep their fills shown.
+    for (const auto& [id, row] : book.endedOutOfView())
+        if (row[2] == code) addFill(row);
     for (const Line& line : lines)
         marks[line.mark].label =
             line.side + " " + std::to_string(line.quantity) + " @ " + line.price + line.suffix;

@@ -1,11 +1,14 @@
 #include "client/ui/core/AccountResync.h"
 #include "client/ui/core/BusySlot.h"
 #include "client/ui/core/OrderBook.h"
+#include "client/ui/core/OwnMarks.h"
 #include "client/ui/core/TradeRules.h"
 
 #include "common/TextCodec.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -179,6 +182,16 @@ TEST(OrderBook, WorkingOnlyHoldsTheWorkingOrdersAlone) {
     EXPECT_EQ(book.applyOrderList({first, filled, cancelled, second}).size(), 2u);
     ASSERT_EQ(book.rows().size(), 2u);
     EXPECT_EQ(book.rows()[1][ui::kOrderIdColumn], "204");
+    // Out of the list, the ended orders are still the trader's: the filled one's fill stays on
+    // the chart.
+    EXPECT_EQ(book.endedOutOfView().size(), 2u);
+    filled.texts[12] = "1";  // one lot filled, for 45 in all
+    filled.texts[9] = "45";
+    book.applyOrderList({filled});
+    const auto marks = ui::ownMarksOf(book, "CL1702", nullptr);
+    EXPECT_EQ(std::count_if(marks.begin(), marks.end(),
+                            [](const ChartOrderMark& m) { return m.kind == ChartOrderMark::Fill; }),
+              1);
     auto changes = book.applyOrderInfo({"c1", "0", "201", "Cancelled", "", ""});
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].kind, ui::RowChange::Remove);
