@@ -114,6 +114,7 @@ struct Connection : std::enable_shared_from_this<Connection> {
     asio::steady_timer idle{socket.get_executor()};   // a login connection's wait for it
     asio::steady_timer quiet{socket.get_executor()};  // ends an open-ended command
     std::uint64_t quietRound = 0;                     // bumped by every read
+    bool quietReal = false;  // the login kind the open-ended command came under
     std::array<char, 16384> buffer{};
     std::string inbox;
     CommandScan commands{kCommands};
@@ -431,6 +432,7 @@ struct Exchange::Impl {
     // came for the quiet period; the desk refuses it when its fields are not all there.
     void takeWhenQuiet(const std::shared_ptr<Connection>& c, bool real) {
         const std::uint64_t round = c->quietRound;
+        c->quietReal = real;
         c->quiet.expires_after(options.commandQuietPeriod);
         c->quiet.async_wait(
             [this, weak = std::weak_ptr(c), real, round](const asio::error_code& error) {
@@ -724,6 +726,16 @@ struct Exchange::Impl {
 
     void close(const std::shared_ptr<Connection>& c) {
         if (c->closed) return;
+        // The link goes quiet for good: an order or cancel waiting for its quiet period came as
+        // whole as it will come, and is taken (its answer lost with the link, a re-query finds it).
+        if (!c->inbox.empty() && c->commands.starts() == std::vector<std::size_t>{0} &&
+            openEnded(c->inbox)) {
+            const std::string command = std::move(c->inbox);
+            c->inbox.clear();
+            c->commands.clear();
+            handleCommandGuarded(c, command, c->quietReal);
+            if (c->closed) return;
+        }
         closeQuietly(*c);
         connections.erase(c);
         // The last link of a session gone: the session goes too (a returning client logs in
