@@ -5,17 +5,39 @@
 #include <array>
 #include <condition_variable>
 #include <mutex>
+#include <random>
+#include <system_error>
 #include <thread>
 
 namespace testing_support {
 
 using asio::ip::tcp;
 
+namespace {
+
+// A listening socket on a port drawn from [10000, 32768): above the usual services' ports and
+// below those the system hands out for outgoing connections. A port in use is drawn again.
+tcp::acceptor listenBelowEphemeral(asio::io_context& io) {
+    constexpr int kLowest = 10000, kFirstEphemeral = 32768, kAttempts = 64;
+    std::mt19937 draw{std::random_device{}()};
+    std::uniform_int_distribution<int> port(kLowest, kFirstEphemeral - 1);
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return tcp::acceptor(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"),
+                                                   static_cast<std::uint16_t>(port(draw))));
+        } catch (const std::system_error&) {
+            if (attempt == kAttempts) throw;
+        }
+    }
+}
+
+}  // namespace
+
 struct LoopbackPeer::Impl {
     LoopbackPeer& owner;
     bool echo;
     asio::io_context io;
-    tcp::acceptor acceptor{io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)};
+    tcp::acceptor acceptor = listenBelowEphemeral(io);
     std::shared_ptr<tcp::socket> client;
     std::array<char, 65536> buffer{};
     std::thread thread;

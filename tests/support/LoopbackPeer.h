@@ -9,9 +9,10 @@
 
 namespace testing_support {
 
-// A scripted TCP server on 127.0.0.1 with a port of the system's choosing. It accepts any number
-// of connections (the newest is "the client"), records what it receives, and can echo, answer
-// through a script, send, or close the client's connection.
+// A scripted TCP server on 127.0.0.1. Its port (port() tells it) is drawn below the range Linux
+// hands out for outgoing connections (32768 up), so that no client's connection can hold it. It
+// accepts any number of connections (the newest is "the client"), records what it receives, and
+// can echo, answer through a script, send, or close the client's connection.
 class LoopbackPeer {
   public:
     using Script = std::function<void(LoopbackPeer& peer, std::string_view received)>;
