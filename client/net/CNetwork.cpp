@@ -12,6 +12,8 @@ CNetwork::CNetwork(ServerEntry entry, LinkCredentials credentials, StampSource s
     : entry_(std::move(entry)),
       credentials_(std::move(credentials)),
       stamp_(std::move(stamp)),
+      inbox_(entry_.is(LinkType::Market) || entry_.is(LinkType::Depth) ? kMaxQuoteFrame
+                                                                       : Deframer::kMaxBody),
       machine_(*this, timing),
       timer_([this](std::uint64_t serial) {
           std::lock_guard lock(machineMutex_);

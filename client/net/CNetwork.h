@@ -82,6 +82,10 @@ class CNetwork : public platform::TcpClientListener, public LinkFeed, private Li
     void setQueueing(bool on) override { inbox_.setQueueing(on); }
     void armTimer(std::uint64_t serial, std::chrono::milliseconds delay) override;
 
+    // A market or depth frame holds at most a contract list of its cap (5,000 contracts of
+    // bounded texts, under 2 MiB): a longer one is dropped unread, never buffered whole.
+    static constexpr std::size_t kMaxQuoteFrame = 4u << 20;
+
     mutable std::mutex entryMutex_;
     ServerEntry entry_;
     LinkCredentials credentials_;

@@ -9,7 +9,7 @@ namespace {
 constexpr std::size_t kKeptCapacity = 1u << 20;
 }
 
-Deframer::Deframer() = default;
+Deframer::Deframer(std::size_t maxBody) : maxBody_(std::min(maxBody, kMaxBody)) {}
 Deframer::~Deframer() = default;
 Deframer::Deframer(Deframer&&) noexcept = default;
 Deframer& Deframer::operator=(Deframer&&) noexcept = default;
@@ -31,7 +31,7 @@ void Deframer::append(const char* data, std::size_t length) {
         } else {
             std::size_t grown = capacity_ == 0 ? kInitialCapacity : capacity_;
             while (grown < live + length) grown *= 2;
-            auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+            auto bigger = makeLargeBytes(grown);
             if (live > 0) std::memcpy(bigger.get(), buffer_.get() + begin_, live);
             buffer_ = std::move(bigger);
             capacity_ = grown;
@@ -54,7 +54,7 @@ void Deframer::release(std::size_t incoming) {
     if (live + incoming > kKeptCapacity) return;
     std::size_t size = kInitialCapacity;
     while (size < live + incoming) size *= 2;
-    auto smaller = std::make_unique_for_overwrite<char[]>(size);
+    auto smaller = makeLargeBytes(size);
     std::memcpy(smaller.get(), buffer_.get() + begin_, live);
     buffer_ = std::move(smaller);
     capacity_ = size;
@@ -64,7 +64,8 @@ void Deframer::release(std::size_t incoming) {
 
 // The usual frame, "^^" digits "~~" right at the start: read without a search. False when the
 // bytes start otherwise (or the length text is long or large), and the rule decides.
-bool Deframer::plainFrame(std::string_view bytes, std::size_t& lengthEnd, std::size_t& bodyLength) {
+bool Deframer::plainFrame(std::string_view bytes, std::size_t& lengthEnd,
+                          std::size_t& bodyLength) const {
     if (bytes.size() < 4 || bytes[0] != '^' || bytes[1] != '^') return false;
     std::size_t i = 2;
     std::size_t length = 0;
@@ -72,7 +73,7 @@ bool Deframer::plainFrame(std::string_view bytes, std::size_t& lengthEnd, std::s
     for (unsigned digit; i < digitsEnd && (digit = static_cast<unsigned char>(bytes[i]) - '0') < 10;
          ++i) {
         length = length * 10 + digit;
-        if (length > kMaxBody) return false;
+        if (length > maxBody_) return false;
     }
     if (i + 1 >= bytes.size() || bytes[i] != '~' || bytes[i + 1] != '~') return false;
     lengthEnd = i;
@@ -122,7 +123,7 @@ bool Deframer::next(std::string_view& body) {
                 break;
             }
             bodyLength = bodyLength * 10 + static_cast<std::size_t>(c - '0');
-            corrupt = bodyLength > kMaxBody;
+            corrupt = bodyLength > maxBody_;
         }
         if (corrupt) {
             ++discards_;

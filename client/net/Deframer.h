@@ -1,24 +1,26 @@
 #pragma once
 
+#include "client/net/LargeBuffers.h"
+
 #include <cstddef>
-#include <memory>
 #include <string_view>
 
 namespace net {
 
 // Cuts the byte stream of a typed link into frames "^^" length "~~" body. Bytes before the first
 // "^^" are dropped; a stream with a misplaced "~~", a length text longer than 32 characters, a
-// length text that is not a decimal number or one above kMaxBody is corrupt and everything
-// buffered is dropped. The buffer starts at 256 bytes and doubles; consumed frames are taken
-// off the front without moving the rest until the buffer must grow. Once a huge frame is taken,
-// the next read shrinks the buffer back to what its bytes need.
+// length text that is not a decimal number or one above the link's longest body is corrupt and
+// everything buffered is dropped. The buffer starts at 256 bytes and doubles; consumed frames are
+// taken off the front without moving the rest until the buffer must grow. Once a huge frame is
+// taken, the next read shrinks the buffer back to what its bytes need.
 class Deframer {
   public:
     static constexpr std::size_t kInitialCapacity = 256;
     static constexpr std::size_t kMaxLengthText = 32;
     static constexpr std::size_t kMaxBody = 16u << 20;  // 16 MiB
 
-    Deframer();
+    // `maxBody` (at most kMaxBody) is the longest body a link of this kind may send.
+    explicit Deframer(std::size_t maxBody = kMaxBody);
     ~Deframer();
     Deframer(Deframer&&) noexcept;
     Deframer& operator=(Deframer&&) noexcept;
@@ -46,14 +48,15 @@ class Deframer {
     std::size_t discards() const { return discards_; }
 
   private:
-    static bool plainFrame(std::string_view bytes, std::size_t& lengthEnd, std::size_t& bodyLength);
+    bool plainFrame(std::string_view bytes, std::size_t& lengthEnd, std::size_t& bodyLength) const;
     bool take(std::string_view bytes, std::size_t lengthEnd, std::size_t bodyLength,
               std::string_view& body);
     void clear();
     void release(std::size_t incoming);
     std::string_view view() const { return {buffer_.get() + begin_, end_ - begin_}; }
 
-    std::unique_ptr<char[]> buffer_;
+    std::size_t maxBody_;
+    LargeBytes buffer_;
     std::size_t capacity_ = 0;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;

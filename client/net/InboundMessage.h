@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/net/LargeBuffers.h"
 #include "client/net/Stamp.h"
 
 #include <cstddef>
@@ -62,7 +63,7 @@ class InboundBatch {
         std::size_t size;
         Stamp stamp;
     };
-    std::string bytes_;
+    std::basic_string<char, std::char_traits<char>, LargeBufferAllocator<char>> bytes_;
     std::vector<Place> places_;
 };
 

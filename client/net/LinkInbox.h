@@ -13,6 +13,7 @@ namespace net {
 // with the read's stamp, and keeps the last link-login reply for the connect thread.
 class LinkInbox {
   public:
+    explicit LinkInbox(std::size_t maxBody = Deframer::kMaxBody) : deframer_(maxBody) {}
     // Runs on the transport's thread. `stamp` is computed once per read.
     void receive(const char* data, std::size_t length, const Stamp& stamp);
 

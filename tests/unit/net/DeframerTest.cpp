@@ -84,6 +84,26 @@ TEST(Deframer, BufferDoublesFrom256AndStaysBoundedOnGarbage) {
     EXPECT_LT(garbage.buffered(), 64u);
 }
 
+// A link's longest body bounds what it buffers: a longer frame is dropped as it streams in, never
+// held whole, and the next frame after it is delivered.
+TEST(Deframer, AFrameLongerThanTheLinksLongestIsDroppedUnread) {
+    Deframer deframer(1000);
+    std::vector<std::string> got;
+    const auto feed = [&](const std::string& bytes) {
+        deframer.feed(bytes.data(), bytes.size(), [&](std::string_view b) { got.emplace_back(b); });
+    };
+    feed("^^1000~~" + std::string(1000, 'a'));  // the longest a link may send: taken
+    feed("^^5000~~" + std::string(100, 'b'));   // longer: dropped at its header
+    for (int i = 0; i < 49; ++i) {
+        feed(std::string(100, 'b'));
+        EXPECT_LT(deframer.capacity(), 2048u);
+    }
+    feed("^^3~~end");
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].size(), 1000u);
+    EXPECT_EQ(got[1], "end");
+}
+
 // The storage a huge frame took is given back with the next read, whether the read that ended the
 // frame ended there or already carried the start of the next frame.
 TEST(Deframer, GivesTheStorageOfAHugeFrameBack) {
