@@ -40,6 +40,13 @@ constexpr int kLinks = 5;
 constexpr std::size_t kHugeField = 10u << 20;
 constexpr std::size_t kListContracts = 200000;
 constexpr double kPeakLimitMb = 150;
+// Under a sanitizer its shadow memory and quarantine count in the resident set: the figure is
+// printed, the limit holds for the program as shipped.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kShippedBuild = false;
+#else
+constexpr bool kShippedBuild = true;
+#endif
 
 std::string frame(const std::string& body) {
     return "^^" + std::to_string(body.size()) + "~~" + body;
@@ -241,7 +248,7 @@ TEST(Reliability, HostileMarketFieldsKeepTheClientsMemoryBounded) {
     std::printf("FIGURE client_rss_mb_hostile_fields_held %.1f\n", measured.heldMb);
     EXPECT_TRUE(measured.finished);
     EXPECT_GT(measured.peakMb, 0);
-    EXPECT_LE(measured.peakMb, kPeakLimitMb);
+    if (kShippedBuild) EXPECT_LE(measured.peakMb, kPeakLimitMb);
 }
 
 }  // namespace
