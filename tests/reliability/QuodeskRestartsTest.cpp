@@ -15,6 +15,7 @@
 #include "tests/integration/ExchangeHarness.h"
 #include "tests/support/OffscreenGrab.h"
 #include "tests/support/RecordingSink.h"
+#include "tests/support/TypedLogin.h"
 #include "widgets/CLayerButton.h"
 #include "widgets/CListCtrlEx.h"
 #include "widgets/CTabCtrlEx.h"
@@ -109,11 +110,8 @@ TEST(Reliability, OrdersComeBackAfterQuickExchangeRestarts) {
     platform::Profile(setup.folders.program + "Config.ini").writeString("Links", "RetryMs", "1000");
     testing_support::MessageBoxRecorder boxes(platform::kIdOk);
     CQuodeskDlg window(setup.folders);
-    window.onLoginShown = [](LoginDialog& dialog) {
-        QTimer::singleShot(100, &dialog, [&dialog] {
-            dialog.submitWith(QStringLiteral("quick"), QStringLiteral("analog123"), false);
-        });
-    };
+    window.onLoginShown =
+        testing_support::typedLogin(QStringLiteral("quick"), QStringLiteral("analog123"));
     ASSERT_TRUE(window.start());
     TradeDesk& trade = window.tradeDesk();
     ASSERT_TRUE(pumpUntil(
