@@ -868,7 +868,8 @@ std::vector<CKChartDlg::PriceTag> CKChartDlg::placePriceTags(const candles::Wind
     const double last = value(model_.kline().back().close);
     const double close = value(title_.texts[7]);
     const int yLast = area.top() + static_cast<int>((r.priceTop - last) / span * area.height());
-    if (yLast >= area.top() && yLast <= area.bottom())
+    // A last price at the window's lowest low maps to the row just under the pane: still its.
+    if (yLast >= area.top() && yLast <= area.bottom() + 1)
         place(yLast, price(last),
               close <= 0 || last == close ? QColor(110, 110, 110)
               : last > close              ? kUp
