@@ -31,6 +31,11 @@ class AcceptBackOff {
                     Again again) {
         std::fprintf(stderr, "demo_exchange: accepting on the %s port failed: %s\n", port,
                      error.message().c_str());
+        retryAfter(pause, again);
+    }
+    // Runs `again` once the back-off's wait on `pause` is over, unless the wait was cancelled.
+    template <typename Again>
+    void retryAfter(asio::steady_timer& pause, Again again) {
         pause.expires_after(next());
         pause.async_wait([again](const asio::error_code& waited) {
             if (!waited) again();

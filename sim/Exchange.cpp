@@ -344,9 +344,8 @@ struct Exchange::Impl {
     }
 
     void acceptAfterPause(Listener& listener) {
-        listener.pause.expires_after(listener.backOff.next());
-        listener.pause.async_wait([this, &listener](const asio::error_code& error) {
-            if (!error && listener.acceptor.is_open()) accept(listener);
+        listener.backOff.retryAfter(listener.pause, [this, &listener] {
+            if (listener.acceptor.is_open()) accept(listener);
         });
     }
 
@@ -439,11 +438,16 @@ struct Exchange::Impl {
                 const auto c = weak.lock();
                 if (error || !c || c->closed || c->quietRound != round) return;
                 if (c->commands.starts() != std::vector<std::size_t>{0}) return;
-                const std::string command = std::move(c->inbox);
-                c->inbox.clear();
-                c->commands.clear();
-                handleCommandGuarded(c, command, real);
+                takeOpenEnded(c, real);
             });
+    }
+
+    // The open-ended command the inbox holds, taken as it stands.
+    void takeOpenEnded(const std::shared_ptr<Connection>& c, bool real) {
+        const std::string command = std::move(c->inbox);
+        c->inbox.clear();
+        c->commands.clear();
+        handleCommandGuarded(c, command, real);
     }
 
     // A store that cannot be read or written fails the one command, never the exchange: quotes,
@@ -730,10 +734,7 @@ struct Exchange::Impl {
         // whole as it will come, and is taken (its answer lost with the link, a re-query finds it).
         if (!c->inbox.empty() && c->commands.starts() == std::vector<std::size_t>{0} &&
             openEnded(c->inbox)) {
-            const std::string command = std::move(c->inbox);
-            c->inbox.clear();
-            c->commands.clear();
-            handleCommandGuarded(c, command, c->quietReal);
+            takeOpenEnded(c, c->quietReal);
             if (c->closed) return;
         }
         closeQuietly(*c);

@@ -1,4 +1,5 @@
 // demo_exchange: every server the client talks to, on loopback, for development and tests.
+#include "platform/AtomicFile.h"
 #include "sim/ControlPort.h"
 #include "sim/Exchange.h"
 
@@ -7,8 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -50,19 +49,6 @@ void usage(const sim::ExchangeOptions& o) {
         o.loginSimulatedPort(), o.loginRealPort(), o.marketPort(), o.depthPort(), o.tradePort(),
         o.queryPort(), o.httpPort(), o.controlPort(), o.realUser.c_str(), o.realPassword.c_str(),
         o.simulatedPassword.c_str());
-}
-
-// Written whole under another name and renamed, so that a reader never sees half of it.
-bool writePortFile(const std::string& path, int portBase) {
-    const std::string partial = path + ".partial";
-    {
-        std::ofstream out(partial, std::ios::trunc);
-        out << portBase << "\n";
-        if (!out.flush()) return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(partial, path, error);
-    return !error;
 }
 
 }  // namespace
@@ -131,7 +117,8 @@ int main(int argc, char** argv) {
         // Whoever started it learns the base it took only once every port listens.
         std::printf("port-base %d\n", portBase);
         std::fflush(stdout);
-        if (!portFile.empty() && !writePortFile(portFile, portBase)) {
+        if (!portFile.empty() &&
+            !platform::replaceFileAtomically(portFile, std::to_string(portBase) + "\n")) {
             std::fprintf(stderr, "demo_exchange: cannot write the port base to %s\n",
                          portFile.c_str());
             return 1;

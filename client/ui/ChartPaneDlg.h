@@ -64,4 +64,3 @@ class ChartPaneDlg : public platform::MsgWindow {
 };
 
 // A key of Qt as the desktop's key code (27 Escape, 37..40 arrows, 13 Enter), or 0.
-int desktopKeyCode(int qtKey);

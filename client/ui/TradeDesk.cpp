@@ -32,13 +32,6 @@ std::string livePrice(const ui::BoardContract& contract) {
     return contract.stale ? std::string() : contract.quote.last;
 }
 
-// The desk reads keys by the desktop's codes, F1 to F24 from 112 besides those of the plug-ins.
-platform::WParam desktopKey(int qtKey) {
-    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
-        return static_cast<platform::WParam>(112 + (qtKey - Qt::Key_F1));
-    return static_cast<platform::WParam>(platform::desktopKeyCode(qtKey));
-}
-
 }  // namespace
 
 TradeDesk::TradeDesk(Frame frame)
@@ -72,7 +65,7 @@ void TradeDesk::showFirstPage() {
 }
 
 void TradeDesk::relayKey(const void* widget, int qtKey) {
-    const platform::WParam code = desktopKey(qtKey);
+    const auto code = static_cast<platform::WParam>(platform::desktopDeskKeyCode(qtKey));
     if (!desk_ || code == 0) return;
     platform::MessageRecord record;
     record.window = widget;

@@ -26,4 +26,10 @@ inline int desktopKeyCode(int qtKey) {
     }
 }
 
+// The desk's codes add the function keys: F1 is 112, F24 135.
+inline int desktopDeskKeyCode(int qtKey) {
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return 112 + (qtKey - Qt::Key_F1);
+    return desktopKeyCode(qtKey);
+}
+
 }  // namespace platform

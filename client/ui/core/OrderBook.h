@@ -53,7 +53,6 @@ class OrderBook {
     // so) leaves the rows and an ended order never enters them. An order of unknown state stays
     // in sight, so that it is not sent again.
     void setWorkingOnly(bool on) { workingOnly_ = on; }
-    bool workingOnly() const { return workingOnly_; }
 
     void addPending(PendingOrder order);
     bool isPending(const std::string& clientId) const { return pending_.count(clientId) != 0; }
