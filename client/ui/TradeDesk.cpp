@@ -336,6 +336,7 @@ void TradeDesk::clearOrderRows() {
     book_.clear();
     const PageRowUpdate clear{kDeleteAll, 0, 0, {}};
     toDesk(desk::kOrdersRows, &clear);
+    orderRows(book_.restoreUndelivered());
     ownOrdersChanged();
 }
 

@@ -201,10 +201,18 @@ std::vector<RowChange> OrderBook::settleUnknown() {
     for (const auto& [clientId, key] : unknown_) {
         OrderRow row = rows_[byId_.at(key)];
         row[kStateColumn] = common::gbk("未送达");
+        undelivered_[key] = row;
         if (const auto change = put(std::move(row), key)) changes.push_back(*change);
         pending_.erase(clientId);
     }
     unknown_.clear();
+    return changes;
+}
+
+std::vector<RowChange> OrderBook::restoreUndelivered() {
+    std::vector<RowChange> changes;
+    for (const auto& [key, row] : undelivered_)
+        if (const auto change = put(row, key)) changes.push_back(*change);
     return changes;
 }
 

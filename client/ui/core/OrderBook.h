@@ -75,6 +75,9 @@ class OrderBook {
     // Today's orders were listed in full and an unknown order was not among them: it never
     // reached the exchange ("未送达").
     std::vector<RowChange> settleUnknown();
+    // The orders that never reached the exchange are the trader's all day, though no list of the
+    // exchange holds them: after a clear, their rows come back (the changes to show them).
+    std::vector<RowChange> restoreUndelivered();
     std::size_t unknownCount() const { return unknown_.size(); }
 
     const std::vector<OrderRow>& rows() const { return rows_; }
@@ -113,6 +116,7 @@ class OrderBook {
     PrecisionOf precision_;
     bool workingOnly_ = false;
     std::map<std::string, OrderRow> endedOutOfView_;
+    std::map<std::string, OrderRow> undelivered_;  // by key, as settled
 };
 
 }  // namespace ui

@@ -146,6 +146,14 @@ TEST(OrderBook, OrdersUnansweredAtADropAreUnknownUntilTheListSettlesThem) {
               gbk("未送达"));
     EXPECT_EQ(book.pendingCount(), 1u);  // c3 waits for its own end
     EXPECT_EQ(book.unknownCount(), 0u);
+    // A later re-query clears the rows again: the order that never reached the exchange stays.
+    book.clear();
+    const auto restored = book.restoreUndelivered();
+    ASSERT_EQ(restored.size(), 1u);
+    ASSERT_EQ(book.rows().size(), 1u);
+    EXPECT_EQ(book.rows()[0][ui::kStateColumn], gbk("未送达"));
+    book.applyOrderList(page);
+    EXPECT_EQ(book.rows().size(), 3u);
 }
 
 // The exchange's answer for an unknown order (after all) names it: its row, not a second one.
